@@ -1,0 +1,225 @@
+// The 80 x 25 colour text screen, keyboard, key traps, tones, clock and random
+// source that the golf game and the instructions viewer are written against.
+// The console decides everything that is on the screen; a Terminal only shows it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+constexpr int kScreenRows = 25;
+constexpr int kScreenCols = 80;
+
+// PC timer: a tone's length is counted in ticks of 65536 / 1193180 s.
+constexpr int kTimerHz = 1193180;
+constexpr double kTickSeconds = 65536.0 / kTimerHz;
+
+// One character cell. attr is the PC text attribute: bits 0-3 foreground,
+// bits 4-6 background, bit 7 blink.
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t attr = 0x07;
+  bool operator==(const Cell&) const = default;
+};
+
+inline int attr_foreground(uint8_t attr) { return attr & 0x0F; }
+inline int attr_background(uint8_t attr) { return (attr >> 4) & 0x07; }
+inline bool attr_blink(uint8_t attr) { return (attr & 0x80) != 0; }
+
+// Everything a terminal needs to show the screen.
+struct ScreenModel {
+  std::array<Cell, kScreenRows * kScreenCols> cells{};
+  int border = 0;           // colour 0-15 of the surround
+  int cursor_row = 1;       // 1-25
+  int cursor_col = 1;       // 1-80
+  bool cursor_visible = false;
+
+  Cell& at(int row, int col) { return cells[(row - 1) * kScreenCols + (col - 1)]; }
+  const Cell& at(int row, int col) const { return cells[(row - 1) * kScreenCols + (col - 1)]; }
+  // The characters of one row, columns from..to inclusive, as raw codes.
+  std::string row_text(int row, int from = 1, int to = kScreenCols) const;
+};
+
+// A key press in PC form: ch != 0 is a one-character key (its code);
+// ch == 0 is an extended key identified by its scan code.
+struct KeyPress {
+  uint8_t ch = 0;
+  uint8_t scan = 0;
+  bool operator==(const KeyPress&) const = default;
+};
+
+struct TerminalEvent {
+  enum class Kind { key, break_key };
+  Kind kind = Kind::key;
+  KeyPress key{};
+};
+
+// The terminal the console is shown on, and where key presses come from.
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  // Make the terminal show the model. Called before every wait; sends only what changed.
+  virtual void show(const ScreenModel& screen) = 0;
+  // The next key or break press, waiting up to timeout_us for one (0: only look).
+  virtual std::optional<TerminalEvent> next_event(int64_t timeout_us) = 0;
+  // Give the terminal back as it was found. keep_screen leaves the last screen
+  // visible in the normal screen (the viewer's last page); otherwise it is cleared.
+  virtual void restore(bool keep_screen) = 0;
+};
+
+struct TimeOfDay {
+  int hours = 0, minutes = 0, seconds = 0, hundredths = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // A steady clock for waits and tone lengths.
+  virtual int64_t now_us() = 0;
+  // The wall clock's time of day.
+  virtual TimeOfDay time_of_day() = 0;
+};
+
+// One tone of the PC speaker: 1193180 / divisor Hz.
+struct Tone {
+  int freq_hz = 0;         // as requested
+  int divisor = 0;         // 1193180 / freq_hz, the whole part
+  int64_t start_us = 0;    // console clock time it starts
+  int64_t duration_us = 0;
+};
+
+class Speaker {
+ public:
+  virtual ~Speaker() = default;
+  // Start a tone. A tone whose start_us equals the end of the previous one
+  // follows it with no gap.
+  virtual void play(const Tone& tone) = 0;
+  // Silence from at_us on (cuts off a sounding tone).
+  virtual void stop(int64_t at_us) = 0;
+};
+
+// 24-bit linear congruential generator, state 5 at program start.
+class RandomSource {
+ public:
+  float next();
+  void seed(uint16_t value);  // replaces bits 8-23, keeps bits 0-7
+  uint32_t state() const { return state_; }
+
+ private:
+  uint32_t state_ = 5;
+};
+
+// Thrown to end the program (break key, "Illegal function call", the game's own end).
+// run_console_program catches it, closes the console and returns the status.
+struct ProgramEnd {
+  int status = 0;
+  std::string message;  // printed on standard error after the terminal is restored
+};
+
+// How the break key (Ctrl+Break; Ctrl+C here) acts.
+enum class BreakMode {
+  end_program,  // instructions: the next write or key poll ends the program quietly
+  code_3,       // golf: next poll_key gives "\x03"; a tone first ends with "*Break*"
+};
+
+// The console's number form: sign or blank, up to 7 significant digits, a trailing blank.
+std::string format_number(float value);
+
+// Code page 437 code -> Unicode code point (0 and 255 map to a blank).
+char32_t cp437_to_unicode(uint8_t code);
+// Unicode code point -> code page 437 code, or nullopt when it has none.
+std::optional<uint8_t> unicode_to_cp437(char32_t cp);
+
+class TextConsole {
+ public:
+  using TrapHandler = std::function<void()>;
+  static constexpr int kTrapCount = 14;  // F1-F10, then Up, Left, Right, Down
+
+  TextConsole(Terminal& terminal, Clock& clock, Speaker& speaker, BreakMode break_mode);
+  ~TextConsole();
+  TextConsole(const TextConsole&) = delete;
+  TextConsole& operator=(const TextConsole&) = delete;
+
+  void set_text_mode();
+  void show_key_line(bool on);
+  void clear_screen();
+  void set_colours(std::optional<int> foreground, std::optional<int> background = {},
+                   std::optional<int> border = {});
+  void locate(std::optional<int> row, std::optional<int> col = {});
+  void set_cursor_visible(bool on);
+  void write_text(std::string_view text);
+  void end_line();
+  void tab_to(int column);
+  void write_spaces(int count);
+  void write_number(float value);
+
+  // The next key press as one or two characters, or "" when none is waiting.
+  // Finding none, it waits a few milliseconds in the terminal so that a polling
+  // loop sleeps instead of spinning.
+  std::string poll_key();
+  // Blocks until a key press, a trap or the break key arrives, or timeout_us
+  // passes. True when something arrived. Keys stay in the store for poll_key.
+  bool wait_for_input(int64_t timeout_us);
+  // Sleeps for the given time with keys arriving into the store as usual.
+  void pause_us(int64_t duration_us);
+
+  void set_key_trap(int trap, TrapHandler handler);
+  void enable_key_trap(int trap, bool armed);
+  void enable_all_key_traps(bool armed);
+  void check_traps();
+
+  // frequency 37-32767 Hz, duration 0 to below 65536 ticks.
+  void tone(int freq_hz, double duration_ticks);
+  std::string time_of_day();
+  RandomSource& random() { return random_; }
+
+  // End-of-program handling: the tone stops, the cursor is shown, and the
+  // terminal is given back (keeping the last screen unless set_text_mode changed
+  // the mode). Safe to call more than once.
+  void close_console();
+  // Ends the program now (throws ProgramEnd).
+  [[noreturn]] void end_program(int status = 0);
+
+  const ScreenModel& screen() const { return screen_; }
+  int64_t now_us() { return clock_.now_us(); }
+
+ private:
+  struct Trap {
+    TrapHandler handler;
+    bool armed = false, held = false, pending = false;
+  };
+
+  [[noreturn]] void illegal_function_call(const std::string& where);
+  void put_char(uint8_t ch);
+  void advance_line();
+  void take_event(const TerminalEvent& event);
+  void pump(int64_t timeout_us);
+  void act_on_break();
+  void wait_until(int64_t deadline_us);
+  static int trap_for_key(const KeyPress& key);
+
+  Terminal& terminal_;
+  Clock& clock_;
+  Speaker& speaker_;
+  BreakMode break_mode_;
+  ScreenModel screen_;
+  uint8_t attr_ = 0x07;
+  bool key_line_ = false;
+  bool mode_changed_ = false;
+  bool closed_ = false;
+  bool break_flag_ = false;
+  bool in_check_traps_ = false;
+  std::deque<std::string> keys_;
+  std::array<Trap, kTrapCount + 1> traps_{};  // index 1-14
+  std::deque<int> trap_queue_;
+  int64_t tone_end_us_ = 0;  // end of the sounding tone (0: silence)
+  RandomSource random_;
+};
+
+// Runs a program body on the console: catches ProgramEnd, closes the console
+// and prints any message on standard error. Returns the exit status.
+int run_console_program(TextConsole& console, const std::function<void()>& body);
