@@ -42,10 +42,11 @@ class ScriptedTerminal : public Terminal {
   int show_count() const { return show_count_; }
   bool restored() const { return restored_; }
   bool kept_screen() const { return kept_screen_; }
-  // When the script runs out, waiting calls throw this (a test that waits
-  // forever would otherwise hang).
+  // Once the script has run out, waiting moves the clock on by the timeout and
+  // finds nothing; after idle_limit_us of virtual time with nothing left to
+  // deliver it throws ScriptExhausted, so a program that waits for ever ends the test.
   struct ScriptExhausted {};
-  void set_throw_when_exhausted(bool on) { throw_when_exhausted_ = on; }
+  void set_idle_limit_us(int64_t us) { idle_limit_us_ = us; }
 
  private:
   struct Entry {
@@ -58,7 +59,7 @@ class ScriptedTerminal : public Terminal {
   ScreenModel shown_;
   int show_count_ = 0;
   bool restored_ = false, kept_screen_ = false;
-  bool throw_when_exhausted_ = true;
+  int64_t idle_limit_us_ = 3600LL * 1000000;  // one virtual hour
 };
 
 class RecordingSpeaker : public Speaker {

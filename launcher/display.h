@@ -1,0 +1,59 @@
+// What the launcher sees of the machine: a screen that shows the 16 KB of
+// CGA memory, a clock to wait on, and the BIOS keyboard buffer.
+// The window, the terminal and the headless test display implement it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+constexpr int kCgaMemoryBytes = 16384;
+using CgaMemory = std::array<uint8_t, kCgaMemoryBytes>;
+
+// A BIOS key: scan code in the high byte, character code in the low byte.
+using BiosKey = uint16_t;
+constexpr BiosKey bios_key(uint8_t scan, uint8_t ch) { return static_cast<BiosKey>(scan << 8 | ch); }
+
+// The keyboard buffer: keys typed ahead wait here in order until read.
+class KeyBuffer {
+ public:
+  void push(BiosKey key) {
+    if (keys_.size() < kCapacity) keys_.push_back(key);
+  }
+  bool empty() const { return keys_.empty(); }
+  BiosKey pop() {
+    BiosKey k = keys_.front();
+    keys_.pop_front();
+    return k;
+  }
+  void clear() { keys_.clear(); }
+
+ private:
+  // Larger than the PC's 15 keys: nothing typed ahead is lost in practice.
+  static constexpr size_t kCapacity = 256;
+  std::deque<BiosKey> keys_;
+};
+
+class Display {
+ public:
+  virtual ~Display() = default;
+  // BIOS video mode: 4 (320 x 200 four colours; memory cleared by the caller)
+  // or 3 (back to text: the display is given back to the player).
+  virtual void set_video_mode(int mode) = 0;
+  virtual void select_palette(int palette) = 0;
+  // The screen memory may have changed: show it (a display may defer the
+  // drawing to its next wait, but never shows stale content for long).
+  virtual void present(const CgaMemory& memory) = 0;
+  // A steady clock in microseconds.
+  virtual int64_t now_us() = 0;
+  // Sleep until the absolute deadline, keeping the display alive and storing
+  // typed keys. False when the player closed the display or pressed Ctrl+C:
+  // the launcher then ends with status 0.
+  virtual bool sleep_until(int64_t deadline_us) = 0;
+  // BIOS keyboard: is a key waiting (it stays in the buffer)?
+  virtual bool key_waiting() = 0;
+  // Blocks until a key is there and takes it; nullopt when the display was
+  // closed meanwhile.
+  virtual std::optional<BiosKey> read_key() = 0;
+};
