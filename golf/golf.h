@@ -1,0 +1,50 @@
+// The golf game's operations. Each works on the game: the console, the course
+// reader and the golf_state record.
+#pragma once
+
+#include "console/text_console.h"
+#include "golf/course.h"
+#include "golf/golf_state.h"
+
+struct GolfGame {
+  explicit GolfGame(TextConsole& console) : con(console) {}
+  TextConsole& con;
+  CourseReader course_reader;
+  golf_state st;
+};
+
+// driver.cpp
+void run_golf(GolfGame& g);  // the whole program: start-up, rounds, until say_goodbye
+void wait_key(GolfGame& g);
+void read_typed_field(GolfGame& g);
+void not_a_choice(GolfGame& g);
+void clear_upper_rows(GolfGame& g);
+void read_hazard_names(GolfGame& g);
+void choose_course(GolfGame& g);
+void offer_instructions(GolfGame& g);
+void leave_game_dialog(GolfGame& g);
+[[noreturn]] void say_goodbye(GolfGame& g);
+
+// hole_screen.cpp
+void set_up_hole(GolfGame& g);
+void draw_hole_picture(GolfGame& g);
+
+// club.cpp
+void show_bag(GolfGame& g);
+void club_prompt(GolfGame& g);
+void choose_club(GolfGame& g);   // includes choose_swing for irons and the wedge
+void choose_swing(GolfGame& g);
+
+// shot.cpp: one full shot from the chosen club. True when the ball reached
+// the green (new_distance in feet, that stroke not yet counted); false when it
+// lies off the green after its report and club_prompt.
+bool play_shot(GolfGame& g);
+void report_shot(GolfGame& g);
+
+// putting.cpp: from the arrival on the green until the ball drops.
+void play_green(GolfGame& g);
+
+// scoring.cpp
+void announce_score(GolfGame& g);
+void end_of_hole_report(GolfGame& g);
+void round_summary(GolfGame& g);  // returns for another round, else say_goodbye
