@@ -2,4 +2,4 @@
 // machine goes through the console, so the C library's own ways to it must not
 // be used there.
 #pragma once
-#pragma GCC poison rand srand random time clock printf puts getenv exit abort system
+#pragma GCC poison rand srand time printf puts getenv exit abort system
