@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Set-up for a fresh Debian machine: installs what is missing, builds, and
+#   ./setup.sh play   runs the disk
+#   ./setup.sh test   builds with the sanitizers and runs every test
+set -euo pipefail
+root=$(cd "$(dirname "$0")" && pwd)
+what=${1:-play}
+jobs=$(nproc 2>/dev/null || echo 2)
+
+packages=(cmake g++ make pkg-config clang libclang-rt-14-dev
+          libncurses-dev libsdl2-dev libpng-dev
+          libgtest-dev libgmock-dev googletest libbenchmark-dev
+          tmux xvfb xdotool x11-apps imagemagick procps)
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "setup: installing ${missing[*]}"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null; then sudo=(sudo); else
+      echo "setup: these packages are missing and there is no sudo: ${missing[*]}" >&2; exit 1
+    fi
+  fi
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+install_missing
+
+case "$what" in
+  play)
+    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DSPORTS_TESTS=OFF -DSPORTS_BENCH=OFF >/dev/null
+    cmake --build "$root/build" -j "$jobs"
+    exec "$root/play"
+    ;;
+  test)
+    # The fuzz targets want clang's libFuzzer: a configuration of their own.
+    fuzz_targets=$(cd "$root/tests/fuzz" && ls *_fuzz.cpp 2>/dev/null | sed 's/\.cpp$//' || true)
+    fuzz_dir=""
+    if [ -n "$fuzz_targets" ]; then
+      CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DSPORTS_FUZZ=ON -DSPORTS_TESTS=OFF -DSPORTS_BENCH=OFF >/dev/null
+      # shellcheck disable=SC2086
+      cmake --build "$root/build-fuzz" -j "$jobs" --target $fuzz_targets
+      fuzz_dir="$root/build-fuzz/bin"
+    fi
+    cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DSPORTS_SANITIZE=ON \
+      -DSPORTS_FUZZ_BIN_DIR="$fuzz_dir" >/dev/null
+    cmake --build "$root/build-test" -j "$jobs"
+    export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    cd "$root/build-test"
+    ctest --output-on-failure -j "$jobs" --timeout 900
+    ;;
+  *)
+    echo "usage: ./setup.sh [play|test]" >&2
+    exit 2
+    ;;
+esac
