@@ -1,0 +1,49 @@
+// The fixed content of the football instructions viewer: the title screen
+// and the thirteen pages, all built into the program.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace instructions {
+
+constexpr int kPageCount = 13;
+constexpr int kBodyLineCount = 13;
+constexpr int kTitleRow = 7;
+constexpr int kFirstBodyRow = 9;
+
+// A paragraph opens in column 7 and continues in column 4; the widths keep
+// every line clear of the frame's right edge in column 80.
+constexpr int kParagraphColumn = 7;
+constexpr int kContinuationColumn = 4;
+constexpr int kLastTextColumn = 79;
+
+constexpr std::string_view kGameName = "Gridmash";
+constexpr std::string_view kCopyrightLine = "Copyright (C) 1986 Brightfold Software";
+constexpr std::string_view kHeading = "Game Instructions";
+constexpr std::string_view kKeyPrompt = "Press any key to Continue.";
+
+// One text of the title screen. An entry with line_end is followed by a line
+// end; the entry after it is reached with tab_to, any other with locate.
+struct TitleEntry {
+  int row;
+  int column;
+  std::string_view text;
+  bool line_end;
+};
+
+struct BodyLine {
+  int column;
+  std::string_view text;
+};
+
+struct InstructionPage {
+  std::string_view title;  // leading blanks centre it in the box
+  int title_column;
+  std::array<BodyLine, kBodyLineCount> lines;  // rows 9 to 21 in order
+};
+
+extern const std::array<TitleEntry, 7> kTitleScreen;
+extern const std::array<InstructionPage, kPageCount> kPages;
+
+}  // namespace instructions
