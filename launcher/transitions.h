@@ -10,6 +10,12 @@
 
 using DissolveOrder = std::array<uint16_t, 8000>;
 
+// The 4.77 MHz machine took about this long per cell of the dissolve; the
+// dissolve is paced to it so it is seen as a dissolve on any machine.
+constexpr int64_t kDissolveCellUs = 40;
+// Cells copied between two waits of the dissolve.
+constexpr int kDissolveBatchCells = 40;
+
 // False: not opened, table unchanged.
 bool load_dissolve_order(const std::string& path, DissolveOrder& table);
 // Copies the cells of table[first..last] from picture to the screen memory,

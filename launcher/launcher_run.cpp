@@ -1,0 +1,156 @@
+#include "launcher/launcher_run.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "launcher/cga_screen.h"
+#include "launcher/picture_codec.h"
+#include "launcher/transitions.h"
+
+namespace {
+
+constexpr int64_t kDissolvePauseUs = 25'000;
+constexpr int64_t kFrameWaitUs = 150'000;
+constexpr int kWipeLineWaitMs = 20;
+constexpr int kStarburstPasses = 2;
+
+constexpr int kFrameWidthBytes = 6;  // 24 pixels
+constexpr int kFrameHeightLines = 22;
+constexpr int kPointerX = 91;
+constexpr int kPointerWidthBytes = 7;  // 28 pixels
+constexpr int kPointerHeightLines = 7;
+constexpr int kPointerSheetX = 0, kPointerSheetY = 67;
+constexpr int kEraserSheetX = 28, kEraserSheetY = 67;
+constexpr int kFirstRowY = 38, kLastRowY = 86, kRowStepY = 12;
+
+constexpr int kKeyUp = 72, kKeyDown = 80, kKeyEnter = 13;
+
+struct DissolvePortion {
+  int first, last;
+  bool wait_after;
+};
+constexpr DissolvePortion kDissolvePortions[] = {{0, 2639, true}, {2640, 5759, true}, {5760, 7999, false}};
+
+struct StarburstStep {
+  int sheet_y;
+  int first_sheet_x, frames;  // sheet x runs first_sheet_x, +24, ...
+  int screen_x, screen_y;
+  bool wait_after;
+};
+constexpr StarburstStep kStarburstSteps[] = {
+    {1, 0, 9, 8, 11, true},     {1, 216, 4, 224, 14, true},  {23, 0, 5, 224, 14, true},
+    {23, 120, 8, 80, 33, true}, {45, 0, 1, 80, 33, false},   {45, 24, 9, 140, 18, true},
+};
+
+std::string file_path(const std::string& dir, const char* name) {
+  if (dir.empty() || dir == ".") return name;
+  return (std::filesystem::path(dir) / name).string();
+}
+
+// The menu key as the PC reduced it: the character code when there is one,
+// otherwise the scan code.
+int reduce_key(BiosKey key) {
+  const int character = key & 0xFF;
+  return character != 0 ? character : key >> 8;
+}
+
+}  // namespace
+
+std::optional<LauncherFiles> load_launcher_files(const std::string& dir, std::string& error) {
+  LauncherFiles files;
+  const std::pair<const char*, std::vector<uint8_t>*> wanted[] = {
+      {"emblem.cpr", &files.emblem}, {"starburs.cpr", &files.starburst}, {"sports.cpr", &files.sports}};
+  for (const auto& [name, into] : wanted) {
+    // The PC went on with whatever memory it had; we name the missing file.
+    errno = 0;
+    auto data = load_file(file_path(dir, name));
+    if (!data) {
+      const int reason = errno;
+      error = std::string("cannot read ") + file_path(dir, name) + ": " +
+              (reason != 0 ? std::strerror(reason) : "read failed");
+      return std::nullopt;
+    }
+    *into = std::move(*data);
+  }
+  return files;
+}
+
+int run_launcher(Display& display, const LauncherFiles& files, const std::string& dir) {
+  build_screen_tables();
+  PictureBuffer emblem(kPictureBufferBytes, 0), sheet(kPictureBufferBytes, 0), menu(kPictureBufferBytes, 0);
+  DissolveOrder order{};
+  // Everything is decoded before the screen changes, so drawing never waits.
+  uncompress(files.emblem, emblem.data());
+  uncompress(files.starburst, sheet.data());
+  uncompress(files.sports, menu.data());
+
+  set_video_mode(display, 4);
+  select_palette(display, 1);
+  // A missing order keeps the zero table: the logo never appears, as on the PC.
+  load_dissolve_order(file_path(dir, "rnd.dat"), order);
+
+  auto finish = [&](int code) {
+    set_video_mode(display, 3);
+    return code;
+  };
+
+  // Waits sleep to deadlines on one timeline, so the show keeps its
+  // nominal length on any machine (the PC busy-waited).
+  int64_t deadline_us = display.now_us();
+  auto wait_us = [&](int64_t duration_us) {
+    display.present(screen_memory());
+    deadline_us += duration_us;
+    return display.sleep_until(deadline_us);
+  };
+
+  for (const DissolvePortion& portion : kDissolvePortions) {
+    if (!dissolve(display, emblem.data(), order, portion.first, portion.last)) return finish(0);
+    deadline_us += (portion.last - portion.first + 1) * kDissolveCellUs;
+    if (portion.wait_after && !wait_us(kDissolvePauseUs)) return finish(0);
+  }
+
+  for (int pass = 0; pass < kStarburstPasses; ++pass) {
+    for (const StarburstStep& step : kStarburstSteps) {
+      for (int frame = 0; frame < step.frames; ++frame) {
+        blit(sheet.data(), nullptr, step.first_sheet_x + 24 * frame, step.sheet_y, step.screen_x,
+             step.screen_y, kFrameWidthBytes, kFrameHeightLines);
+        if (step.wait_after && !wait_us(kFrameWaitUs)) return finish(0);
+      }
+    }
+  }
+
+  if (!wipe_up(display, menu.data(), kWipeLineWaitMs)) return finish(0);
+
+  int row_y = kFirstRowY;
+  auto draw_pointer = [&] {
+    blit(sheet.data(), nullptr, kPointerSheetX, kPointerSheetY, kPointerX, row_y, kPointerWidthBytes,
+         kPointerHeightLines);
+  };
+  // Erasing copies the sheet's patch, not the menu picture, as the disk did.
+  auto erase_pointer = [&] {
+    blit(sheet.data(), nullptr, kEraserSheetX, kEraserSheetY, kPointerX, row_y, kPointerWidthBytes,
+         kPointerHeightLines);
+  };
+  draw_pointer();
+
+  // Keys typed during the show wait in the display's buffer and are taken
+  // here in order. The PC polled; we block until a key comes.
+  for (;;) {
+    display.present(screen_memory());
+    const std::optional<BiosKey> key = display.read_key();
+    if (!key) return finish(0);
+    const int value = reduce_key(*key);
+    if (value == kKeyUp) {
+      erase_pointer();
+      row_y = row_y < kFirstRowY + kRowStepY ? kLastRowY : row_y - kRowStepY;
+      draw_pointer();
+    } else if (value == kKeyDown) {
+      erase_pointer();
+      row_y = row_y > kLastRowY - kRowStepY ? kFirstRowY : row_y + kRowStepY;
+      draw_pointer();
+    } else if (value == kKeyEnter) {
+      return finish((row_y - kFirstRowY) / kRowStepY + 1);
+    }
+  }
+}

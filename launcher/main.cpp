@@ -1,0 +1,24 @@
+// The launcher: the show, then the menu; the exit code is the row chosen.
+#include <cstdio>
+#include <string>
+
+#include "launcher/backend/open_display.h"
+#include "launcher/launcher_run.h"
+
+int main() {
+  // The batch file runs us from the data folder.
+  const std::string dir = ".";
+  std::string error;
+  const auto files = load_launcher_files(dir, error);
+  if (!files) {
+    std::fprintf(stderr, "launcher: %s\n", error.c_str());
+    return 0;
+  }
+  std::string why_not;
+  std::unique_ptr<Display> display = open_display(why_not);
+  if (!display) {
+    std::fprintf(stderr, "launcher: %s\n", why_not.c_str());
+    return 0;
+  }
+  return run_launcher(*display, *files, dir);
+}

@@ -1,0 +1,59 @@
+#include "launcher/transitions.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "launcher/cga_screen.h"
+
+bool load_dissolve_order(const std::string& path, DissolveOrder& table) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  // Up to 8000 little-endian entries; a short file fills only its first ones.
+  uint8_t bytes[2 * 8000];
+  const size_t got = std::fread(bytes, 1, sizeof bytes, file);
+  std::fclose(file);
+  for (size_t i = 0; i < got / 2; ++i) {
+    table[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+  }
+  return true;
+}
+
+bool dissolve(Display& display, const uint8_t* picture, const DissolveOrder& table, int first,
+              int last) {
+  if (first < 0) first = 0;
+  if (last > static_cast<int>(table.size()) - 1) last = static_cast<int>(table.size()) - 1;
+  CgaMemory& screen = screen_memory();
+  const int64_t start_us = display.now_us();
+  int done = 0;
+  for (int i = first; i <= last; ++i) {
+    const int v = table[i];
+    // Entries from 8192 up would reach past both the picture and the screen
+    // memory: not copied. 8000 to 8191 touch the hidden bytes, as on the PC.
+    if (v < kOddBankOffset) {
+      screen[v] = picture[v];
+      screen[v + kOddBankOffset] = picture[v + kOddBankOffset];
+    }
+    ++done;
+    if (done % kDissolveBatchCells == 0 || i == last) {
+      display.present(screen);
+      if (!display.sleep_until(start_us + done * kDissolveCellUs)) return false;
+    }
+  }
+  return true;
+}
+
+bool wipe_up(Display& display, const uint8_t* picture, int wait_ms) {
+  CgaMemory& screen = screen_memory();
+  int64_t deadline_us = display.now_us();
+  auto copy_line = [&](int offset) {
+    std::memcpy(screen.data() + offset, picture + offset, kLineBytes);
+    display.present(screen);
+    deadline_us += int64_t{wait_ms} * 1000;
+    return display.sleep_until(deadline_us);
+  };
+  for (int k = 99; k >= 0; --k) {
+    if (!copy_line(k * kLineBytes + kOddBankOffset)) return false;
+    if (!copy_line(k * kLineBytes)) return false;
+  }
+  return true;
+}
