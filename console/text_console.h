@@ -42,6 +42,7 @@ struct ScreenModel {
   const Cell& at(int row, int col) const { return cells[(row - 1) * kScreenCols + (col - 1)]; }
   // The characters of one row, columns from..to inclusive, as raw codes.
   std::string row_text(int row, int from = 1, int to = kScreenCols) const;
+  bool operator==(const ScreenModel&) const = default;
 };
 
 // A key press in PC form: ch != 0 is a one-character key (its code);
@@ -138,6 +139,9 @@ class TextConsole {
  public:
   using TrapHandler = std::function<void()>;
   static constexpr int kTrapCount = 14;  // F1-F10, then Up, Left, Right, Down
+  // How long poll_key waits in the terminal when no key is waiting, so that a
+  // polling loop sleeps instead of spinning.
+  static constexpr int64_t kPollWaitUs = 10000;
 
   TextConsole(Terminal& terminal, Clock& clock, Speaker& speaker, BreakMode break_mode);
   ~TextConsole();
@@ -162,7 +166,8 @@ class TextConsole {
   // loop sleeps instead of spinning.
   std::string poll_key();
   // Blocks until a key press, a trap or the break key arrives, or timeout_us
-  // passes. True when something arrived. Keys stay in the store for poll_key.
+  // passes (a negative timeout: no limit). True when something arrived. Keys
+  // stay in the store for poll_key.
   bool wait_for_input(int64_t timeout_us);
   // Sleeps for the given time with keys arriving into the store as usual.
   void pause_us(int64_t duration_us);
@@ -201,6 +206,14 @@ class TextConsole {
   void act_on_break();
   void wait_until(int64_t deadline_us);
   static int trap_for_key(const KeyPress& key);
+  void write_raw(std::string_view text);
+  void clear_cells();
+  void start_tone(int freq_hz, double duration_ticks);
+  void show_if_changed();
+  void drain_events();
+  bool has_input() const;
+  void press_trap(int trap);
+  void check_trap_number(int trap, const std::string& where);
 
   Terminal& terminal_;
   Clock& clock_;
@@ -213,6 +226,8 @@ class TextConsole {
   bool closed_ = false;
   bool break_flag_ = false;
   bool in_check_traps_ = false;
+  bool shown_once_ = false;
+  ScreenModel last_shown_;  // what the terminal was last given to show
   std::deque<std::string> keys_;
   std::array<Trap, kTrapCount + 1> traps_{};  // index 1-14
   std::deque<int> trap_queue_;

@@ -3,6 +3,7 @@
 // times, and a speaker that records every tone.
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -60,6 +61,7 @@ class ScriptedTerminal : public Terminal {
   int show_count_ = 0;
   bool restored_ = false, kept_screen_ = false;
   int64_t idle_limit_us_ = 3600LL * 1000000;  // one virtual hour
+  std::optional<int64_t> idle_since_us_;       // last delivery, or when the script ran out
 };
 
 class RecordingSpeaker : public Speaker {
