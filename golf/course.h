@@ -8,6 +8,13 @@ struct HoleRecord {
   float fairway_tolerance = 0, green_row = 0, spare = 0;
 };
 
+constexpr int kHazardNameCount = 7;
+constexpr int kCourseCount = 3;
+constexpr int kHolesPerCourse = 18;
+constexpr int kNumbersPerHole = 7;
+// Seven names, then 54 hole records of seven numbers.
+constexpr int kCourseTableItems = kHazardNameCount + kCourseCount * kHolesPerCourse * kNumbersPerHole;
+
 class CourseReader {
  public:
   void reset();
@@ -20,3 +27,7 @@ class CourseReader {
  private:
   int cursor_ = 0;
 };
+
+// The record of one hole (course 1-3, hole 1-18) taken straight from the
+// table, for checks that need no reader.
+HoleRecord course_hole_record(int course, int hole);

@@ -24,6 +24,7 @@ void choose_course(GolfGame& g);
 void offer_instructions(GolfGame& g);
 void leave_game_dialog(GolfGame& g);
 [[noreturn]] void say_goodbye(GolfGame& g);
+float typed_number_value(std::string_view text);  // the number a typed entry starts with, else 0
 
 // hole_screen.cpp
 void set_up_hole(GolfGame& g);
