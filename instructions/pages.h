@@ -24,7 +24,8 @@ constexpr std::string_view kHeading = "Game Instructions";
 constexpr std::string_view kKeyPrompt = "Press any key to Continue.";
 
 // One text of the title screen. An entry with line_end is followed by a line
-// end; the entry after it is reached with tab_to, any other with locate.
+// end; an entry on the row that line end leads to is reached with tab_to,
+// any other with locate.
 struct TitleEntry {
   int row;
   int column;

@@ -25,16 +25,21 @@ std::string frame_stream() {
 }  // namespace
 
 void draw_title_screen(TextConsole& console) {
-  bool after_line_end = false;
+  // After a line end the cursor stands in column 1 of the next row, and an
+  // entry on that row is reached with tab_to, as the disk did.
+  int row_after_line_end = 0;
   for (const TitleEntry& entry : kTitleScreen) {
-    if (after_line_end) {
+    if (entry.row == row_after_line_end) {
       console.tab_to(entry.column);
     } else {
       console.locate(entry.row, entry.column);
     }
     console.write_text(entry.text);
-    if (entry.line_end) console.end_line();
-    after_line_end = entry.line_end;
+    row_after_line_end = 0;
+    if (entry.line_end) {
+      console.end_line();
+      row_after_line_end = entry.row + 1;
+    }
   }
 }
 

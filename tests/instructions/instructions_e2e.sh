@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# The instructions viewer end to end in tmux: the title screen and the frame
+# at their places, fourteen keys ending it with status 0 and page 13 left on
+# the screen, Ctrl+C ending it on a page, the terminal sane afterwards, the
+# notice in a window that is too small and the screen once it is resized.
+# Usage: instructions_e2e.sh PATH_TO_INSTRUCTIONS
+set -u
+bin=$1
+export LC_ALL=C.UTF-8  # bash counts characters, not bytes, in ${var:offset:len}
+work=$(mktemp -d)
+sock=$work/tmux.sock
+tm() { tmux -S "$sock" -f /dev/null "$@"; }
+cleanup() { tm kill-server 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Starts the viewer in a detached session of the given size; after it ends the
+# pane records its exit status and the terminal settings, then idles.
+start() {  # name cols rows
+  tm new-session -d -s "$1" -x "$2" -y "$3" \
+    "export TERM=tmux-256color; '$bin'; echo EXIT=\$? > '$work/$1.exit'; stty -a > '$work/$1.stty' 2>&1; sleep 600"
+}
+capture() { tm capture-pane -p -t "$1"; }
+
+# Polls (up to ~10 s) until the screen holds TEXT.
+wait_for() {  # name text
+  local i
+  for ((i = 0; i < 100; i++)); do
+    capture "$1" | grep -qF -- "$2" && return 0
+    sleep 0.1
+  done
+  fail "$1: '$2' never appeared"; capture "$1"; return 1
+}
+# The text at ROW, COLUMN (1-based) of the pane.
+text_at() {  # name row col length
+  local line
+  line=$(capture "$1" | sed -n "${2}p")
+  printf '%s' "${line:$(($3 - 1)):$4}"
+}
+expect_at() {  # name row col text
+  local got
+  got=$(text_at "$1" "$2" "$3" "${#4}")
+  [[ "$got" == "$4" ]] || fail "$1: at ($2,$3) want '$4' got '$got'"
+}
+wait_exit() {  # name -> sets status
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [[ -s "$work/$1.exit" && -s "$work/$1.stty" ]] && break
+    sleep 0.1
+  done
+  status=$(sed -n 's/^EXIT=//p' "$work/$1.exit" 2>/dev/null)
+}
+expect_sane_terminal() {  # name
+  local s
+  s=$(cat "$work/$1.stty" 2>/dev/null)
+  grep -qw -- 'icanon' <<<"$s" && ! grep -qw -- '-icanon' <<<"$s" || fail "$1: icanon not restored"
+  grep -qw -- 'echo' <<<"$s" && ! grep -qw -- '-echo' <<<"$s" || fail "$1: echo not restored"
+}
+
+shade80=$(printf '░%.0s' {1..80})
+inside=$(printf ' %.0s' {1..78})
+
+# Title screen and pages in an 80 x 25 window; fourteen keys end it.
+start full 80 25
+wait_for full "Press any key to Continue." &&
+  {
+    expect_at full 10 32 "Gridmash"
+    expect_at full 11 32 "Ver. 1.2"
+    expect_at full 12 32 "Copyright (C) 1986 Brightfold Software"
+    expect_at full 13 27 "Brightfold Software"
+    expect_at full 24 24 "Press any key to Continue."
+  }
+# Each page's title, or a line of its own where two pages share a title.
+marks=("Welcome to Gridmash!" "Basics of Gridmash" "Basics of Gridmash (Continued)"
+       "How to Start the Game" "How to Start the Game (Continued)" "How to Play the Game"
+       " SCOREBOARD:  " "The Scoreboard" "The Playing Field" "The Player Information Area"
+       "Play Selections Available" "Play Selections (Continued)"
+       "When you play against the computer, you first pick one of five defenses")
+for i in "${!marks[@]}"; do
+  tm send-keys -t full "$( ((i % 3 == 1)) && echo Up || echo x)"
+  wait_for full "${marks[$i]}" || break
+  if ((i == 0)); then  # the frame of the first page, glyph by glyph
+    expect_at full 1 1 "$shade80"
+    expect_at full 2 1 "░${inside}░"
+    expect_at full 6 1 "$shade80"
+    expect_at full 21 80 "░"
+    expect_at full 22 1 "$shade80"
+    expect_at full 3 33 "Gridmash"
+    expect_at full 4 33 "Copyright (C) 1986 Brightfold Software"
+    expect_at full 5 29 "Game Instructions"
+    expect_at full 24 25 "Press any key to Continue."
+    expect_at full 7 7 "                     Welcome to Gridmash!"
+  fi
+done
+tm send-keys -t full x
+wait_exit full
+[[ "$status" == 0 ]] || fail "full: exit status '$status' after fourteen keys"
+expect_sane_terminal full
+# The last page stays on the screen after the end.
+expect_at full 9 7 "When you play against the computer, you first pick one of five defenses"
+expect_at full 22 1 "$shade80"
+
+# Ctrl+C on a page ends it at once with status 0, the page left as it was.
+start brk 80 25
+wait_for brk "Press any key to Continue." && tm send-keys -t brk Enter
+wait_for brk "Welcome to Gridmash!" && tm send-keys -t brk C-c
+wait_exit brk
+[[ "$status" == 0 ]] || fail "brk: exit status '$status' after Ctrl+C"
+expect_sane_terminal brk
+expect_at brk 7 7 "                     Welcome to Gridmash!"
+
+# A larger window: the 80 x 25 screen stands somewhere inside it, whole.
+start big 100 31
+if wait_for big "Ver. 1.2"; then
+  row=$(capture big | grep -nF "Ver. 1.2" | head -1 | cut -d: -f1)
+  line=$(capture big | sed -n "${row}p")
+  prefix=${line%%Ver. 1.2*}
+  col=$((${#prefix} + 1))
+  top=$((row - 10)) left=$((col - 31))
+  ((top >= 0 && left >= 0 && top + 25 <= 31 && left + 80 <= 100)) || fail "big: screen at row $top col $left does not fit"
+  expect_at big $((top + 10)) $((left + 32)) "Gridmash"
+  expect_at big $((top + 13)) $((left + 27)) "Brightfold Software"
+  expect_at big $((top + 24)) $((left + 24)) "Press any key to Continue."
+  tm send-keys -t big x
+  wait_for big "Welcome to Gridmash!" && {
+    expect_at big $((top + 1)) $((left + 1)) "$shade80"
+    expect_at big $((top + 7)) $((left + 7)) "                     Welcome to Gridmash!"
+  }
+fi
+
+# Too small a window shows a notice instead; resized to 80 x 25, the screen appears.
+start small 80 24
+for ((i = 0; i < 100; i++)); do
+  [[ -n "$(capture small | tr -d ' \n')" ]] && break
+  sleep 0.1
+done
+shot=$(capture small)
+[[ -n "$(tr -d ' \n' <<<"$shot")" ]] || fail "small: nothing shown in an 80 x 24 window"
+grep -qF "Ver. 1.2" <<<"$shot" && fail "small: the title screen was drawn into an 80 x 24 window"
+tm resize-window -t small -x 80 -y 25
+wait_for small "Ver. 1.2" && {
+  expect_at small 10 32 "Gridmash"
+  expect_at small 24 24 "Press any key to Continue."
+}
+
+if ((failures)); then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "instructions end to end: all checks passed"
