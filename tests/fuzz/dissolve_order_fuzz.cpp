@@ -1,0 +1,56 @@
+// Arbitrary rnd.dat contents (and portion bounds) through the order loader
+// and the dissolve: nothing outside the picture or the screen is touched.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "launcher/cga_screen.h"
+#include "launcher/transitions.h"
+
+namespace {
+
+// A display whose clock jumps to every deadline.
+class InstantDisplay : public Display {
+ public:
+  void set_video_mode(int) override {}
+  void select_palette(int) override {}
+  void present(const CgaMemory&) override {}
+  int64_t now_us() override { return now_us_; }
+  bool sleep_until(int64_t deadline_us) override {
+    if (deadline_us > now_us_) now_us_ = deadline_us;
+    return true;
+  }
+  bool key_waiting() override { return false; }
+  std::optional<BiosKey> read_key() override { return std::nullopt; }
+
+ private:
+  int64_t now_us_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  int16_t first = 0, last = 7999;
+  if (size >= 4) {
+    std::memcpy(&first, data, 2);
+    std::memcpy(&last, data + 2, 2);
+    data += 4;
+    size -= 4;
+  }
+  const std::string path = "dissolve_order_fuzz_rnd.dat";
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return 0;
+  std::fwrite(data, 1, size, file);
+  std::fclose(file);
+
+  DissolveOrder table{};
+  if (!load_dissolve_order(path, table)) __builtin_trap();
+  std::vector<uint8_t> picture(kPictureBufferBytes, 0x5A);
+  InstantDisplay display;
+  set_video_mode(display, 4);
+  dissolve(display, picture.data(), table, first, last);
+  return 0;
+}
