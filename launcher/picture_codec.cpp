@@ -58,12 +58,20 @@ class StreamReader {
 class PictureWriter {
  public:
   void put(uint8_t value) {
-    if (position_ < kPictureStreamBytes) picture_byte(position_++) = value;
+    if (position_ >= kPictureStreamBytes) return;
+    line_pointer[line_][column_] = value;
+    ++position_;
+    if (++line_ == kColumnLines) {
+      line_ = 0;
+      ++column_;
+    }
   }
   bool full() const { return position_ >= kPictureStreamBytes; }
 
  private:
   int position_ = 0;
+  int line_ = 0;
+  int column_ = 0;
 };
 
 }  // namespace
