@@ -1,0 +1,23 @@
+// 320 x 200 PNGs in the four palette-1 colours, to and from picture buffers
+// in the screen layout.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The RGB of colours 0-3 in palette 1: black, light cyan, light magenta, white.
+constexpr uint32_t kPaletteRgb[4] = {0x000000, 0x55FFFF, 0xFF55FF, 0xFFFFFF};
+
+// Reads any PNG (palette, grey, RGB, with or without alpha, 1-16 bits) and
+// maps each pixel's RGB to a colour. nullopt with error set when the file
+// cannot be read, is not 320 x 200, or holds a colour that is not one of
+// the four (the first such pixel named).
+std::optional<std::vector<uint8_t>> read_picture_png(const std::string& path, std::string& error);
+// The same from bytes in memory.
+std::optional<std::vector<uint8_t>> read_picture_png_bytes(const uint8_t* data, size_t size,
+                                                           std::string& error);
+
+// Writes the picture as a 2-bit palette PNG; false with error set on failure.
+bool write_picture_png(const std::string& path, const uint8_t* picture, std::string& error);
