@@ -1,0 +1,48 @@
+#include "console/backend/real_platform.h"
+
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+
+#include "console/backend/curses_terminal.h"
+#include "console/backend/sdl_speaker.h"
+
+namespace {
+
+class SystemClock : public Clock {
+ public:
+  int64_t now_us() override {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+  }
+
+  TimeOfDay time_of_day() override {
+    struct timespec ts {};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    struct tm local {};
+    time_t seconds = ts.tv_sec;
+    localtime_r(&seconds, &local);
+    TimeOfDay t;
+    t.hours = local.tm_hour;
+    t.minutes = local.tm_min;
+    t.seconds = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second is still second 59
+    t.hundredths = static_cast<int>(ts.tv_nsec / 10000000);
+    return t;
+  }
+};
+
+}  // namespace
+
+RealPlatform open_real_platform() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+    throw std::runtime_error("The text console needs a terminal");
+  RealPlatform p;
+  p.clock = std::make_unique<SystemClock>();
+  // The sound first: whatever it prints while starting must not land on
+  // the screen the terminal is about to draw.
+  p.speaker = std::make_unique<SdlSpeaker>();
+  p.terminal = std::make_unique<CursesTerminal>();
+  return p;
+}

@@ -1,0 +1,122 @@
+#include "console/backend/sdl_speaker.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <mutex>
+
+#include "console/backend/square_wave.h"
+
+namespace {
+
+constexpr int kSampleRate = 48000;
+constexpr int kBufferSamples = 512;  // about 11 ms: the fixed latency
+
+// Sound libraries may complain on standard error, which is the terminal the
+// console is drawn on; while they start and stop, it goes nowhere.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    saved_ = dup(STDERR_FILENO);
+    int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null_fd >= 0) dup2(null_fd, STDERR_FILENO);
+    if (null_fd >= 0) close(null_fd);
+  }
+  ~QuietStderr() {
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+void quiet_log(void*, int, SDL_LogPriority, const char*) {}
+
+}  // namespace
+
+struct SdlSpeaker::Impl {
+  SDL_AudioDeviceID device = 0;
+  bool sdl_started = false;
+  std::mutex mutex;  // the wave is shared with the audio callback
+  std::unique_ptr<SquareWave> wave;
+  // The console's clock mapped to samples: anchor_us plays at anchor_sample.
+  bool anchored = false;
+  int64_t anchor_us = 0;
+  int64_t anchor_sample = 0;
+  // How far ahead of the rendered samples a run of tones is put: the audio
+  // thread renders a buffer ahead, and the console asks for the next tone
+  // only once the one before has run out on its own clock.
+  int64_t latency_samples = 0;
+
+  int64_t sample_at(int64_t us) const {
+    return anchor_sample + (us - anchor_us) * wave->sample_rate() / 1000000;
+  }
+
+  static void callback(void* self, Uint8* stream, int len) {
+    auto* impl = static_cast<Impl*>(self);
+    std::lock_guard<std::mutex> lock(impl->mutex);
+    impl->wave->render(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float)));
+  }
+};
+
+SdlSpeaker::SdlSpeaker() : impl_(std::make_unique<Impl>()) {
+  QuietStderr quiet;
+  SDL_LogSetOutputFunction(quiet_log, nullptr);
+  // Only sound: no signal handlers, no video, hands off the terminal.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  impl_->sdl_started = true;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  if (driver && std::strcmp(driver, "dummy") == 0) return;  // no sound there: silence
+
+  SDL_AudioSpec want{}, have{};
+  want.freq = kSampleRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = kBufferSamples;
+  want.callback = &Impl::callback;
+  want.userdata = impl_.get();
+  impl_->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (impl_->device == 0) return;
+  const int rate = have.freq > 0 ? have.freq : kSampleRate;
+  impl_->wave = std::make_unique<SquareWave>(rate);
+  impl_->latency_samples = 2 * static_cast<int64_t>(have.samples > 0 ? have.samples : kBufferSamples) + rate / 100;
+  SDL_PauseAudioDevice(impl_->device, 0);
+}
+
+SdlSpeaker::~SdlSpeaker() {
+  QuietStderr quiet;
+  if (impl_->device) SDL_CloseAudioDevice(impl_->device);
+  if (impl_->sdl_started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlSpeaker::audible() const { return impl_->device != 0; }
+
+void SdlSpeaker::play(const Tone& tone) {
+  Impl& m = *impl_;
+  if (!m.device || tone.divisor <= 0 || tone.duration_us <= 0) return;
+  std::lock_guard<std::mutex> lock(m.mutex);
+  // A run of tones from silence starts at once; the tones after it keep to
+  // the console's times on the same mapping, so back-to-back tones meet.
+  if (!m.anchored || m.wave->idle() || m.sample_at(tone.start_us) < m.wave->position()) {
+    m.anchored = true;
+    m.anchor_us = tone.start_us;
+    m.anchor_sample = m.wave->position() + m.latency_samples;
+  }
+  m.wave->add_note(m.sample_at(tone.start_us), m.sample_at(tone.start_us + tone.duration_us), tone.divisor);
+}
+
+void SdlSpeaker::stop(int64_t at_us) {
+  Impl& m = *impl_;
+  if (!m.device) return;
+  std::lock_guard<std::mutex> lock(m.mutex);
+  if (!m.anchored) return;
+  m.wave->stop_at(m.sample_at(at_us));
+}

@@ -1,0 +1,25 @@
+// The PC speaker through SDL2 audio: the console's tones as a square wave,
+// or silence where no sound device opens.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "console/text_console.h"
+
+class SdlSpeaker : public Speaker {
+ public:
+  SdlSpeaker();
+  ~SdlSpeaker() override;
+  SdlSpeaker(const SdlSpeaker&) = delete;
+  SdlSpeaker& operator=(const SdlSpeaker&) = delete;
+
+  void play(const Tone& tone) override;
+  void stop(int64_t at_us) override;
+  // False when no sound device opened (play and stop then do nothing).
+  bool audible() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
