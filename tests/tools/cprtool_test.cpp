@@ -166,12 +166,30 @@ TEST_F(Cprtool, IllegalCodeKeepsWhatWasDecoded) {
   expected[0] = 0x1B;
   expected[8192] = 0xE4;
   EXPECT_EQ(*picture, expected);
+}
 
-  // A stream that stops early with an end code is not an error.
-  write_bytes(path("short.cpr"), {0xC1, 0x55, 0x00});
-  r = run("decode --raw '" + path("short.cpr") + "' '" + path("short.raw") + "'");
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(read_bytes(path("short.raw"))[0], 0x55);
+TEST_F(Cprtool, OnlyAnIllegalCodeTheDecoderMeetsIsAnError) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> stream;
+    int status;
+    std::string printed;
+  };
+  const Case cases[] = {
+      {"empty file", {}, 0, ""},
+      {"early end code", {0xC1, 0x55, 0x00}, 0, ""},
+      {"whole picture, junk behind it", {0xA1, 0x80, 0x3E, 0x00, 0xE0}, 0, ""},
+      {"whole picture, no end code", {0xA1, 0x80, 0x3E, 0x07}, 0, ""},
+      {"illegal after a repeat", {0x82, 0x03, 0xAA, 0xBB, 0x20}, 1, "UNCOMPRESS: Illegal data format count = 6\n"},
+      {"illegal after a 16-bit literal", {0x60, 0x01, 0x00, 0x77, 0xFF}, 1, "UNCOMPRESS: Illegal data format count = 1\n"},
+  };
+  for (const Case& c : cases) {
+    write_bytes(path("s.cpr"), c.stream);
+    const ToolRun r = run("--raw decode '" + path("s.cpr") + "' '" + path("s.raw") + "'");
+    EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
+    EXPECT_EQ(r.out, c.printed) << c.what;
+    EXPECT_EQ(read_bytes(path("s.raw")).size(), 16384u) << c.what;
+  }
 }
 
 TEST_F(Cprtool, UsageOnBadArguments) {
