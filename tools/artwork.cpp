@@ -1,6 +1,8 @@
 #include "tools/artwork.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "tools/font.h"
