@@ -44,6 +44,9 @@ expect_at() {  # name row col text
   got=$(text_at "$1" "$2" "$3" "${#4}")
   [[ "$got" == "$4" ]] || fail "$1: at ($2,$3) want '$4' got '$got'"
 }
+expect_on_screen() {  # name text
+  capture "$1" | grep -qF -- "$2" || { fail "$1: '$2' no longer on the screen"; capture "$1"; }
+}
 wait_exit() {  # name -> sets status
   local i
   for ((i = 0; i < 100; i++)); do
@@ -98,9 +101,11 @@ tm send-keys -t full x
 wait_exit full
 [[ "$status" == 0 ]] || fail "full: exit status '$status' after fourteen keys"
 expect_sane_terminal full
-# The last page stays on the screen after the end.
-expect_at full 9 7 "When you play against the computer, you first pick one of five defenses"
-expect_at full 22 1 "$shade80"
+# The last page stays on the screen after the end (the shell's line below
+# it may have moved it up a row, so its lines are looked for anywhere).
+expect_on_screen full "When you play against the computer, you first pick one of five defenses"
+expect_on_screen full "Play Selections (Continued)"
+expect_on_screen full "$shade80"
 
 # Ctrl+C on a page ends it at once with status 0, the page left as it was.
 start brk 80 25
@@ -109,7 +114,7 @@ wait_for brk "Welcome to Gridmash!" && tm send-keys -t brk C-c
 wait_exit brk
 [[ "$status" == 0 ]] || fail "brk: exit status '$status' after Ctrl+C"
 expect_sane_terminal brk
-expect_at brk 7 7 "                     Welcome to Gridmash!"
+expect_on_screen brk "░${inside:0:26}Welcome to Gridmash!"
 
 # A larger window: the 80 x 25 screen stands somewhere inside it, whole.
 start big 100 31
@@ -118,7 +123,7 @@ if wait_for big "Ver. 1.2"; then
   line=$(capture big | sed -n "${row}p")
   prefix=${line%%Ver. 1.2*}
   col=$((${#prefix} + 1))
-  top=$((row - 10)) left=$((col - 31))
+  top=$((row - 11)) left=$((col - 32))
   ((top >= 0 && left >= 0 && top + 25 <= 31 && left + 80 <= 100)) || fail "big: screen at row $top col $left does not fit"
   expect_at big $((top + 10)) $((left + 32)) "Gridmash"
   expect_at big $((top + 13)) $((left + 27)) "Brightfold Software"
