@@ -128,10 +128,14 @@ void character_key(int cp, Modifiers mods, std::vector<TerminalEvent>& out) {
     out.push_back(code == 3 ? break_event() : key_event(static_cast<uint8_t>(code)));
     return;
   }
-  if (cp == 127) cp = 8;
   if (cp < 128) {
-    out.push_back(key_event(static_cast<uint8_t>(cp)));
-    return;
+    // The same codes as the plain bytes: Ctrl+C is the break key, Enter 13...
+    switch (cp) {
+      case 3: out.push_back(break_event()); return;
+      case 10: case 13: out.push_back(key_event(13)); return;
+      case 8: case 127: out.push_back(key_event(8)); return;
+      default: out.push_back(key_event(static_cast<uint8_t>(cp))); return;
+    }
   }
   if (auto code = unicode_to_cp437(static_cast<char32_t>(cp)); code && *code != 0)
     out.push_back(key_event(*code));

@@ -114,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Other encodings of character keys.
         Case{"CSI u forms", E + "[97u" + E + "[97;5u" + E + "[233u", {K('a'), K(1), K(130)}},
         Case{"modifyOtherKeys", E + "[27;5;100~" + E + "[27;2;65~", {K(4), K('A')}},
+        Case{"ctrl+c, enter and backspace in those forms", E + "[99;5u" + E + "[27;5;99~" + E + "[3u" + E + "[13u" + E + "[127u",
+             {BRK, BRK, BRK, K(13), K(8)}},
         // UTF-8 typing.
         Case{"e acute is 130", "\xc3\xa9", {K(130)}},
         Case{"pound sign and box drawing", "\xc2\xa3\xe2\x95\x90", {K(156), K(205)}},
