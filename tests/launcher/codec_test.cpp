@@ -183,6 +183,24 @@ TEST(Compress, NoRepeatStartsAtTheLastTwoPositions) {
   EXPECT_EQ(compressed(picture), (Bytes{0xA1, 0x7D, 0x3E, 0x00, 0x40, 0x03, 1, 9, 9, 0x00}));
 }
 
+TEST(Compress, TheOutputBufferHoldsTheLongestStream) {
+  build_screen_tables();
+  // Literal runs just long enough for the 16-bit form, each broken by the
+  // shortest repeat: every such pair costs one byte more than it covers.
+  PictureBuffer picture = blank_picture();
+  const Bytes run = distinct_bytes(256);
+  int p = 0;
+  while (p < 16000) {
+    for (int i = 0; i < 256 && p < 16000; ++i) picture[stream_offset(p++)] = run[i];
+    for (int i = 0; i < 5 && p < 16000; ++i) picture[stream_offset(p++)] = 0;
+  }
+  const Bytes stream = compressed(picture);
+  EXPECT_GT(stream.size(), 16004u);
+  PictureBuffer decoded = blank_picture();
+  EXPECT_EQ(uncompress(stream, decoded.data()), 16000);
+  EXPECT_TRUE(shown_bytes_equal(decoded.data(), picture.data()));
+}
+
 TEST(Compress, RoundTripsRandomPictures) {
   build_screen_tables();
   for (uint32_t seed : {1u, 2u, 3u}) {
