@@ -76,9 +76,10 @@ void draw_page(TextConsole& console, const InstructionPage& page) {
 }
 
 void wait_for_key_press(TextConsole& console) {
-  // poll_key sleeps briefly in the terminal when nothing is waiting.
-  while (console.poll_key().empty()) {
-  }
+  // Between polls the program blocks in the terminal until something is typed,
+  // so a page left up for an hour costs next to no CPU.
+  constexpr int64_t kIdleWaitUs = 1000000;
+  while (console.poll_key().empty()) console.wait_for_input(kIdleWaitUs);
 }
 
 void run_instructions(TextConsole& console) {
