@@ -4,6 +4,7 @@
 // The rounding looks at the eighth significant digit of the float's exact
 // decimal value and rounds half up, as the PC did. The C library rounds the
 // exact value half to even instead, so the digits are worked out here.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,24 +13,32 @@
 
 namespace {
 
-// Decimal digits, most significant first.
+// Decimal digits, least significant first.
 using Digits = std::vector<uint8_t>;
 
-void multiply(Digits& digits, int factor) {
-  int carry = 0;
-  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-    int v = *it * factor + carry;
-    *it = static_cast<uint8_t>(v % 10);
+void multiply(Digits& digits, uint64_t factor) {
+  uint64_t carry = 0;
+  for (uint8_t& d : digits) {
+    const uint64_t v = d * factor + carry;
+    d = static_cast<uint8_t>(v % 10);
     carry = v / 10;
   }
-  while (carry > 0) {
-    digits.insert(digits.begin(), static_cast<uint8_t>(carry % 10));
-    carry /= 10;
-  }
+  for (; carry > 0; carry /= 10) digits.push_back(static_cast<uint8_t>(carry % 10));
 }
 
-// The exact decimal expansion of a positive finite float: its digits and the
-// number of them before the decimal point (0 or below for values under 1).
+// Multiplies by base^count, a few powers at a time.
+void multiply_power(Digits& digits, uint64_t base, int count, int per_step) {
+  uint64_t step = 1;
+  for (int i = 0; i < per_step; ++i) step *= base;
+  for (; count >= per_step; count -= per_step) multiply(digits, step);
+  uint64_t rest = 1;
+  for (int i = 0; i < count; ++i) rest *= base;
+  if (rest > 1) multiply(digits, rest);
+}
+
+// The exact decimal expansion of a positive finite float: its digits, most
+// significant first, and the number of them before the decimal point (0 or
+// below for values under 1).
 void exact_decimal(float magnitude, Digits& digits, int& point) {
   int exp2 = 0;
   float fraction = std::frexp(magnitude, &exp2);  // magnitude = fraction * 2^exp2
@@ -37,19 +46,16 @@ void exact_decimal(float magnitude, Digits& digits, int& point) {
   auto mantissa = static_cast<uint32_t>(std::ldexp(fraction, 24));
   exp2 -= 24;
   digits.clear();
-  for (uint32_t m = mantissa; m > 0; m /= 10) digits.insert(digits.begin(), static_cast<uint8_t>(m % 10));
+  for (uint32_t m = mantissa; m > 0; m /= 10) digits.push_back(static_cast<uint8_t>(m % 10));
   if (exp2 >= 0) {
-    for (int i = 0; i < exp2; ++i) multiply(digits, 2);
+    multiply_power(digits, 2, exp2, 30);
     point = static_cast<int>(digits.size());
   } else {
     // m / 2^k = m * 5^k / 10^k
-    for (int i = 0; i < -exp2; ++i) multiply(digits, 5);
+    multiply_power(digits, 5, -exp2, 13);
     point = static_cast<int>(digits.size()) + exp2;
   }
-  while (!digits.empty() && digits.front() == 0) {
-    digits.erase(digits.begin());
-    --point;
-  }
+  std::reverse(digits.begin(), digits.end());
 }
 
 }  // namespace

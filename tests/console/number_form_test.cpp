@@ -1,7 +1,10 @@
 // The console's number form, and its half-up rounding of the exact value.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "console/text_console.h"
@@ -70,6 +73,52 @@ TEST(NumberFormRounding, DiffersFromTheLibraryOnExactTies) {
   std::snprintf(library, sizeof library, "%.7g", static_cast<double>(1234568.5f));
   EXPECT_STREQ(library, "1234568");
   EXPECT_EQ(format_number(1234568.5f), " 1234569 ");
+}
+
+}  // namespace
+
+namespace {
+
+// The value the form stands for must be the float's exact value rounded half up
+// to seven significant digits. The library prints the exact digits when asked
+// for enough of them; the rounding of those digits is done here, by hand.
+std::string half_up_seven_digits(float magnitude) {
+  char exact[200];
+  std::snprintf(exact, sizeof exact, "%.150e", static_cast<double>(magnitude));
+  std::string digits;
+  for (const char* p = exact; *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') digits += *p;
+  int exponent = std::atoi(std::strchr(exact, 'e') + 1);
+  long long seven = std::stoll(digits.substr(0, 7));
+  if (digits[7] >= '5') ++seven;
+  if (seven == 10000000) {
+    seven = 1000000;
+    ++exponent;
+  }
+  return std::to_string(seven) + "e" + std::to_string(exponent - 6);
+}
+
+TEST(NumberFormRounding, ManyFloatsStandForTheirRoundedExactValue) {
+  uint32_t bits = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    bits = bits * 1664525u + 1013904223u;
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value) || value == 0.0f) continue;
+    const std::string text = format_number(value);
+    ASSERT_EQ(text.front(), value < 0 ? '-' : ' ');
+    ASSERT_EQ(text.back(), ' ');
+    const std::string form = text.substr(1, text.size() - 2);
+    std::string digits;
+    for (char c : form.substr(0, form.find('E')))
+      if (c != '.') digits += c;
+    digits.erase(0, digits.find_first_not_of('0'));
+    digits.erase(digits.find_last_not_of('0') + 1);
+    ASSERT_LE(digits.size(), 7u) << form;
+    const std::string expected = half_up_seven_digits(std::fabs(value));
+    ASSERT_EQ(std::strtod(form.c_str(), nullptr), std::strtod(expected.c_str(), nullptr))
+        << "value " << value << " written " << text << " expected " << expected;
+  }
 }
 
 }  // namespace
