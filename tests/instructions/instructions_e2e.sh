@@ -150,6 +150,12 @@ wait_for small "Ver. 1.2" && {
   expect_at small 24 24 "Press any key to Continue."
 }
 
+# Not on a terminal: a message on standard error and status 1.
+timeout 10 "$bin" </dev/null >"$work/notty.out" 2>"$work/notty.err"
+status=$?
+[[ "$status" == 1 ]] || fail "not a terminal: exit status $status, want 1"
+[[ -s "$work/notty.err" ]] || fail "not a terminal: no message on standard error"
+
 if ((failures)); then
   echo "$failures failure(s)"
   exit 1
