@@ -204,7 +204,7 @@ const std::array<InstructionPage, kPageCount> kPages = {{
          {7, "When your team has the ball, you choose a play by pressing its number key"},
          {4, "and then Enter. When the computer has the ball, it chooses its plays"},
          {4, "automatically and shows them to you. The plays that you can call are"},
-         {4, "described below and on the next two pages of these instructions:"},
+         {4, "described below and on the next page of these instructions:"},
          {7, "SHORT DIVE is a run straight into the middle of the line. It gains only a"},
          {4, "few yards, but it is rarely stopped for a loss. POWER SWEEP takes the ball"},
          {4, "around the end of the line; it can break loose for a big gain, and it can be"},
