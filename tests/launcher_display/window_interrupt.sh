@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Ctrl+C in the terminal that started the launcher (SIGINT) ends it with
+# status 0, during the show and in the menu alike.
+#   window_interrupt.sh LAUNCHER SCREEN_CHECK DATA_DIR
+set -u
+launcher=$1 check=$2 data=$3
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/xvfb_session.sh"
+need_data "$data"
+make_work_dir
+trap 'stop_xvfb; [ -n "${launcher_pid:-}" ] && kill "$launcher_pid" 2>/dev/null' EXIT
+start_xvfb || exit 1
+# Job control: a background job of a script would otherwise start with
+# SIGINT ignored, unlike a program started from a terminal.
+set -m
+
+for moment in show menu; do
+  (cd "$data" && exec "$launcher") >"$work/launcher.out" 2>&1 &
+  launcher_pid=$!
+  window=$(wait_for_window "$launcher_pid" 60) || { echo "no launcher window"; cat "$work/launcher.out"; exit 1; }
+  if [ "$moment" = menu ]; then
+    window_geometry "$window"
+    expect_menu 38 120 || exit 1
+  fi
+  kill -INT "$launcher_pid"
+  if ! wait_for_exit "$launcher_pid" 60; then echo "SIGINT did not end the launcher ($moment)"; exit 1; fi
+  launcher_pid=""
+  if [ "$exit_status" != 0 ]; then
+    echo "SIGINT during the $moment gave exit status $exit_status, expected 0"
+    cat "$work/launcher.out"
+    exit 1
+  fi
+  echo "SIGINT during the $moment: exit status 0"
+done
+rm -rf "$work"

@@ -1,0 +1,112 @@
+# shellcheck shell=bash disable=SC2034,SC2154
+# Shared by the window tests: a virtual X server of the test's own, and
+# waits that poll for what must come rather than sleeping a fixed time.
+# Sourced by the scripts beside it (bash).
+
+# A sanitizer build of the programs leaks nothing of ours; the libraries that
+# keep theirs until the end are listed in the suppressions beside the tests.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp:print_suppressions=0}
+
+# A display number of this test's own, from the process id.
+xvfb_pick_display() {
+  local n=$(( 200 + $$ % 20000 ))
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$(( n + 1 )); done
+  echo "$n"
+}
+
+# Starts Xvfb and exports DISPLAY; stop_xvfb (or the trap) ends it.
+start_xvfb() {
+  local n
+  n=$(xvfb_pick_display)
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$n"
+  unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+  local i
+  for i in $(seq 1 200); do
+    if xdotool getmouselocation >/dev/null 2>&1; then return 0; fi
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  echo "Xvfb on :$n did not start" >&2
+  cat "$work/xvfb.log" >&2
+  return 1
+}
+
+stop_xvfb() {
+  if [ -n "${xvfb_pid:-}" ]; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
+  fi
+}
+
+# Prints the id of the launcher window of process $1 once it is mapped;
+# fails after $2 seconds (default 60) or when the process ends first.
+wait_for_window() {
+  local pid=$1 limit=${2:-60} i w
+  for i in $(seq 1 $(( limit * 10 ))); do
+    w=$(xdotool search --onlyvisible --pid "$pid" --name "Sports Disk" 2>/dev/null | head -n 1)
+    if [ -n "$w" ]; then echo "$w"; return 0; fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to $2 seconds for process $1 (a child of this shell) to end and
+# sets exit_status; fails if it is still running.
+wait_for_exit() {
+  local pid=$1 limit=$2 i
+  for i in $(seq 1 $(( limit * 10 ))); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      exit_status=$?
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# A work folder of the test's own, removed at the end unless the test failed.
+make_work_dir() {
+  work=$(mktemp -d "${TMPDIR:-/tmp}/launcher-e2e.XXXXXX")
+}
+
+need_data() {
+  local f
+  for f in emblem.cpr starburs.cpr sports.cpr rnd.dat; do
+    if [ ! -f "$1/$f" ]; then
+      echo "SKIP: $1/$f is not there yet"
+      exit 77
+    fi
+  done
+}
+
+# Sets win_x, win_y, win_w, win_h of window $1.
+window_geometry() {
+  read -r win_x win_y win_w win_h < <(xdotool getwindowgeometry --shell "$1" |
+    awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}')
+}
+
+# Polls screenshots until the window (window_geometry first) shows the menu
+# with the pointer moved over the rows $1 (e.g. "38,50"), for up to $2
+# seconds, while process launcher_pid runs. Needs check (the screen_check
+# program) and data.
+expect_menu() {
+  local rows=$1 limit=$2 start=$SECONDS
+  while (( SECONDS - start < limit )); do
+    if import -window root -depth 8 "rgb:$work/shot.rgb" 2>"$work/import.err" &&
+       "$check" "$work/shot.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" "$data" "$rows" \
+         "$work/menu" >"$work/check.out" 2>&1; then
+      return 0
+    fi
+    kill -0 "$launcher_pid" 2>/dev/null || break
+    sleep 0.5
+  done
+  echo "the window never showed the menu with the pointer over rows $rows:"
+  cat "$work/import.err" "$work/check.out"
+  echo "pictures kept in $work"
+  return 1
+}
