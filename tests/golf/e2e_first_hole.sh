@@ -1,0 +1,172 @@
+#!/bin/sh
+# The real golf program in tmux: from the instructions offer through the
+# profile and course 1 to the first hole, whose screen is checked cell by
+# cell (characters and colours); then F10 twice (No, then Yes with Shift),
+# which must end the program with status 0 and the terminal given back sane.
+# usage: e2e_first_hole.sh path/to/golf
+set -eu
+golf=$1
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+sock="golf_e2e_$$"
+T="tmux -L $sock -f $work/tmux.conf"
+
+cleanup() {
+  $T kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+printf 'set -g status off\nset -g history-limit 0\n' > "$work/tmux.conf"
+cat > "$work/run.sh" <<RUN
+#!/bin/sh
+"$golf"
+echo \$? > "$work/status"
+stty -a > "$work/stty"
+touch "$work/done"
+exec sleep 600
+RUN
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- screen:"
+  $T capture-pane -p -t e2e 2>/dev/null || true
+  exit 1
+}
+
+screen() { $T capture-pane -p -t e2e; }
+
+# Polls the screen until it shows the text; generous, since a loaded machine may be slow.
+wait_for() {
+  tries=0
+  while ! screen | grep -qF -- "$1"; do
+    tries=$((tries + 1))
+    [ $tries -lt 300 ] || fail "no \"$1\" on the screen after 30 s"
+    sleep 0.1
+  done
+}
+
+wait_gone() {
+  tries=0
+  while screen | grep -qF -- "$1"; do
+    tries=$((tries + 1))
+    [ $tries -lt 300 ] || fail "\"$1\" still on the screen after 30 s"
+    sleep 0.1
+  done
+}
+
+# The typed-entry routine drops keys that arrive before it starts reading;
+# give it a moment once its question is on the screen.
+settle() { sleep 0.5; }
+
+$T new-session -d -s e2e -x 80 -y 25 "env TERM=xterm-256color sh $work/run.sh"
+
+wait_for "Would You Like Instructions? <Y/N>"
+$T send-keys -t e2e n
+wait_for "What Is Your Name?"
+settle
+$T send-keys -t e2e ann Enter
+wait_for "What Is Your Handicap  ANN    ?"
+settle
+$T send-keys -t e2e 10 Enter
+wait_for "Pick One:"
+$T send-keys -t e2e 3
+wait_for "Please Pick A Course To Play"
+$T send-keys -t e2e 1
+wait_for "Strike <F10> To Leave This Game"
+wait_for "Or PW For Pitching Wedge."
+
+# Characters: every cell of the 25 rows (the capture drops trailing blanks).
+screen | sed 's/ *$//' > "$work/chars"
+sed 's/ *$//' "$here/e2e_first_hole.chars" > "$work/chars.expected"
+diff "$work/chars.expected" "$work/chars" > "$work/chars.diff" || {
+  cat "$work/chars.diff"
+  fail "first hole characters differ"
+}
+
+# Colours: each PC colour must show as one terminal colour, and different PC
+# colours as different ones (foregrounds of the drawn cells, backgrounds of all).
+if command -v python3 > /dev/null; then
+  $T capture-pane -p -e -t e2e > "$work/sgr"
+  python3 - "$work/sgr" "$here/e2e_first_hole.colours" "$here/e2e_first_hole.chars" <<'PY' || fail "first hole colours differ"
+import re, sys
+sgr_lines = open(sys.argv[1], encoding="utf-8").read().split("\n")
+expected = open(sys.argv[2]).read().split("\n")
+chars = open(sys.argv[3], encoding="utf-8").read().split("\n")
+fg, bg = "default", "default"
+seen_fg, seen_bg = {}, {}
+errors = []
+def note(table, pc, shown, where):
+    if pc in table and table[pc] != shown:
+        errors.append(f"{where}: PC colour {pc} shown as {shown}, elsewhere as {table[pc]}")
+    table.setdefault(pc, shown)
+for r in range(25):
+    line = sgr_lines[r] if r < len(sgr_lines) else ""
+    col = 0
+    for piece in re.split(r"(\x1b\[[0-9;]*m)", line):
+        if piece.startswith("\x1b["):
+            params = [int(p) if p else 0 for p in piece[2:-1].split(";")]
+            i = 0
+            while i < len(params):
+                p = params[i]
+                if p == 0: fg, bg = "default", "default"
+                elif p == 39: fg = "default"
+                elif p == 49: bg = "default"
+                elif p in (38, 48) and i + 2 < len(params) and params[i + 1] == 5:
+                    if p == 38: fg = f"256:{params[i + 2]}"
+                    else: bg = f"256:{params[i + 2]}"
+                    i += 2
+                elif p in (38, 48) and i + 4 < len(params) and params[i + 1] == 2:
+                    v = "rgb:" + ",".join(map(str, params[i + 2:i + 5]))
+                    if p == 38: fg = v
+                    else: bg = v
+                    i += 4
+                elif 30 <= p <= 37 or 90 <= p <= 97: fg = f"ansi:{p}"
+                elif 40 <= p <= 47 or 100 <= p <= 107: bg = f"ansi:{p}"
+                i += 1
+            continue
+        for ch in piece:
+            if col < 80:
+                pc_fg, pc_bg = expected[r][2 * col], expected[r][2 * col + 1]
+                where = f"row {r + 1} col {col + 1}"
+                if chars[r][col] != " ":
+                    note(seen_fg, pc_fg, fg, where)
+                note(seen_bg, pc_bg, bg, where)
+            col += 1
+    # The capture leaves off the blanks at the end of a row, whatever their colour.
+for name, table in (("foreground", seen_fg), ("background", seen_bg)):
+    shown = list(table.values())
+    if len(set(shown)) != len(shown):
+        errors.append(f"two PC {name} colours look the same: {table}")
+if errors:
+    print("\n".join(errors[:20]))
+    sys.exit(1)
+print("colours:", seen_fg, seen_bg)
+PY
+else
+  echo "python3 not found: colour check skipped"
+fi
+
+# F10 and No: the dialog goes, row 25 is put back, the club prompt still waits.
+$T send-keys -t e2e F10
+wait_for "Do You Wish To Leave This Game? <Y/N>"
+$T send-keys -t e2e n
+wait_gone "Do You Wish To Leave This Game?"
+row25=$(screen | sed -n 25p)
+[ "$row25" = "                     Strike <F10> To Leave This Game" ] || fail "row 25 after No: \"$row25\""
+
+# Shift+F10 and Yes: goodbye, status 0.
+$T send-keys -t e2e S-F10
+wait_for "Do You Wish To Leave This Game? <Y/N>"
+$T send-keys -t e2e y
+tries=0
+while [ ! -f "$work/done" ]; do
+  tries=$((tries + 1))
+  [ $tries -lt 300 ] || fail "the program did not end after Y"
+  sleep 0.1
+done
+status=$(cat "$work/status")
+[ "$status" = 0 ] || fail "exit status $status"
+grep -Eq '(^|[ ;])icanon([ ;]|$)' "$work/stty" || fail "terminal left without icanon: $(cat "$work/stty")"
+grep -Eq '(^|[ ;])echo([ ;]|$)' "$work/stty" || fail "terminal left without echo: $(cat "$work/stty")"
+echo "PASS: first hole shown, F10 No and Shift+F10 Yes, status 0, terminal sane"
