@@ -201,8 +201,8 @@ void place_ball(GolfGame& g) {
   g.con.set_colours(12);
   put_at(g, 22, kCupColumn, "\xca");
   for (int row = 21; row >= 19; --row) put_at(g, row, kCupColumn, "\xba");
-  put_at(g, 18, kCupColumn, "\xcc" + std::string(4, '\xf0'));
-  put_at(g, 17, kCupColumn, "\xc9" + std::string(4, '\xf0'));
+  put_at(g, 18, kCupColumn, "\xcc\xf0\xf0\xf0\xf0");
+  put_at(g, 17, kCupColumn, "\xc9\xf0\xf0\xf0\xf0");
   g.con.set_colours(7);
 }
 

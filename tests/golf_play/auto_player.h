@@ -84,6 +84,7 @@ class AutoPlayer : public Terminal {
   std::vector<int> courses_played;          // from the record, when followed
   std::vector<int> courses;       // the course chosen for each round
   int fallback_keys = 0;          // presses on a screen the player did not understand
+  int answered[static_cast<int>(Prompt::putt_factor) + 1] = {};  // presses per prompt read
   int64_t keys_pressed = 0;
   int64_t max_keys_in_a_hole = 0;
 
@@ -128,6 +129,7 @@ class AutoPlayer : public Terminal {
     bool noisy = prompt != Prompt::any_key && prompt != Prompt::play_again && options_.noise > 0 &&
                  uniform() < options_.noise;
     KeyPress key = noisy ? random_key() : answer(prompt, screen);
+    ++answered[static_cast<int>(prompt)];
     // Pressing changes nothing on the screen for a random key that is ignored:
     // think again before the next press.
     last_change_us_ = clock_.now_us();

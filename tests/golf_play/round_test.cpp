@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Players, WholeRounds,
 TEST(Soak, RandomKeysNeverBreakTheGame) {
   constexpr int kRounds = 210;
   constexpr int kRoundsPerGame = 3;
-  int64_t keys = 0, most_in_a_hole = 0;
+  int64_t keys = 0, most_in_a_hole = 0, dialogs = 0;
   for (uint32_t seed = 1; seed <= kRounds / kRoundsPerGame; ++seed) {
     AutoGame game({.seed = seed, .rounds = kRoundsPerGame, .noise = 0.25, .stray_noise = 0.002},
                   static_cast<int>(seed % 24), static_cast<int>(seed * 7 % 60), static_cast<int>(seed * 13 % 60));
@@ -132,8 +132,11 @@ TEST(Soak, RandomKeysNeverBreakTheGame) {
     check_game(game.player, kRoundsPerGame, false);
     if (HasFatalFailure()) return;
     keys += game.player.keys_pressed;
+    dialogs += game.player.answered[static_cast<int>(Prompt::leave_dialog)];
     most_in_a_hole = std::max(most_in_a_hole, game.player.max_keys_in_a_hole);
   }
+  // The random presses did reach the leave-game dialog along the way.
+  EXPECT_GT(dialogs, 0);
   RecordProperty("keys_pressed", std::to_string(keys));
   RecordProperty("most_keys_in_a_hole", std::to_string(most_in_a_hole));
 }
