@@ -35,7 +35,7 @@ start_shell() {
   tm kill-server 2>/dev/null
   session_no=$((session_no + 1))
   sock="backend-test-$$-$session_no"
-  tm -f /dev/null new-session -d -s t -x 100 -y 30 "env -i PATH=$PATH TERM=$1 HOME=$work HISTFILE=/dev/null LANG=C.UTF-8 SDL_AUDIODRIVER=dummy bash --norc --noprofile"
+  tm -f /dev/null new-session -d -s t -x 100 -y 30 "env -i PATH=$PATH TERM=$1 TERMINFO_DIRS=$work/terminfo: HOME=$work HISTFILE=/dev/null LANG=C.UTF-8 SDL_AUDIODRIVER=dummy bash --norc --noprofile"
   tm send-keys -t t "PS1='$ '; stty -g > $work/stty.before; clear" Enter
   sleep 0.3
 }
@@ -87,6 +87,21 @@ for term in xterm-256color screen; do
   tm capture-pane -p -t t | grep -qF "Terminal check" || fail "screen not kept ($term)"
   tm capture-pane -p -t t | grep -qF "░ ▒ ▓" || fail "glyphs not kept ($term)"
 done
+
+# --- a terminal that cannot blink: the blinking word blinks by redrawing --
+mkdir -p "$work/terminfo"
+if infocmp -x xterm-256color 2>/dev/null | sed -e 's/^xterm-256color|[^,]*,/xterm-noblink|xterm without blink,/' \
+     -e 's/[[:space:]]blink=[^,]*,//' > "$work/noblink.ti" && tic -x -o "$work/terminfo" "$work/noblink.ti" 2>/dev/null; then
+  start_shell xterm-noblink
+  run_demo
+  wait_for "BLINK"
+  wait_gone "BLINK"
+  wait_for "BLINK"
+  tm send-keys -t t q
+  wait_for "MODES_SAME"
+else
+  echo "note: tic could not make a terminal without blink; own blinking not tried"
+fi
 
 # --- a plain end leaves the terminal clean ------------------------------
 start_shell xterm-256color
