@@ -175,6 +175,22 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"over_by_thirty", 237, false, 1, true, 30}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Flight, OffLineFromTheDirectionDrawAndTheCarry) {
+  // Handicap 10, driver, carry 267: off_line = d x 36 x tan(0.801) x 5/3, in
+  // radians and unrounded; the distance left is measured across the angle.
+  PlayRig rig;
+  set_up(rig, {.handicap = 10});
+  Draws d = arrange_draws(rig.tc.console, 2, in_ranges({{0, 0.02f}, {0.6f, 0.99f}}));
+  ASSERT_FALSE(d.empty());
+  EXPECT_FALSE(play(rig));
+  const golf_state& s = rig.g.st;
+  ASSERT_EQ(s.carry, 267);
+  double off = d[1] * 36 * std::tan(0.801) * 5 / 3;
+  EXPECT_NEAR(s.off_line, off, 0.01);
+  EXPECT_EQ(s.new_distance, std::floor(std::sqrt(off * off + 333.0 * 333.0)));
+  EXPECT_EQ(row(rig, 4), "And Is" + format_number(std::floor(s.off_line)) + "Yards Off Line In Fairway");
+}
+
 // ------------------------------------------------------------ hook and slice
 
 // Handicap 30 with tolerance 10 misses the fairway when off_line is above 23;
