@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The disk's batch file as installed (cmake --install into a folder of the
+# test's own), run in tmux with a virtual X server: the launcher's window is
+# driven by keys, the chosen program or notice is read from the pane.
+#   play_loop.sh BUILD_DIR DATA_DIR rows|programs
+#   rows:     row 3's notice and Enter back, row 4 twice (sound off, on), row 5 leaves
+#   programs: sound off, golf (silent, left with F10), the instructions
+#             (fourteen keys), then the window closed (SIGINT): play ends
+set -u
+build=$1 data=$2 scenario=$3
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/xvfb_session.sh"
+need_data "$data"
+make_work_dir
+sock="play_e2e_$$"
+tm() { tmux -L "$sock" -f /dev/null "$@"; }
+trap 'tm kill-server 2>/dev/null; stop_xvfb' EXIT
+
+if ! cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1; then
+  echo "cmake --install failed:"; cat "$work/install.log"; exit 1
+fi
+prefix=$(readlink -f "$work/prefix")
+for f in bin/play bin/launcher share/sports-disk/sports.cpr share/sports-disk/rnd.dat; do
+  [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
+done
+[ -x "$prefix/bin/play" ] || { echo "play is installed without its execute permission"; exit 1; }
+
+start_xvfb || exit 1
+cat >"$work/run.sh" <<RUN
+#!/bin/sh
+cd /
+"$prefix/bin/play"
+echo "play ended with \$?" >"$work/status"
+exec sleep 600
+RUN
+# Started from the root folder: play must find everything from its own place.
+tm new-session -d -s play -x 80 -y 25 "env TERM=xterm-256color DISPLAY=$DISPLAY sh $work/run.sh"
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- pane:"; tm capture-pane -p -t play 2>/dev/null
+  echo "--- work folder kept: $work"
+  exit 1
+}
+
+wait_for_text() {  # text [seconds]
+  local limit=${2:-60} start=$SECONDS
+  until tm capture-pane -p -t play | grep -qF -- "$1"; do
+    (( SECONDS - start < limit )) || fail "no \"$1\" in the pane after $limit s"
+    sleep 0.1
+  done
+}
+
+# Process ids of the installed program $1 that run now.
+pids_of() { pgrep -x -f "$prefix/bin/$1" || true; }
+
+last_launcher=""
+# Waits for the next launcher (a process other than the last one), then
+# sends it the keys $1 (xdotool names).
+choose() {
+  local start=$SECONDS pid="" window
+  while :; do
+    pid=$(pids_of launcher | grep -vx -- "${last_launcher:-none}" | head -n 1)
+    [ -n "$pid" ] && break
+    (( SECONDS - start < 60 )) || fail "no launcher started for: $1"
+    sleep 0.1
+  done
+  last_launcher=$pid
+  window=$(wait_for_window "$pid" 60) || fail "launcher $pid opened no window"
+  if [ -n "$1" ]; then
+    # shellcheck disable=SC2086 # separate key names
+    xdotool key --window "$window" $1
+  fi
+}
+
+play_ended_with() {
+  local start=$SECONDS
+  until [ -f "$work/status" ]; do
+    (( SECONDS - start < 120 )) || fail "play did not end"
+    sleep 0.1
+  done
+  [ "$(cat "$work/status")" = "play ended with $1" ] || fail "$(cat "$work/status"), expected $1"
+}
+
+case "$scenario" in
+  rows)
+    choose "Down Down Return"
+    wait_for_text "The Gridmash football game itself is not on this disk."
+    wait_for_text "Press Enter to return to the menu."
+    tm send-keys -t play Enter
+    choose "Down Down Down Return"
+    wait_for_text "Sound is now off for the games."
+    choose "Up Up Return"
+    wait_for_text "Sound is now on for the games."
+    choose "Up Return"
+    play_ended_with 0
+    ;;
+  programs)
+    choose "Up Up Return"
+    wait_for_text "Sound is now off for the games."
+    choose "Return"
+    wait_for_text "Would You Like Instructions? <Y/N>"
+    golf=$(pids_of golf | head -n 1)
+    [ -n "$golf" ] || fail "golf is not running"
+    tr '\0' '\n' <"/proc/$golf/environ" | grep -qx "SDL_AUDIODRIVER=dummy" ||
+      fail "golf runs with the sound on after row 4 turned it off"
+    tm send-keys -t play n
+    wait_for_text "What Is Your Name?"
+    sleep 0.5  # the typed entry drops keys that come before it reads
+    tm send-keys -t play F10
+    wait_for_text "Do You Wish To Leave This Game?"
+    tm send-keys -t play y
+    choose "Down Return"
+    wait_for_text "Ver. 1.2"
+    tm send-keys -t play x
+    wait_for_text "Game Instructions"
+    for _ in $(seq 13); do tm send-keys -t play x; done
+    choose ""
+    kill -INT "$last_launcher"
+    play_ended_with 0
+    ;;
+  *) echo "unknown scenario $scenario"; exit 2 ;;
+esac
+rm -rf "$work"
+echo "play: $scenario as expected"
