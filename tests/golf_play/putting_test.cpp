@@ -242,6 +242,28 @@ TEST(FactorEntry, RefusedFactorIsWipedAndBlanksTheStrokesNumber) {
   EXPECT_EQ(rig.screen().cursor_col, 40);
 }
 
+TEST(FactorEntry, LeaveGameDialogInTheMiddleLeavesTheEntryAsItWas) {
+  PlayRig rig;
+  set_up(rig, {.feet = 30});
+  GolfGame& g = rig.g;
+  g.con.set_key_trap(10, [&g] { leave_game_dialog(g); });
+  g.con.enable_key_trap(10, true);
+  // Keys a second apart, each arriving while the game waits for it.
+  ScriptedTerminal& k = rig.keys();
+  k.push_text(1000000, "1");
+  k.push_extended(2000000, 68);  // F10
+  k.push_text(3000000, "q");
+  k.push_text(4000000, "n");
+  k.push_text(5000000, ".");
+  k.push_text(6000000, "5");
+  EXPECT_EQ(rig.run([](GolfGame& g) { play_green(g); }), RunEnd::script_exhausted);
+  EXPECT_EQ(g.st.swing_digits, "1.5");
+  EXPECT_EQ(row_text(rig.screen(), 10, 40), "1.5") << "the typed factor carries on where it was";
+  EXPECT_EQ(g.st.putts, 0);
+  k.push_text(rig.tc.clock.now_us(), " ");
+  EXPECT_EQ(rig.run([](GolfGame& g) { play_green(g); }), RunEnd::script_exhausted);
+}
+
 // --------------------------------------------------------- the roll's pace
 
 // A terminal that notes where the ball is each time the screen is shown.
