@@ -61,7 +61,7 @@ bool is_backspace(const std::string& key) {
   return key == "\b" || (key.size() == 2 && key[0] == '\0' && key[1] == 75);
 }
 
-// Steps 12 to 14: prompt, then keys until the space bar or Enter.
+// The factor prompt, then keys until the space bar or Enter.
 void read_putt_factor(GolfGame& g) {
   golf_state& s = g.st;
   put_at(g, 8, 22, " Enter A Putt Factor Between .5 and 10  ");
@@ -77,7 +77,10 @@ void read_putt_factor(GolfGame& g) {
     }
     if (is_backspace(key)) {
       if (s.swing_digits.empty()) continue;
-      g.con.write_text("\x1d \x1d");
+      // Three writes, as the disk did: each character meets the fit check alone.
+      g.con.write_text("\x1d");
+      g.con.write_text(" ");
+      g.con.write_text("\x1d");
       s.swing_digits.pop_back();
       continue;
     }
@@ -109,7 +112,7 @@ void show_putt_texts(GolfGame& g) {
   g.con.end_line();
 }
 
-// Steps 12 to 20: a factor in range, the putt counted, the new distance.
+// A factor in range, the putt counted, the new distance.
 // Returns true when the ball drops without rolling (the putt limits).
 bool strike_putt(GolfGame& g) {
   golf_state& s = g.st;
@@ -135,7 +138,7 @@ bool strike_putt(GolfGame& g) {
   return false;
 }
 
-// Step 21: where the putt sends the ball.
+// Where the putt sends the ball.
 void aim_ball(GolfGame& g) {
   golf_state& s = g.st;
   if (s.new_distance < -40 || s.new_distance > 40) s.new_distance = 40;
@@ -175,7 +178,7 @@ void roll_ball(GolfGame& g) {
   }
 }
 
-// Steps 22 to 36: count the stroke, roll the ball, draw the flag.
+// Count the stroke, roll the ball, draw the flag.
 void place_ball(GolfGame& g) {
   golf_state& s = g.st;
   s.strokes += 1;

@@ -242,6 +242,16 @@ TEST(FactorEntry, RefusedFactorIsWipedAndBlanksTheStrokesNumber) {
   EXPECT_EQ(rig.screen().cursor_col, 40);
 }
 
+TEST(FactorEntry, BackspaceAtTheRightEdgeErasesTheLastCharacter) {
+  PlayRig rig;
+  set_up(rig, {.feet = 30});
+  // 39 zeros and a 1 fill columns 40 to 79; the cursor stands in column 80.
+  EXPECT_EQ(run_green(rig, "xx" + std::string(39, '0') + "1\b"), RunEnd::script_exhausted);
+  EXPECT_EQ(row_text(rig.screen(), 10, 40), std::string(39, '0'));
+  EXPECT_EQ(row_text(rig.screen(), 11), "");
+  EXPECT_EQ(rig.g.st.swing_digits, std::string(39, '0'));
+}
+
 TEST(FactorEntry, LeaveGameDialogInTheMiddleLeavesTheEntryAsItWas) {
   PlayRig rig;
   set_up(rig, {.feet = 30});
