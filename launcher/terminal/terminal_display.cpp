@@ -193,7 +193,7 @@ bool TerminalDisplay::start(std::string& why_not) {
 
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &g_restore.saved) == 0) g_restore.have_termios = true;
   if (!make_signal_pipe()) {
-    why_not = "no window can be opened, and the terminal cannot be used (no pipe)";
+    why_not = "the terminal cannot be used (no pipe for its signals)";
     return false;
   }
   // Ours before ncurses starts, so that it leaves these signals to us.
@@ -202,8 +202,7 @@ bool TerminalDisplay::start(std::string& why_not) {
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) {
     const char* term = std::getenv("TERM");
-    why_not = std::string("no window can be opened, and the terminal type '") + (term ? term : "") +
-              "' is not known";
+    why_not = std::string("the terminal type '") + (term ? term : "") + "' is not known";
     return false;
   }
   set_term(screen_);
@@ -426,7 +425,7 @@ void TerminalDisplay::draw() {
 
 std::unique_ptr<Display> open_terminal_display(std::string& why_not) {
   if (!isatty(STDOUT_FILENO)) {
-    why_not = "no window can be opened, and standard output is not a terminal";
+    why_not = "standard output is not a terminal";
     return nullptr;
   }
   auto display = std::make_unique<TerminalDisplay>();

@@ -10,5 +10,6 @@
 #include "launcher/display.h"
 
 // The terminal display when standard output is a terminal ncurses knows;
-// otherwise nullptr with a one-line reason in why_not.
+// otherwise nullptr with the reason in why_not ("standard output is not a
+// terminal").
 std::unique_ptr<Display> open_terminal_display(std::string& why_not);
