@@ -118,6 +118,19 @@ TEST(AnnounceScore, TheLastNoteSoundsOnWhileTheGameGoesOn) {
   EXPECT_LT(rig.tc.clock.now_us() - before, 10000) << "tone requests return at once";
 }
 
+TEST(AnnounceScore, TheBreakKeyDuringATuneEndsTheGame) {
+  PlayRig rig;
+  rig.g.st.par = 4;
+  rig.g.st.strokes = 5;  // a bogey: ten notes of 2 ticks
+  rig.keys().push_break(300000);
+  ASSERT_EQ(rig.run([](GolfGame& g) { announce_score(g); }), RunEnd::program_end);
+  EXPECT_EQ(rig.program_end.status, 0);
+  EXPECT_LT(rig.tc.speaker.tones.size(), 10u) << "the tune is cut short";
+  bool shown = false;
+  for (int r = 11; r <= 13; ++r) shown = shown || row_text(rig.screen(), r) == "*Break*";
+  EXPECT_TRUE(shown);
+}
+
 TEST(EndOfHoleReport, TotalsTheHoleAndWaitsForAKey) {
   PlayRig rig;
   golf_state& s = rig.g.st;
