@@ -1,0 +1,162 @@
+// Compares a tmux pane (capture-pane -p -e -N) with the menu as the terminal
+// display must show it: the menu picture with the pointer on row 1, mapped
+// to cells at the scale the pane's size gives, centred, in the 256-colour
+// terminal's colours.
+//   terminal_screen_check DATA_DIR WIDTH HEIGHT CAPTURE_FILE
+// Exit status 0 when every cell matches, 1 with the first differences.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "launcher/cga_screen.h"
+#include "launcher/picture_codec.h"
+#include "launcher/terminal/cell_grid.h"
+
+namespace {
+
+struct PaneCell {
+  char32_t glyph = U' ';
+  int foreground = -1;  // 256-colour index; -1: the terminal's default
+  int background = -1;
+};
+
+// One UTF-8 character from text at i (moved past it).
+char32_t next_utf8(const std::string& text, size_t& i) {
+  const unsigned char c = static_cast<unsigned char>(text[i++]);
+  if (c < 0x80) return c;
+  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+  char32_t value = c & (0x3F >> extra);
+  while (extra-- > 0 && i < text.size()) value = value << 6 | (static_cast<unsigned char>(text[i++]) & 0x3F);
+  return value;
+}
+
+void apply_sgr(const std::string& parameters, PaneCell& state) {
+  std::vector<int> numbers;
+  std::stringstream in(parameters);
+  std::string part;
+  while (std::getline(in, part, ';')) numbers.push_back(part.empty() ? 0 : std::stoi(part));
+  if (numbers.empty()) numbers.push_back(0);
+  for (size_t k = 0; k < numbers.size(); ++k) {
+    const int n = numbers[k];
+    if (n == 0) {
+      state.foreground = state.background = -1;
+    } else if ((n == 38 || n == 48) && k + 2 < numbers.size() && numbers[k + 1] == 5) {
+      (n == 38 ? state.foreground : state.background) = numbers[k + 2];
+      k += 2;
+    } else if (n >= 30 && n <= 37) {
+      state.foreground = n - 30;
+    } else if (n >= 90 && n <= 97) {
+      state.foreground = n - 90 + 8;
+    } else if (n >= 40 && n <= 47) {
+      state.background = n - 40;
+    } else if (n >= 100 && n <= 107) {
+      state.background = n - 100 + 8;
+    } else if (n == 39) {
+      state.foreground = -1;
+    } else if (n == 49) {
+      state.background = -1;
+    }
+  }
+}
+
+std::vector<std::vector<PaneCell>> parse_capture(const std::string& text) {
+  std::vector<std::vector<PaneCell>> lines(1);
+  PaneCell state;
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == '\n') {
+      lines.emplace_back();
+      ++i;
+    } else if (text[i] == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {
+      size_t end = i + 2;
+      while (end < text.size() && !(text[end] >= 0x40 && text[end] <= 0x7E)) ++end;
+      if (end < text.size() && text[end] == 'm') apply_sgr(text.substr(i + 2, end - i - 2), state);
+      i = end + 1;
+    } else {
+      PaneCell cell = state;
+      cell.glyph = next_utf8(text, i);
+      lines.back().push_back(cell);
+    }
+  }
+  return lines;
+}
+
+std::string utf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+constexpr int kTerminalColour[4] = {16, 87, 207, 231};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: terminal_screen_check DATA_DIR WIDTH HEIGHT CAPTURE_FILE\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  const int width = std::stoi(argv[2]), height = std::stoi(argv[3]);
+  const auto sheet_file = load_file(dir + "/starburs.cpr");
+  const auto menu_file = load_file(dir + "/sports.cpr");
+  if (!sheet_file || !menu_file) {
+    std::fprintf(stderr, "cannot read the pictures in %s\n", dir.c_str());
+    return 2;
+  }
+  build_screen_tables();
+  PictureBuffer sheet(kPictureBufferBytes, 0), menu(kPictureBufferBytes, 0);
+  uncompress(*sheet_file, sheet.data());
+  uncompress(*menu_file, menu.data());
+  CgaMemory& screen = screen_memory();
+  std::copy(menu.begin(), menu.begin() + kCgaMemoryBytes, screen.begin());
+  blit(sheet.data(), nullptr, 0, 67, 91, 38, 7, 7);  // the pointer on row 1
+
+  const auto scale = choose_scale(width, height);
+  if (!scale) {
+    std::fprintf(stderr, "no scale fits %d x %d\n", width, height);
+    return 2;
+  }
+  const CellGrid grid = map_to_cells(screen, *scale, menu_pointer_boxes());
+  const int top = (height - grid.height_cells) / 2, left = (width - grid.width_cells) / 2;
+
+  std::ifstream in(argv[4], std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  const auto pane = parse_capture(buffer.str());
+
+  int differences = 0;
+  for (int row = 0; row < grid.height_cells; ++row) {
+    for (int column = 0; column < grid.width_cells; ++column) {
+      const Cell& want = grid.at(column, row);
+      const int y = top + row, x = left + column;
+      PaneCell got;
+      if (y < static_cast<int>(pane.size()) && x < static_cast<int>(pane[y].size())) got = pane[y][x];
+      const char32_t glyph = quadrant_glyph(want.quadrants);
+      bool same = got.glyph == glyph && got.background == kTerminalColour[want.background];
+      // A blank shows no foreground.
+      if (glyph != U' ') same = same && got.foreground == kTerminalColour[want.foreground];
+      if (!same && ++differences <= 10) {
+        std::printf("cell %d, %d: want '%s' fg %d bg %d, pane has '%s' fg %d bg %d\n", column, row,
+                    utf8(glyph).c_str(), kTerminalColour[want.foreground], kTerminalColour[want.background],
+                    utf8(got.glyph).c_str(), got.foreground, got.background);
+      }
+    }
+  }
+  if (differences > 0) {
+    std::printf("%d cells differ\n", differences);
+    return 1;
+  }
+  std::printf("all %d x %d cells match\n", grid.width_cells, grid.height_cells);
+  return 0;
+}

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The launcher in a terminal without a desktop: run in tmux with no DISPLAY,
+# driven by keys, its exit status and the terminal it leaves checked.
+#   terminal_session.sh LAUNCHER SCREEN_CHECK DATA_DIR WIDTH HEIGHT SCENARIO KEYS STATUS
+# SCENARIO:
+#   typed    KEYS (tmux key names) typed during the show
+#   screen   the pane must show the menu with the pointer cell by cell, then KEYS
+#   small    a pane below 80 x 25 shows the notice; grown to WIDTH x HEIGHT,
+#            the picture comes, then KEYS
+# STATUS is the exit status KEYS must give; after it, the terminal must be
+# back in its usual modes (stty shows icanon and echo).
+set -u
+launcher=$1 check=$2 data=$3 width=$4 height=$5 scenario=$6 keys=$7 expected=$8
+[ -f "$data/sports.cpr" ] || { echo "SKIP: no pictures in $data"; exit 77; }
+command -v tmux >/dev/null || { echo "SKIP: no tmux"; exit 77; }
+infocmp tmux-256color >/dev/null 2>&1 || { echo "SKIP: no tmux-256color terminfo"; exit 77; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/launcher_terminal.XXXXXX")
+sock="launcher_terminal_$$"
+tm() { tmux -L "$sock" -f "$work/tmux.conf" "$@"; }
+trap 'tm kill-server 2>/dev/null' EXIT
+printf 'set -g status off\nset -g default-terminal tmux-256color\n' >"$work/tmux.conf"
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- pane:"; tm capture-pane -p -t t 2>/dev/null | head -60
+  echo "--- work folder kept: $work"
+  exit 1
+}
+
+lsan=""
+[ -n "${LSAN_OPTIONS:-}" ] && lsan="LSAN_OPTIONS=$LSAN_OPTIONS"
+cat >"$work/run.sh" <<RUN
+#!/bin/sh
+cd "$data" || exit 1
+env -u DISPLAY -u WAYLAND_DISPLAY $lsan "$launcher" 2>"$work/stderr"
+echo \$? >"$work/status.tmp"
+stty -a >"$work/stty" 2>&1
+mv "$work/status.tmp" "$work/status"
+exec sleep 600
+RUN
+
+start_w=$width start_h=$height
+[ "$scenario" = small ] && { start_w=60; start_h=20; }
+tm new-session -d -s t -x "$start_w" -y "$start_h" "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color sh $work/run.sh"
+
+wait_for() {  # seconds description command...
+  local limit=$1 what=$2 start=$SECONDS
+  shift 2
+  until "$@"; do
+    (( SECONDS - start < limit )) || fail "no $what after $limit s"
+    sleep 0.2
+  done
+}
+pane_has_blocks() { tm capture-pane -p -t t | grep -q '[▀▄▌▐▘▝▖▗▚▞▙▛▜▟█]'; }
+pane_has_text() { tm capture-pane -p -t t | grep -qF -- "$1"; }
+pane_shows_menu() {
+  tm capture-pane -p -e -N -t t >"$work/capture" && "$check" "$data" "$width" "$height" "$work/capture" >"$work/check.out"
+}
+
+case "$scenario" in
+  typed) ;;
+  screen)
+    wait_for 120 "menu with the pointer in the pane" pane_shows_menu
+    cat "$work/check.out"
+    ;;
+  small)
+    wait_for 60 "notice in the small pane" pane_has_text "at least 80 x 25"
+    tm resize-window -t t -x "$width" -y "$height"
+    ;;
+  *) echo "unknown scenario $scenario"; exit 2 ;;
+esac
+wait_for 60 "picture in the pane" pane_has_blocks
+# shellcheck disable=SC2086 # separate key names
+tm send-keys -t t $keys
+wait_for 120 "end of the launcher" test -f "$work/status"
+status=$(cat "$work/status")
+[ "$status" = "$expected" ] || { cat "$work/stderr"; fail "keys '$keys' gave exit status $status, expected $expected"; }
+grep -qw -- "-icanon" "$work/stty" && fail "the terminal was left without icanon: $(cat "$work/stty")"
+grep -qw -- "-echo" "$work/stty" && fail "the terminal was left without echo: $(cat "$work/stty")"
+grep -qw icanon "$work/stty" && grep -qw echo "$work/stty" || fail "no stty modes read: $(cat "$work/stty")"
+if [ -s "$work/stderr" ]; then cat "$work/stderr"; fail "the launcher wrote to standard error"; fi
+echo "$scenario at $width x $height: keys '$keys' gave exit status $status; the terminal is back in its usual modes"
+rm -rf "$work"
