@@ -333,7 +333,11 @@ void TextConsole::pump(int64_t timeout_us) {
   drain_events();
 }
 
-bool TextConsole::has_input() const { return !keys_.empty() || !trap_queue_.empty() || break_flag_; }
+// A queued trap counts only where it can run: inside a handler it waits for
+// the handler to return, so a key wait there must go on sleeping.
+bool TextConsole::has_input() const {
+  return !keys_.empty() || (!trap_queue_.empty() && !in_check_traps_) || break_flag_;
+}
 
 void TextConsole::act_on_break() {
   if (break_flag_ && break_mode_ == BreakMode::end_program) end_program(0);

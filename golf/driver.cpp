@@ -19,7 +19,6 @@ constexpr int64_t kNotAChoicePauseUs = 1'500'000;
 // How long one blocking wait for a key lasts before the wait is renewed; the
 // seed only matters at the moment a key arrives, so this can be long.
 constexpr int64_t kKeyWaitSliceUs = 1'000'000;
-constexpr int64_t kHeldTrapNapUs = 20'000;
 
 constexpr int kTrapF10 = 10;
 constexpr char kCursorLeft = 29;
@@ -61,19 +60,10 @@ void seed_from_clock(GolfGame& g) {
 // and seed at that moment: the same numbers, and no spinning.
 std::string read_key(GolfGame& g, bool seeding) {
   std::string key = g.con.poll_key();
-  bool arrived_for_nothing = false;
   while (key.empty()) {
-    const bool arrived = g.con.wait_for_input(kKeyWaitSliceUs);
+    g.con.wait_for_input(kKeyWaitSliceUs);
     if (seeding) seed_from_clock(g);
     key = g.con.poll_key();
-    if (key.empty() && arrived) {
-      // A trap pressed while the dialog runs waits until it ends, yet counts
-      // as input: sleep a little instead of spinning on it.
-      if (arrived_for_nothing) g.con.pause_us(kHeldTrapNapUs);
-      arrived_for_nothing = true;
-    } else {
-      arrived_for_nothing = false;
-    }
   }
   return key;
 }
