@@ -232,6 +232,29 @@ TEST(Traps, WaitForInputReturnsForAQueuedTrap) {
   EXPECT_EQ(runs, 1);
 }
 
+TEST(Traps, TrapQueuedInsideAHandlerDoesNotWakeTheHandlersKeyWait) {
+  // F10's handler waits for a key; F1 pressed meanwhile must not end that wait
+  // early over and over (it cannot run until the handler returns).
+  TestConsole t;
+  int f1_runs = 0;
+  bool woke_early = true;
+  t.console.set_key_trap(1, [&] { ++f1_runs; });
+  t.console.set_key_trap(10, [&] {
+    woke_early = t.console.wait_for_input(1000000) && t.clock.now_us() < 800000;
+  });
+  t.console.enable_all_key_traps(true);
+  t.terminal.push_extended(100000, 68);  // F10
+  t.terminal.push_extended(200000, 59);  // F1, during F10's handler
+  t.terminal.push_char(800000, 'k');
+  EXPECT_EQ(t.console.poll_key(), "");
+  t.console.wait_for_input(1000000);
+  t.console.check_traps();
+  EXPECT_FALSE(woke_early);
+  t.console.check_traps();  // F1's turn after F10's handler returned
+  EXPECT_EQ(f1_runs, 1);
+  EXPECT_EQ(t.console.poll_key(), "k");
+}
+
 TEST(Traps, HandlerEndingTheProgramLeavesTheTrapUsable) {
   TestConsole t;
   int runs = 0;
