@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The disk's batch file without a desktop, as installed (cmake --install into
+# a folder of the test's own), in tmux: the menu in the terminal, row 1 starts
+# golf in the same terminal, leaving golf (F10, Y) brings the menu back, and
+# row 5 ends play.
+#   play_terminal.sh BUILD_DIR
+set -u
+build=$1
+command -v tmux >/dev/null || { echo "SKIP: no tmux"; exit 77; }
+infocmp tmux-256color >/dev/null 2>&1 || { echo "SKIP: no tmux-256color terminfo"; exit 77; }
+work=$(mktemp -d "${TMPDIR:-/tmp}/play_terminal.XXXXXX")
+sock="play_terminal_$$"
+tm() { tmux -L "$sock" -f "$work/tmux.conf" "$@"; }
+trap 'tm kill-server 2>/dev/null' EXIT
+printf 'set -g status off\nset -g default-terminal tmux-256color\n' >"$work/tmux.conf"
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- pane:"; tm capture-pane -p -t play 2>/dev/null | head -60
+  echo "--- work folder kept: $work"
+  exit 1
+}
+
+if ! cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1; then
+  cat "$work/install.log"; fail "cmake --install failed"
+fi
+prefix=$(readlink -f "$work/prefix")
+for f in bin/play bin/launcher bin/golf share/sports-disk/sports.cpr; do
+  [ -e "$prefix/$f" ] || { echo "SKIP: not installed: $f"; exit 77; }
+done
+
+lsan=""
+[ -n "${LSAN_OPTIONS:-}" ] && lsan="LSAN_OPTIONS=$LSAN_OPTIONS"
+cat >"$work/run.sh" <<RUN
+#!/bin/sh
+cd /
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy $lsan "$prefix/bin/play"
+echo "play ended with \$?" >"$work/status"
+exec sleep 600
+RUN
+tm new-session -d -s play -x 160 -y 100 "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color sh $work/run.sh"
+
+wait_for() {  # seconds description command...
+  local limit=$1 what=$2 start=$SECONDS
+  shift 2
+  until "$@"; do
+    (( SECONDS - start < limit )) || fail "no $what after $limit s"
+    sleep 0.2
+  done
+}
+pane_has_blocks() { tm capture-pane -p -t play | grep -q '[▀▄▌▐▘▝▖▗▚▞▙▛▜▟█]'; }
+pane_has_text() { tm capture-pane -p -t play | grep -qF -- "$1"; }
+pane_lacks_text() { ! pane_has_text "$1"; }
+
+wait_for 60 "menu show in the terminal" pane_has_blocks
+tm send-keys -t play Enter
+wait_for 120 "golf's first question" pane_has_text "Would You Like Instructions? <Y/N>"
+tm send-keys -t play n
+wait_for 30 "golf's profile" pane_has_text "What Is Your Name?"
+sleep 0.5  # the typed entry drops keys that come before it reads
+tm send-keys -t play F10
+wait_for 30 "golf's leave dialog" pane_has_text "Do You Wish To Leave This Game?"
+tm send-keys -t play y
+wait_for 30 "golf's screen to go" pane_lacks_text "Do You Wish To Leave This Game?"
+wait_for 60 "menu show again" pane_has_blocks
+tm send-keys -t play Up Enter
+wait_for 120 "end of play" test -f "$work/status"
+grep -qx "play ended with 0" "$work/status" || fail "$(cat "$work/status")"
+echo "golf started from the terminal's menu, the menu came back, and row 5 ended play"
+rm -rf "$work"
