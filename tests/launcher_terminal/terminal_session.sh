@@ -7,6 +7,7 @@
 #   screen   the pane must show the menu with the pointer cell by cell, then KEYS
 #   small    a pane below 80 x 25 shows the notice; grown to WIDTH x HEIGHT,
 #            the picture comes, then KEYS
+#   signal   KEYS is a signal name sent to the launcher during the show
 # STATUS is the exit status KEYS must give; after it, the terminal must be
 # back in its usual modes (stty shows icanon and echo).
 set -u
@@ -33,7 +34,7 @@ lsan=""
 cat >"$work/run.sh" <<RUN
 #!/bin/sh
 cd "$data" || exit 1
-env -u DISPLAY -u WAYLAND_DISPLAY $lsan "$launcher" 2>"$work/stderr"
+env -u DISPLAY -u WAYLAND_DISPLAY $lsan sh -c 'echo \$\$ >"$work/pid"; exec "\$0"' "$launcher" 2>"$work/stderr"
 echo \$? >"$work/status.tmp"
 stty -a >"$work/stty" 2>&1
 mv "$work/status.tmp" "$work/status"
@@ -59,7 +60,7 @@ pane_shows_menu() {
 }
 
 case "$scenario" in
-  typed) ;;
+  typed | signal) ;;
   screen)
     wait_for 120 "menu with the pointer in the pane" pane_shows_menu
     cat "$work/check.out"
@@ -71,14 +72,21 @@ case "$scenario" in
   *) echo "unknown scenario $scenario"; exit 2 ;;
 esac
 wait_for 60 "picture in the pane" pane_has_blocks
-# shellcheck disable=SC2086 # separate key names
-tm send-keys -t t $keys
+if [ "$scenario" = signal ]; then
+  kill -s "$keys" "$(cat "$work/pid")"
+else
+  # shellcheck disable=SC2086 # separate key names
+  tm send-keys -t t $keys
+fi
 wait_for 120 "end of the launcher" test -f "$work/status"
 status=$(cat "$work/status")
 [ "$status" = "$expected" ] || { cat "$work/stderr"; fail "keys '$keys' gave exit status $status, expected $expected"; }
 grep -qw -- "-icanon" "$work/stty" && fail "the terminal was left without icanon: $(cat "$work/stty")"
 grep -qw -- "-echo" "$work/stty" && fail "the terminal was left without echo: $(cat "$work/stty")"
 grep -qw icanon "$work/stty" && grep -qw echo "$work/stty" || fail "no stty modes read: $(cat "$work/stty")"
-if [ -s "$work/stderr" ]; then cat "$work/stderr"; fail "the launcher wrote to standard error"; fi
+[ "$(tm display-message -p -t t '#{alternate_on}')" = 0 ] || fail "the terminal was left on the alternate screen"
+[ "$(tm display-message -p -t t '#{cursor_flag}')" = 1 ] || fail "the cursor was left hidden"
+# (After a signal the shell names it there.)
+if [ "$scenario" != signal ] && [ -s "$work/stderr" ]; then cat "$work/stderr"; fail "the launcher wrote to standard error"; fi
 echo "$scenario at $width x $height: keys '$keys' gave exit status $status; the terminal is back in its usual modes"
 rm -rf "$work"
