@@ -72,7 +72,8 @@ bool SdlDisplay::create_window(std::string& why_not) {
   }
   SDL_Point size = initial_window_size(usable.w, usable.h);
   window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
-                             size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             size.y,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
     why_not = std::string("no window can be opened (") + SDL_GetError() + ")";
     return false;
@@ -85,6 +86,8 @@ bool SdlDisplay::create_window(std::string& why_not) {
     destroy_window();
     return false;
   }
+  // Shown only now: making a renderer may replace the window by another one.
+  SDL_ShowWindow(window_);
   return true;
 }
 

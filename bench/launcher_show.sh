@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# How long the launcher's show takes against its nominal length, and what
+# CPU it uses: under a virtual X server, with Enter typed as soon as the
+# window is up (so the menu ends at once), the wall time from start to exit
+# over RUNS runs (default 3); then one more run in which the menu is left
+# waiting for SECONDS (default 5) and its CPU time over that wait is read
+# from /proc/PID/stat. A measurement, not a test.
+# Usage: launcher_show.sh [PATH_TO_LAUNCHER] [DATA_DIR] [RUNS] [SECONDS]
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+launcher=${1:-}
+if [[ -z "$launcher" ]]; then
+  # shellcheck disable=SC2012 # newest build folder first
+  launcher=$(ls -t "$here"/../build*/bin/launcher 2>/dev/null | head -1 || true)
+fi
+[[ -x "$launcher" ]] || { echo "no launcher binary (pass its path)" >&2; exit 2; }
+launcher=$(readlink -f "$launcher")
+data=$(readlink -f "${2:-$here/../data}")
+runs=${3:-3}
+idle_seconds=${4:-5}
+
+# The show's nominal length: the dissolve (8000 cells paced at 40 us) with
+# its two 25 ms pauses, two starburst passes of 35 waits of 150 ms, and the
+# wipe's 200 lines of 20 ms.
+nominal_ms=$(( 8000 * 40 / 1000 + 2 * 25 + 2 * 35 * 150 + 200 * 20 ))
+
+# shellcheck source=tests/launcher_display/xvfb_session.sh
+. "$here/../tests/launcher_display/xvfb_session.sh"
+make_work_dir
+# shellcheck disable=SC2154 # work is set by make_work_dir
+trap 'stop_xvfb; [ -n "${launcher_pid:-}" ] && kill "$launcher_pid" 2>/dev/null; rm -rf "$work"' EXIT
+start_xvfb || exit 1
+hz=$(getconf CLK_TCK)
+ticks() { local f; read -ra f < <(sed 's/.*) //' "/proc/$1/stat"); echo $(( f[11] + f[12] )); }
+
+echo "launcher: $launcher"
+echo "nominal show: $nominal_ms ms"
+TIMEFORMAT='%R %U %S'
+for run in $(seq 1 "$runs"); do
+  # Enter as soon as the window is up: typed ahead, it ends the menu at once.
+  (w=$(xdotool search --sync --onlyvisible --name "Sports Disk" | head -n 1)
+   xdotool key --window "$w" Return) &
+  typist=$!
+  { time { (cd "$data" && exec "$launcher") >"$work/out" 2>&1; }; } 2>"$work/time"
+  status=$?
+  wait "$typist"
+  read -r real_s user_s sys_s <"$work/time"
+  wall=$(awk -v r="$real_s" 'BEGIN{printf "%d", r * 1000}')
+  echo "run $run: start to exit $wall ms (exit status $status), $(( wall - nominal_ms )) ms over nominal;" \
+       "CPU ${user_s} s user, ${sys_s} s system"
+done
+(cd "$data" && exec "$launcher") >"$work/out" 2>&1 &
+launcher_pid=$!
+window=$(wait_for_window "$launcher_pid" 60) || { echo "no window"; exit 1; }
+sleep $(( nominal_ms / 1000 + 3 ))   # past the show: the menu waits for a key
+before=$(ticks "$launcher_pid")
+sleep "$idle_seconds"
+after=$(ticks "$launcher_pid")
+echo "menu waiting ${idle_seconds} s: $(( (after - before) * 1000 / hz )) ms of CPU"
+kill -0 "$launcher_pid" 2>/dev/null || { echo "the launcher ended before its menu was left:"; cat "$work/out"; exit 1; }
+xdotool key --window "$window" Return
+wait "$launcher_pid"
+launcher_pid=""
