@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "golf/golf.h"
+#include "golf/golf_text.h"
 
 #include "console/poison.h"
 
@@ -12,18 +13,6 @@ namespace {
 constexpr char kCursorLeft = 29;
 constexpr char kBackspace = 8;
 constexpr unsigned char kScanLeft = 75;
-
-std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
-
-void at(GolfGame& g, int row, int col, std::string_view text) {
-  g.con.locate(row, col);
-  g.con.write_text(text);
-}
-
-void line_at(GolfGame& g, int row, int col, std::string_view text) {
-  at(g, row, col, text);
-  g.con.end_line();
-}
 
 bool is_extended(const std::string& key) { return key.size() == 2 && key[0] == '\0'; }
 bool is_left_or_backspace(const std::string& key) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "golf/golf.h"
+#include "golf/golf_text.h"
 
 #include "console/poison.h"
 
@@ -25,20 +26,6 @@ constexpr char kCursorLeft = 29;
 constexpr char kBackspace = 8;
 constexpr char kEnter = 13;
 constexpr unsigned char kScanLeft = 75;
-
-std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
-std::string repeat(unsigned char ch, int n) { return std::string(static_cast<size_t>(n), static_cast<char>(ch)); }
-std::string one_char(unsigned char ch) { return std::string(1, static_cast<char>(ch)); }
-
-void at(GolfGame& g, int row, int col, std::string_view text) {
-  g.con.locate(row, col);
-  g.con.write_text(text);
-}
-
-void line_at(GolfGame& g, int row, int col, std::string_view text) {
-  at(g, row, col, text);
-  g.con.end_line();
-}
 
 bool is_left_or_backspace(const std::string& key) {
   return key == std::string(1, kBackspace) ||

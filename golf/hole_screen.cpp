@@ -4,26 +4,13 @@
 #include <string_view>
 
 #include "golf/golf.h"
+#include "golf/golf_text.h"
 
 #include "console/poison.h"
 
 namespace {
 
 enum Hazard { kFairway = 1, kDeepRough = 2, kTrees = 3, kAdjacentFairway = 4, kSandTrap = 5, kBigLake = 6, kOutOfBounds = 7 };
-
-std::string repeat(unsigned char ch, int n) { return std::string(static_cast<size_t>(n), static_cast<char>(ch)); }
-std::string one_char(unsigned char ch) { return std::string(1, static_cast<char>(ch)); }
-
-void at(GolfGame& g, int row, int col, std::string_view text) {
-  g.con.locate(row, col);
-  g.con.write_text(text);
-}
-
-// The picture's convention: place, write, line end.
-void line_at(GolfGame& g, int row, int col, std::string_view text) {
-  at(g, row, col, text);
-  g.con.end_line();
-}
 
 void colour(GolfGame& g, int fg, int bg) { g.con.set_colours(fg, bg); }
 
