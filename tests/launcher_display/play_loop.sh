@@ -2,10 +2,11 @@
 # The disk's batch file as installed (cmake --install into a folder of the
 # test's own), run in tmux with a virtual X server: the launcher's window is
 # driven by keys, the chosen program or notice is read from the pane.
-#   play_loop.sh BUILD_DIR DATA_DIR rows|programs
+#   play_loop.sh BUILD_DIR DATA_DIR rows|programs|clone
 #   rows:     row 3's notice and Enter back, row 4 twice (sound off, on), row 5 leaves
 #   programs: sound off, golf (silent, left with F10), the instructions
 #             (fourteen keys), then the window closed (SIGINT): play ends
+#   clone:    play from a clone's layout instead of the installed one: row 4, row 5
 set -u
 build=$1 data=$2 scenario=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,20 +17,33 @@ sock="play_e2e_$$"
 tm() { tmux -L "$sock" -f /dev/null "$@"; }
 trap 'tm kill-server 2>/dev/null; stop_xvfb' EXIT
 
-if ! cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1; then
-  echo "cmake --install failed:"; cat "$work/install.log"; exit 1
+if [ "$scenario" = clone ]; then
+  # A clone's layout: play at the top, the programs in build/bin, the
+  # pictures in data (linked to this build's programs and the real data).
+  mkdir -p "$work/clone/build"
+  cp "$here/../../play" "$work/clone/play"
+  ln -s "$build/bin" "$work/clone/build/bin"
+  ln -s "$data" "$work/clone/data"
+  play="$work/clone/play"
+  programs="$(readlink -f "$work/clone")/build/bin"
+else
+  if ! cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1; then
+    echo "cmake --install failed:"; cat "$work/install.log"; exit 1
+  fi
+  prefix=$(readlink -f "$work/prefix")
+  for f in bin/play bin/launcher share/sports-disk/sports.cpr share/sports-disk/rnd.dat; do
+    [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
+  done
+  [ -x "$prefix/bin/play" ] || { echo "play is installed without its execute permission"; exit 1; }
+  play="$prefix/bin/play"
+  programs="$prefix/bin"
 fi
-prefix=$(readlink -f "$work/prefix")
-for f in bin/play bin/launcher share/sports-disk/sports.cpr share/sports-disk/rnd.dat; do
-  [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
-done
-[ -x "$prefix/bin/play" ] || { echo "play is installed without its execute permission"; exit 1; }
 
 start_xvfb || exit 1
 cat >"$work/run.sh" <<RUN
 #!/bin/sh
 cd /
-"$prefix/bin/play"
+"$play"
 echo "play ended with \$?" >"$work/status"
 exec sleep 600
 RUN
@@ -52,7 +66,7 @@ wait_for_text() {  # text [seconds]
 }
 
 # Process ids of the installed program $1 that run now.
-pids_of() { pgrep -x -f "$prefix/bin/$1" || true; }
+pids_of() { pgrep -x -f "$programs/$1" || true; }
 
 last_launcher=""
 # Waits for the next launcher (a process other than the last one), then
@@ -117,6 +131,12 @@ case "$scenario" in
     for _ in $(seq 13); do tm send-keys -t play x; done
     choose ""
     kill -INT "$last_launcher"
+    play_ended_with 0
+    ;;
+  clone)
+    choose "Down Down Down Return"
+    wait_for_text "Sound is now off for the games."
+    choose "Up Return"
     play_ended_with 0
     ;;
   *) echo "unknown scenario $scenario"; exit 2 ;;
