@@ -325,6 +325,10 @@ std::unique_ptr<Display> open_sdl_window(std::string& why_not) {
   // Only the desktop that is there is tried (SDL_VIDEODRIVER still wins).
   if (!wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (!x11) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+  // A window among others: the desktop's compositor and screen saver stay
+  // as the player set them while the menu waits.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // Debian's SDL falls back to an invisible driver when there is no desktop;
   // only a real one counts as a window.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {

@@ -2,6 +2,9 @@
 // whole multiple, the window size and the memory-to-pixels conversion.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "launcher/backend/pc_keyboard.h"
 #include "launcher/backend/sdl_display.h"
 
@@ -108,7 +111,15 @@ const KeyCase kKeyCases[] = {
     {"a letter outside ASCII", SDL_SCANCODE_SEMICOLON, 0xF6, kNone, -1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Keys, PcKeyTest, ::testing::ValuesIn(kKeyCases));
+std::string case_name(const ::testing::TestParamInfo<KeyCase>& info) {
+  std::string name;
+  for (const char* p = info.param.what; *p != '\0'; ++p) {
+    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  }
+  return name + "_" + std::to_string(info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PcKeyTest, ::testing::ValuesIn(kKeyCases), case_name);
 
 TEST(FourThirdsRect, LetterboxesAndCentres) {
   struct Case {
