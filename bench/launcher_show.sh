@@ -2,7 +2,8 @@
 # How long the launcher's show takes against its nominal length, and what
 # CPU it uses: under a virtual X server, with Enter typed as soon as the
 # window is up (so the menu ends at once), the wall time from start to exit
-# over RUNS runs (default 3); then one more run in which the menu is left
+# over RUNS runs (default 3) for each of SDL's default renderer and its
+# software renderer; then one more run in which the menu is left
 # waiting for SECONDS (default 5) and its CPU time over that wait is read
 # from /proc/PID/stat. A measurement, not a test.
 # Usage: launcher_show.sh [PATH_TO_LAUNCHER] [DATA_DIR] [RUNS] [SECONDS]
@@ -36,19 +37,29 @@ ticks() { local f; read -ra f < <(sed 's/.*) //' "/proc/$1/stat"); echo $(( f[11
 echo "launcher: $launcher"
 echo "nominal show: $nominal_ms ms"
 TIMEFORMAT='%R %U %S'
-for run in $(seq 1 "$runs"); do
-  # Enter as soon as the window is up: typed ahead, it ends the menu at once.
-  (w=$(xdotool search --sync --onlyvisible --name "Sports Disk" | head -n 1)
-   xdotool key --window "$w" Return) &
-  typist=$!
-  { time { (cd "$data" && exec "$launcher") >"$work/out" 2>&1; }; } 2>"$work/time"
-  status=$?
-  wait "$typist"
-  read -r real_s user_s sys_s <"$work/time"
-  wall=$(awk -v r="$real_s" 'BEGIN{printf "%d", r * 1000}')
-  echo "run $run: start to exit $wall ms (exit status $status), $(( wall - nominal_ms )) ms over nominal;" \
-       "CPU ${user_s} s user, ${sys_s} s system"
+# SDL's first choice of renderer (GL where there is one: on a virtual X
+# server Mesa's software GL), then its own software renderer.
+for renderer in default software; do
+  if [ "$renderer" = default ]; then
+    unset SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION
+  else
+    export SDL_RENDER_DRIVER=$renderer SDL_FRAMEBUFFER_ACCELERATION=0
+  fi
+  for run in $(seq 1 "$runs"); do
+    # Enter as soon as the window is up: typed ahead, it ends the menu at once.
+    (w=$(xdotool search --sync --onlyvisible --name "Sports Disk" | head -n 1)
+     xdotool key --window "$w" Return) &
+    typist=$!
+    { time { (cd "$data" && exec "$launcher") >"$work/out" 2>&1; }; } 2>"$work/time"
+    status=$?
+    wait "$typist"
+    read -r real_s user_s sys_s <"$work/time"
+    wall=$(awk -v r="$real_s" 'BEGIN{printf "%d", r * 1000}')
+    echo "$renderer renderer, run $run: start to exit $wall ms (exit status $status)," \
+         "$(( wall - nominal_ms )) ms over nominal; CPU ${user_s} s user, ${sys_s} s system"
+  done
 done
+unset SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION
 (cd "$data" && exec "$launcher") >"$work/out" 2>&1 &
 launcher_pid=$!
 window=$(wait_for_window "$launcher_pid" 60) || { echo "no window"; exit 1; }

@@ -9,6 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_session.sh"
 need_data "$data"
 make_work_dir
+trap remove_work_dir_unless_kept EXIT
 if [ -t 1 ]; then
   echo "SKIP: run with standard output on a terminal, where the launcher may draw in it"
   exit 77
@@ -23,4 +24,3 @@ if [ "$status" != 0 ] || [ "$lines" != 1 ]; then
   exit 1
 fi
 echo "said: $(cat "$work/out")"
-rm -rf "$work"

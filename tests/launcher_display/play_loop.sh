@@ -15,7 +15,7 @@ need_data "$data"
 make_work_dir
 sock="play_e2e_$$"
 tm() { tmux -L "$sock" -f /dev/null "$@"; }
-trap 'tm kill-server 2>/dev/null; stop_xvfb' EXIT
+trap 'tm kill-server 2>/dev/null; stop_xvfb; remove_work_dir_unless_kept' EXIT
 
 if [ "$scenario" = clone ]; then
   # A clone's layout: play at the top, the programs in build/bin, the
@@ -53,7 +53,7 @@ tm new-session -d -s play -x 80 -y 25 "env TERM=xterm-256color DISPLAY=$DISPLAY 
 fail() {
   echo "FAIL: $*"
   echo "--- pane:"; tm capture-pane -p -t play 2>/dev/null
-  echo "--- work folder kept: $work"
+  keep_work=1
   exit 1
 }
 
@@ -141,5 +141,4 @@ case "$scenario" in
     ;;
   *) echo "unknown scenario $scenario"; exit 2 ;;
 esac
-rm -rf "$work"
 echo "play: $scenario as expected"

@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_session.sh"
 need_data "$data"
 make_work_dir
-trap 'stop_xvfb; [ -n "${launcher_pid:-}" ] && kill "$launcher_pid" 2>/dev/null' EXIT
+trap 'stop_xvfb; [ -n "${launcher_pid:-}" ] && kill "$launcher_pid" 2>/dev/null; remove_work_dir_unless_kept' EXIT
 start_xvfb || exit 1
 # Job control: a background job of a script would otherwise start with
 # SIGINT ignored, unlike a program started from a terminal.
@@ -32,4 +32,3 @@ for moment in show menu; do
   fi
   echo "SIGINT during the $moment: exit status 0"
 done
-rm -rf "$work"

@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_session.sh"
 need_data "$data"
 make_work_dir
-trap 'stop_xvfb; [ -n "${launcher_pid:-}" ] && kill "$launcher_pid" 2>/dev/null' EXIT
+trap 'stop_xvfb; [ -n "${launcher_pid:-}" ] && kill "$launcher_pid" 2>/dev/null; remove_work_dir_unless_kept' EXIT
 start_xvfb || exit 1
 
 (cd "$data" && exec "$launcher") >"$work/launcher.out" 2>&1 &
@@ -26,5 +26,4 @@ if [ "$exit_status" != "$expected" ]; then
   cat "$work/launcher.out"
   exit 1
 fi
-rm -rf "$work"
 echo "keys '$keys' gave exit status $exit_status"

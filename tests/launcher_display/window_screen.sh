@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb_session.sh"
 need_data "$data"
 make_work_dir
-trap 'stop_xvfb; [ -n "${launcher_pid:-}" ] && kill "$launcher_pid" 2>/dev/null' EXIT
+trap 'stop_xvfb; [ -n "${launcher_pid:-}" ] && kill "$launcher_pid" 2>/dev/null; remove_work_dir_unless_kept' EXIT
 start_xvfb || exit 1
 
 (cd "$data" && exec "$launcher") >"$work/launcher.out" 2>&1 &
@@ -29,5 +29,4 @@ xdotool key --window "$window" Return
 if ! wait_for_exit "$launcher_pid" 60; then echo "the launcher did not end on Enter"; exit 1; fi
 launcher_pid=""
 if [ "$exit_status" != 2 ]; then echo "exit status $exit_status, expected 2"; exit 1; fi
-rm -rf "$work"
 echo "menu shown with the pointer on rows 1 and 2; exit status 2"

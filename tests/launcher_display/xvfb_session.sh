@@ -22,6 +22,12 @@ start_xvfb() {
   xvfb_pid=$!
   export DISPLAY=":$n"
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+  # GL on a virtual X server is Mesa's software GL, whose worker threads can
+  # crash the sanitizer's leak check at exit; SDL's own software renderer,
+  # presenting without probing GL, draws the same picture and loads no Mesa
+  # (the bench measures both renderers).
+  export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software}
+  export SDL_FRAMEBUFFER_ACCELERATION=${SDL_FRAMEBUFFER_ACCELERATION:-0}
   local i
   for i in $(seq 1 200); do
     if xdotool getmouselocation >/dev/null 2>&1; then return 0; fi
@@ -69,9 +75,15 @@ wait_for_exit() {
   return 1
 }
 
-# A work folder of the test's own, removed at the end unless the test failed.
+# A work folder of the test's own; remove_work_dir_unless_kept removes it at
+# the end unless keep_work was set (a failure whose pictures are worth a look).
 make_work_dir() {
   work=$(mktemp -d "${TMPDIR:-/tmp}/launcher-e2e.XXXXXX")
+  keep_work=""
+}
+
+remove_work_dir_unless_kept() {
+  if [ -n "${keep_work:-}" ]; then echo "work folder kept: $work"; else rm -rf "$work"; fi
 }
 
 need_data() {
@@ -107,6 +119,6 @@ expect_menu() {
   done
   echo "the window never showed the menu with the pointer over rows $rows:"
   cat "$work/import.err" "$work/check.out"
-  echo "pictures kept in $work"
+  keep_work=1
   return 1
 }
