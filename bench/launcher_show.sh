@@ -25,7 +25,7 @@ idle_seconds=${4:-5}
 # wipe's 200 lines of 20 ms.
 nominal_ms=$(( 8000 * 40 / 1000 + 2 * 25 + 2 * 35 * 150 + 200 * 20 ))
 
-# shellcheck source=tests/launcher_display/xvfb_session.sh
+# shellcheck source-path=SCRIPTDIR source=../tests/launcher_display/xvfb_session.sh
 . "$here/../tests/launcher_display/xvfb_session.sh"
 make_work_dir
 # shellcheck disable=SC2154 # work is set by make_work_dir

@@ -6,6 +6,7 @@
 set -u
 launcher=$1 data=$2
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=xvfb_session.sh
 . "$here/xvfb_session.sh"
 need_data "$data"
 make_work_dir

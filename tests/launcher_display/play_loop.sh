@@ -10,6 +10,7 @@
 set -u
 build=$1 data=$2 scenario=$3
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=xvfb_session.sh
 . "$here/xvfb_session.sh"
 need_data "$data"
 make_work_dir

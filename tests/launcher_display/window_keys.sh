@@ -5,6 +5,7 @@
 set -u
 launcher=$1 data=$2 keys=$3 expected=$4
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=xvfb_session.sh
 . "$here/xvfb_session.sh"
 need_data "$data"
 make_work_dir
