@@ -341,6 +341,11 @@ std::unique_ptr<Display> open_sdl_window(std::string& why_not) {
     return nullptr;
   }
   auto display = std::make_unique<SdlDisplay>();
-  if (!display->create_window(why_not)) return nullptr;
+  if (!display->create_window(why_not)) {
+    // SDL goes too, with its signal handlers, for whatever display comes next.
+    display.reset();
+    SDL_Quit();
+    return nullptr;
+  }
   return display;
 }

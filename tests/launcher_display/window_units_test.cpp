@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "launcher/backend/pc_keyboard.h"
@@ -206,6 +208,29 @@ TEST(CgaColours, PaletteOneIsCyanMagentaWhite) {
   EXPECT_EQ(one[2], 0xFFFF55FFu);
   EXPECT_EQ(one[3], 0xFFFFFFFFu);
   EXPECT_NE(cga_colours(0)[1], one[1]);
+}
+
+// Only a real desktop counts: SDL's invisible drivers start fine but show
+// nothing, and without a desktop's address nothing is tried at all.
+TEST(OpenSdlWindow, RefusesWithoutARealVideoDriver) {
+  struct Case {
+    const char* display;        // DISPLAY, or null for unset
+    const char* video_driver;   // SDL_VIDEODRIVER, or null for unset
+  } cases[] = {
+      {nullptr, nullptr},
+      {":31999", "offscreen"},
+      {":31999", "dummy"},
+  };
+  for (const Case& c : cases) {
+    unsetenv("WAYLAND_DISPLAY");
+    if (c.display) setenv("DISPLAY", c.display, 1); else unsetenv("DISPLAY");
+    if (c.video_driver) setenv("SDL_VIDEODRIVER", c.video_driver, 1); else unsetenv("SDL_VIDEODRIVER");
+    std::string why_not;
+    std::unique_ptr<Display> display = open_sdl_window(why_not);
+    EXPECT_EQ(display, nullptr) << (c.video_driver ? c.video_driver : "no desktop");
+    EXPECT_EQ(why_not, "no window can be opened (no X11 or Wayland display)");
+  }
+  unsetenv("SDL_VIDEODRIVER");
 }
 
 }  // namespace
