@@ -7,25 +7,12 @@
 # Usage: golf_idle_cpu.sh [PATH_TO_GOLF] [SECONDS]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-bin=${1:-}
-if [[ -z "$bin" ]]; then
-  bin=$(ls -t "$here"/../build*/bin/golf 2>/dev/null | head -1 || true)
-fi
-[[ -x "$bin" ]] || { echo "no golf binary (pass its path)" >&2; exit 2; }
+# shellcheck source-path=SCRIPTDIR source=bench_lib.sh
+. "$here/bench_lib.sh"
+bin=$(program_or_newest golf "${1:-}") || exit 2
 seconds=${2:-10}
 
-work=$(mktemp -d)
-sock=$work/tmux.sock
-tm() { tmux -S "$sock" -f /dev/null "$@"; }
-trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
-
-wait_for() {
-  for ((i = 0; i < 100; i++)); do
-    tm capture-pane -p -t bench | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  echo "'$1' never appeared" >&2; exit 1
-}
+start_bench_tmux
 # A typed entry drops the keys already waiting when it starts, so give the
 # game a moment to reach its key wait after the prompt shows.
 prompt() { wait_for "$1"; sleep 0.3; }
@@ -34,15 +21,14 @@ tm new-session -d -s bench -x 80 -y 25 "export TERM=tmux-256color; exec '$bin'"
 pid=$(tm display-message -p -t bench '#{pane_pid}')
 hz=$(getconf CLK_TCK)
 
-ticks() { local f; f=($(sed 's/.*) //' "/proc/$pid/stat")); echo $((f[11] + f[12])); }
 sched_ns() { cut -d' ' -f1 "/proc/$pid/schedstat" 2>/dev/null || echo 0; }
 
 measure() {  # $1: what the game is waiting at
   sleep 0.5  # let the drawing finish before the count starts
   local t0 k0 s0 t1 k1 s1
-  t0=$(date +%s%N); k0=$(ticks); s0=$(sched_ns)
+  t0=$(date +%s%N); k0=$(cpu_ticks "$pid"); s0=$(sched_ns)
   sleep "$seconds"
-  t1=$(date +%s%N); k1=$(ticks); s1=$(sched_ns)
+  t1=$(date +%s%N); k1=$(cpu_ticks "$pid"); s1=$(sched_ns)
   local wall_ns=$((t1 - t0)) used_ticks=$((k1 - k0)) used_ns=$((s1 - s0))
   echo "golf idle at $1 for $(awk "BEGIN{printf \"%.2f\", $wall_ns/1e9}") s:"
   echo "  utime+stime: $used_ticks ticks of 1/$hz s = $(awk "BEGIN{printf \"%.4f\", 100*$used_ticks/$hz/($wall_ns/1e9)}") % of one core (target below 0.5 %)"

@@ -5,25 +5,12 @@
 # Usage: instructions_idle_cpu.sh [PATH_TO_INSTRUCTIONS] [SECONDS]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-bin=${1:-}
-if [[ -z "$bin" ]]; then
-  bin=$(ls -t "$here"/../build*/bin/instructions 2>/dev/null | head -1 || true)
-fi
-[[ -x "$bin" ]] || { echo "no instructions binary (pass its path)" >&2; exit 2; }
+# shellcheck source-path=SCRIPTDIR source=bench_lib.sh
+. "$here/bench_lib.sh"
+bin=$(program_or_newest instructions "${1:-}") || exit 2
 seconds=${2:-10}
 
-work=$(mktemp -d)
-sock=$work/tmux.sock
-tm() { tmux -S "$sock" -f /dev/null "$@"; }
-trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
-
-wait_for() {
-  for ((i = 0; i < 100; i++)); do
-    tm capture-pane -p -t bench | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  echo "'$1' never appeared" >&2; exit 1
-}
+start_bench_tmux
 
 tm new-session -d -s bench -x 80 -y 25 "export TERM=tmux-256color; exec '$bin'"
 pid=$(tm display-message -p -t bench '#{pane_pid}')
@@ -36,15 +23,13 @@ cpu_ns() {  # CPU time of the process so far, in nanoseconds
   if [[ -r /proc/$pid/schedstat ]]; then
     cut -d' ' -f1 "/proc/$pid/schedstat"
   else
-    local f; f=($(sed 's/.*) //' "/proc/$pid/stat"))
-    echo $(((f[11] + f[12]) * 1000000000 / $(getconf CLK_TCK)))
+    echo $(($(cpu_ticks "$pid") * 1000000000 / $(getconf CLK_TCK)))
   fi
 }
-ticks() { local f; f=($(sed 's/.*) //' "/proc/$pid/stat")); echo $((f[11] + f[12])); }
 
-t0=$(date +%s%N); c0=$(cpu_ns); k0=$(ticks)
+t0=$(date +%s%N); c0=$(cpu_ns); k0=$(cpu_ticks "$pid")
 sleep "$seconds"
-t1=$(date +%s%N); c1=$(cpu_ns); k1=$(ticks)
+t1=$(date +%s%N); c1=$(cpu_ns); k1=$(cpu_ticks "$pid")
 
 wall_ns=$((t1 - t0)); used_ns=$((c1 - c0))
 echo "instructions idle on a page for $(awk "BEGIN{printf \"%.2f\", $wall_ns/1e9}") s:"

@@ -6,24 +6,11 @@
 # Usage: instructions_page_bytes.sh [PATH_TO_INSTRUCTIONS]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-bin=${1:-}
-if [[ -z "$bin" ]]; then
-  bin=$(ls -t "$here"/../build*/bin/instructions 2>/dev/null | head -1 || true)
-fi
-[[ -x "$bin" ]] || { echo "no instructions binary (pass its path)" >&2; exit 2; }
+# shellcheck source-path=SCRIPTDIR source=bench_lib.sh
+. "$here/bench_lib.sh"
+bin=$(program_or_newest instructions "${1:-}") || exit 2
 
-work=$(mktemp -d)
-sock=$work/tmux.sock
-tm() { tmux -S "$sock" -f /dev/null "$@"; }
-trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
-
-wait_for() {
-  for ((i = 0; i < 100; i++)); do
-    tm capture-pane -p -t bench | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  echo "'$1' never appeared" >&2; exit 1
-}
+start_bench_tmux
 size() { stat -c %s "$work/out" 2>/dev/null || echo 0; }
 # Waits until the recorded output has stopped growing for half a second.
 settle() {

@@ -9,12 +9,9 @@
 # Usage: launcher_show.sh [PATH_TO_LAUNCHER] [DATA_DIR] [RUNS] [SECONDS]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-launcher=${1:-}
-if [[ -z "$launcher" ]]; then
-  # shellcheck disable=SC2012 # newest build folder first
-  launcher=$(ls -t "$here"/../build*/bin/launcher 2>/dev/null | head -1 || true)
-fi
-[[ -x "$launcher" ]] || { echo "no launcher binary (pass its path)" >&2; exit 2; }
+# shellcheck source-path=SCRIPTDIR source=bench_lib.sh
+. "$here/bench_lib.sh"
+launcher=$(program_or_newest launcher "${1:-}") || exit 2
 launcher=$(readlink -f "$launcher")
 data=$(readlink -f "${2:-$here/../data}")
 runs=${3:-3}
@@ -25,14 +22,14 @@ idle_seconds=${4:-5}
 # wipe's 200 lines of 20 ms.
 nominal_ms=$(( 8000 * 40 / 1000 + 2 * 25 + 2 * 35 * 150 + 200 * 20 ))
 
-# shellcheck source-path=SCRIPTDIR source=../tests/launcher_display/xvfb_session.sh
-. "$here/../tests/launcher_display/xvfb_session.sh"
-make_work_dir
+# shellcheck source-path=SCRIPTDIR source=../tests/e2e_lib.sh
+. "$here/../tests/e2e_lib.sh"
+default_lsan_options
+make_work_dir launcher-e2e
 # shellcheck disable=SC2154 # work is set by make_work_dir
 trap 'stop_xvfb; [ -n "${launcher_pid:-}" ] && kill "$launcher_pid" 2>/dev/null; rm -rf "$work"' EXIT
 start_xvfb || exit 1
 hz=$(getconf CLK_TCK)
-ticks() { local f; read -ra f < <(sed 's/.*) //' "/proc/$1/stat"); echo $(( f[11] + f[12] )); }
 
 echo "launcher: $launcher"
 echo "nominal show: $nominal_ms ms"
@@ -64,9 +61,9 @@ unset SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION
 launcher_pid=$!
 window=$(wait_for_window "$launcher_pid" 60) || { echo "no window"; exit 1; }
 sleep $(( nominal_ms / 1000 + 3 ))   # past the show: the menu waits for a key
-before=$(ticks "$launcher_pid")
+before=$(cpu_ticks "$launcher_pid")
 sleep "$idle_seconds"
-after=$(ticks "$launcher_pid")
+after=$(cpu_ticks "$launcher_pid")
 echo "menu waiting ${idle_seconds} s: $(( (after - before) * 1000 / hz )) ms of CPU"
 kill -0 "$launcher_pid" 2>/dev/null || { echo "the launcher ended before its menu was left:"; cat "$work/out"; exit 1; }
 xdotool key --window "$window" Return

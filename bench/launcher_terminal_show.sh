@@ -7,6 +7,8 @@
 set -u
 build=$(readlink -f "$1") idle_s=${2:-10}
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=bench_lib.sh
+. "$root/bench/bench_lib.sh"
 data=$root/data launcher=$build/bin/launcher check=$build/bin/terminal_screen_check
 for f in "$launcher" "$check"; do [ -x "$f" ] || { echo "not built: $f"; exit 1; }; done
 work=$(mktemp -d "${TMPDIR:-/tmp}/launcher_terminal_bench.XXXXXX")
@@ -15,8 +17,6 @@ tm() { tmux -L "$sock" -f "$work/tmux.conf" "$@"; }
 trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
 printf 'set -g status off\nset -g default-terminal tmux-256color\n' >"$work/tmux.conf"
 ticks_per_s=$(getconf CLK_TCK)
-
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
 measure() {  # width height
   local w=$1 h=$2 dir=$work/$1x$2

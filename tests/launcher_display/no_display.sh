@@ -6,10 +6,11 @@
 set -u
 launcher=$1 data=$2
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source-path=SCRIPTDIR source=xvfb_session.sh
-. "$here/xvfb_session.sh"
+# shellcheck source-path=SCRIPTDIR source=../e2e_lib.sh
+. "$here/../e2e_lib.sh"
+default_lsan_options
 need_data "$data"
-make_work_dir
+make_work_dir launcher-e2e
 trap remove_work_dir_unless_kept EXIT
 if [ -t 1 ]; then
   echo "SKIP: run with standard output on a terminal, where the launcher may draw in it"

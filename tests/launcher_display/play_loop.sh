@@ -10,12 +10,12 @@
 set -u
 build=$1 data=$2 scenario=$3
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source-path=SCRIPTDIR source=xvfb_session.sh
-. "$here/xvfb_session.sh"
+# shellcheck source-path=SCRIPTDIR source=../e2e_lib.sh
+. "$here/../e2e_lib.sh"
+default_lsan_options
 need_data "$data"
-make_work_dir
-sock="play_e2e_$$"
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
+make_work_dir launcher-e2e
+private_tmux "play_e2e_$$" plain
 trap 'tm kill-server 2>/dev/null; stop_xvfb; remove_work_dir_unless_kept' EXIT
 
 if [ "$scenario" = clone ]; then
@@ -59,11 +59,7 @@ fail() {
 }
 
 wait_for_text() {  # text [seconds]
-  local limit=${2:-60} start=$SECONDS
-  until tm capture-pane -p -t play | grep -qF -- "$1"; do
-    (( SECONDS - start < limit )) || fail "no \"$1\" in the pane after $limit s"
-    sleep 0.1
-  done
+  wait_for "${2:-60}" "\"$1\" in the pane" pane_has_text play "$1"
 }
 
 # Process ids of the installed program $1 that run now.
@@ -89,11 +85,7 @@ choose() {
 }
 
 play_ended_with() {
-  local start=$SECONDS
-  until [ -f "$work/status" ]; do
-    (( SECONDS - start < 120 )) || fail "play did not end"
-    sleep 0.1
-  done
+  wait_for 120 "end of play" test -f "$work/status"
   [ "$(cat "$work/status")" = "play ended with $1" ] || fail "$(cat "$work/status"), expected $1"
 }
 

@@ -5,16 +5,11 @@
 set -u
 launcher=$1 data=$2 keys=$3 expected=$4
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source-path=SCRIPTDIR source=xvfb_session.sh
-. "$here/xvfb_session.sh"
-need_data "$data"
-make_work_dir
-trap 'stop_xvfb; [ -n "${launcher_pid:-}" ] && kill "$launcher_pid" 2>/dev/null; remove_work_dir_unless_kept' EXIT
-start_xvfb || exit 1
+# shellcheck source-path=SCRIPTDIR source=../e2e_lib.sh
+. "$here/../e2e_lib.sh"
+begin_window_test
 
-(cd "$data" && exec "$launcher") >"$work/launcher.out" 2>&1 &
-launcher_pid=$!
-window=$(wait_for_window "$launcher_pid" 60) || { echo "no launcher window"; cat "$work/launcher.out"; exit 1; }
+start_launcher_window
 # shellcheck disable=SC2086 # the keys are separate words for xdotool
 xdotool key --window "$window" $keys
 if ! wait_for_exit "$launcher_pid" 120; then

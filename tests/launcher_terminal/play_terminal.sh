@@ -6,18 +6,18 @@
 #   play_terminal.sh BUILD_DIR
 set -u
 build=$1
-command -v tmux >/dev/null || { echo "SKIP: no tmux"; exit 77; }
-infocmp tmux-256color >/dev/null 2>&1 || { echo "SKIP: no tmux-256color terminfo"; exit 77; }
-work=$(mktemp -d "${TMPDIR:-/tmp}/play_terminal.XXXXXX")
-sock="play_terminal_$$"
-tm() { tmux -L "$sock" -f "$work/tmux.conf" "$@"; }
-trap 'tm kill-server 2>/dev/null' EXIT
-printf 'set -g status off\nset -g default-terminal tmux-256color\n' >"$work/tmux.conf"
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=../e2e_lib.sh
+. "$here/../e2e_lib.sh"
+need_tmux
+make_work_dir play_terminal
+private_tmux "play_terminal_$$"
+trap 'tm kill-server 2>/dev/null; remove_work_dir_unless_kept' EXIT
 
 fail() {
   echo "FAIL: $*"
   echo "--- pane:"; tm capture-pane -p -t play 2>/dev/null | head -60
-  echo "--- work folder kept: $work"
+  keep_work=1
   exit 1
 }
 
@@ -40,31 +40,18 @@ exec sleep 600
 RUN
 tm new-session -d -s play -x 160 -y 100 "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color sh $work/run.sh"
 
-wait_for() {  # seconds description command...
-  local limit=$1 what=$2 start=$SECONDS
-  shift 2
-  until "$@"; do
-    (( SECONDS - start < limit )) || fail "no $what after $limit s"
-    sleep 0.2
-  done
-}
-pane_has_blocks() { tm capture-pane -p -t play | grep -q '[▀▄▌▐▘▝▖▗▚▞▙▛▜▟█]'; }
-pane_has_text() { tm capture-pane -p -t play | grep -qF -- "$1"; }
-pane_lacks_text() { ! pane_has_text "$1"; }
-
-wait_for 60 "menu show in the terminal" pane_has_blocks
+wait_for 60 "menu show in the terminal" pane_has_blocks play
 tm send-keys -t play Enter
-wait_for 120 "golf's first question" pane_has_text "Would You Like Instructions? <Y/N>"
+wait_for 120 "golf's first question" pane_has_text play "Would You Like Instructions? <Y/N>"
 tm send-keys -t play n
-wait_for 30 "golf's profile" pane_has_text "What Is Your Name?"
+wait_for 30 "golf's profile" pane_has_text play "What Is Your Name?"
 sleep 0.5  # the typed entry drops keys that come before it reads
 tm send-keys -t play F10
-wait_for 30 "golf's leave dialog" pane_has_text "Do You Wish To Leave This Game?"
+wait_for 30 "golf's leave dialog" pane_has_text play "Do You Wish To Leave This Game?"
 tm send-keys -t play y
-wait_for 30 "golf's screen to go" pane_lacks_text "Do You Wish To Leave This Game?"
-wait_for 60 "menu show again" pane_has_blocks
+wait_for 30 "golf's screen to go" pane_lacks_text play "Do You Wish To Leave This Game?"
+wait_for 60 "menu show again" pane_has_blocks play
 tm send-keys -t play Up Enter
 wait_for 120 "end of play" test -f "$work/status"
 grep -qx "play ended with 0" "$work/status" || fail "$(cat "$work/status")"
 echo "golf started from the terminal's menu, the menu came back, and row 5 ended play"
-rm -rf "$work"

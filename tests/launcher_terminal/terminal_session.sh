@@ -12,20 +12,20 @@
 # back in its usual modes (stty shows icanon and echo).
 set -u
 launcher=$1 check=$2 data=$3 width=$4 height=$5 scenario=$6 keys=$7 expected=$8
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=../e2e_lib.sh
+. "$here/../e2e_lib.sh"
 [ -f "$data/sports.cpr" ] || { echo "SKIP: no pictures in $data"; exit 77; }
-command -v tmux >/dev/null || { echo "SKIP: no tmux"; exit 77; }
-infocmp tmux-256color >/dev/null 2>&1 || { echo "SKIP: no tmux-256color terminfo"; exit 77; }
+need_tmux
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/launcher_terminal.XXXXXX")
-sock="launcher_terminal_$$"
-tm() { tmux -L "$sock" -f "$work/tmux.conf" "$@"; }
-trap 'tm kill-server 2>/dev/null' EXIT
-printf 'set -g status off\nset -g default-terminal tmux-256color\n' >"$work/tmux.conf"
+make_work_dir launcher_terminal
+private_tmux "launcher_terminal_$$"
+trap 'tm kill-server 2>/dev/null; remove_work_dir_unless_kept' EXIT
 
 fail() {
   echo "FAIL: $*"
   echo "--- pane:"; tm capture-pane -p -t t 2>/dev/null | head -60
-  echo "--- work folder kept: $work"
+  keep_work=1
   exit 1
 }
 
@@ -45,16 +45,6 @@ start_w=$width start_h=$height
 [ "$scenario" = small ] && { start_w=60; start_h=20; }
 tm new-session -d -s t -x "$start_w" -y "$start_h" "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color sh $work/run.sh"
 
-wait_for() {  # seconds description command...
-  local limit=$1 what=$2 start=$SECONDS
-  shift 2
-  until "$@"; do
-    (( SECONDS - start < limit )) || fail "no $what after $limit s"
-    sleep 0.2
-  done
-}
-pane_has_blocks() { tm capture-pane -p -t t | grep -q '[▀▄▌▐▘▝▖▗▚▞▙▛▜▟█]'; }
-pane_has_text() { tm capture-pane -p -t t | grep -qF -- "$1"; }
 pane_shows_menu() {
   tm capture-pane -p -e -N -t t >"$work/capture" && "$check" "$data" "$width" "$height" "$work/capture" >"$work/check.out"
 }
@@ -66,12 +56,12 @@ case "$scenario" in
     cat "$work/check.out"
     ;;
   small)
-    wait_for 60 "notice in the small pane" pane_has_text "at least 80 x 25"
+    wait_for 60 "notice in the small pane" pane_has_text t "at least 80 x 25"
     tm resize-window -t t -x "$width" -y "$height"
     ;;
   *) echo "unknown scenario $scenario"; exit 2 ;;
 esac
-wait_for 60 "picture in the pane" pane_has_blocks
+wait_for 60 "picture in the pane" pane_has_blocks t
 if [ "$scenario" = signal ]; then
   kill -s "$keys" "$(cat "$work/pid")"
 else
@@ -89,4 +79,3 @@ grep -qw icanon "$work/stty" && grep -qw echo "$work/stty" || fail "no stty mode
 # (After a signal the shell names it there.)
 if [ "$scenario" != signal ] && [ -s "$work/stderr" ]; then cat "$work/stderr"; fail "the launcher wrote to standard error"; fi
 echo "$scenario at $width x $height: keys '$keys' gave exit status $status; the terminal is back in its usual modes"
-rm -rf "$work"

@@ -1,11 +1,51 @@
 # shellcheck shell=bash disable=SC2034,SC2154
-# Shared by the window tests: a virtual X server of the test's own, and
-# waits that poll for what must come rather than sleeping a fixed time.
-# Sourced by the scripts beside it (bash).
+# Shared by the end-to-end test scripts (bash) and the bench: a private tmux
+# server, a virtual X server of the test's own, a work folder kept on
+# failure, and waits that poll for what must come rather than sleeping a
+# fixed time. Sourced as "$here/../e2e_lib.sh" by the scripts in tests/*/.
+
+e2e_lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # A sanitizer build of the programs leaks nothing of ours; the libraries that
 # keep theirs until the end are listed in the suppressions beside the tests.
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp:print_suppressions=0}
+default_lsan_options() {
+  export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$e2e_lib_dir/lsan.supp:print_suppressions=0}
+}
+
+# Skips (status 77) where there is no tmux or no terminfo entry for it.
+need_tmux() {
+  command -v tmux >/dev/null || { echo "SKIP: no tmux"; exit 77; }
+  infocmp tmux-256color >/dev/null 2>&1 || { echo "SKIP: no tmux-256color terminfo"; exit 77; }
+}
+
+# A tmux server of the test's own named $1, run through tm: without a status
+# line and with TERM=tmux-256color inside (needs work), or with tmux's own
+# defaults when $2 is "plain". The caller's trap ends it with "tm kill-server".
+private_tmux() {  # name [plain]
+  sock=$1
+  if [ "${2:-}" = plain ]; then
+    tmux_conf=/dev/null
+  else
+    tmux_conf=$work/tmux.conf
+    printf 'set -g status off\nset -g default-terminal tmux-256color\n' >"$tmux_conf"
+  fi
+}
+tm() { tmux -L "$sock" -f "$tmux_conf" "$@"; }
+
+# Polls the command (every 0.2 s) until it succeeds; after $1 seconds calls
+# fail (the script's own) with "no $2 after $1 s".
+wait_for() {  # seconds description command...
+  local limit=$1 what=$2 start=$SECONDS
+  shift 2
+  until "$@"; do
+    (( SECONDS - start < limit )) || fail "no $what after $limit s"
+    sleep 0.2
+  done
+}
+pane_has_text() { tm capture-pane -p -t "$1" | grep -qF -- "$2"; }
+pane_lacks_text() { ! pane_has_text "$1" "$2"; }
+# The launcher's picture drawn in half and quarter blocks.
+pane_has_blocks() { tm capture-pane -p -t "$1" | grep -q '[▀▄▌▐▘▝▖▗▚▞▙▛▜▟█]'; }
 
 # A display number of this test's own, from the process id.
 xvfb_pick_display() {
@@ -77,8 +117,8 @@ wait_for_exit() {
 
 # A work folder of the test's own; remove_work_dir_unless_kept removes it at
 # the end unless keep_work was set (a failure whose pictures are worth a look).
-make_work_dir() {
-  work=$(mktemp -d "${TMPDIR:-/tmp}/launcher-e2e.XXXXXX")
+make_work_dir() {  # name of the folder, before its random end
+  work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
   keep_work=""
 }
 
@@ -94,6 +134,25 @@ need_data() {
       exit 77
     fi
   done
+}
+
+# The start of a window test (needs data): the pictures there (else a skip),
+# a work folder, a virtual X server, and a trap that ends them and the
+# launcher of launcher_pid.
+begin_window_test() {
+  default_lsan_options
+  need_data "$data"
+  make_work_dir launcher-e2e
+  trap 'stop_xvfb; [ -n "${launcher_pid:-}" ] && kill "$launcher_pid" 2>/dev/null; remove_work_dir_unless_kept' EXIT
+  start_xvfb || exit 1
+}
+
+# Starts the program of launcher in the folder data, its output in
+# $work/launcher.out; sets launcher_pid and, once it is mapped, window.
+start_launcher_window() {
+  (cd "$data" && exec "$launcher") >"$work/launcher.out" 2>&1 &
+  launcher_pid=$!
+  window=$(wait_for_window "$launcher_pid" 60) || { echo "no launcher window"; cat "$work/launcher.out"; exit 1; }
 }
 
 # Sets win_x, win_y, win_w, win_h of window $1.
