@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -34,6 +35,12 @@ class KeyBuffer {
   static constexpr size_t kCapacity = 256;
   std::deque<BiosKey> keys_;
 };
+
+// The clock the real displays give as now_us: steady, in microseconds.
+inline int64_t steady_now_us() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 class Display {
  public:

@@ -125,10 +125,7 @@ void SdlDisplay::present(const CgaMemory& memory) {
   memory_changed_ = true;
 }
 
-int64_t SdlDisplay::now_us() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
+int64_t SdlDisplay::now_us() { return steady_now_us(); }
 
 bool SdlDisplay::sleep_until(int64_t deadline_us) {
   pump(deadline_us, false);

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <clocale>
 #include <cstdio>
@@ -273,10 +272,7 @@ void TerminalDisplay::present(const CgaMemory& memory) {
   memory_changed_ = true;
 }
 
-int64_t TerminalDisplay::now_us() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
+int64_t TerminalDisplay::now_us() { return steady_now_us(); }
 
 bool TerminalDisplay::sleep_until(int64_t deadline_us) {
   pump(deadline_us, false);
