@@ -21,8 +21,14 @@ std::string data_dir() {
   return dir != nullptr && *dir != '\0' ? dir : "data";
 }
 
-std::optional<std::vector<uint8_t>> load_picture_file(int index) {
-  return load_file(data_dir() + "/" + kPictures[index]);
+// The disk picture of state.range(0), named in the label; when it cannot be
+// read, the run is marked skipped and nothing is given.
+std::optional<std::vector<uint8_t>> load_picture_or_skip(benchmark::State& state) {
+  const char* name = kPictures[state.range(0)];
+  state.SetLabel(name);
+  auto stream = load_file(data_dir() + "/" + name);
+  if (!stream) state.SkipWithError(("no " + data_dir() + "/" + name + ": run from the repository root").c_str());
+  return stream;
 }
 
 void BM_memcpy_16000(benchmark::State& state) {
@@ -37,12 +43,8 @@ void BM_memcpy_16000(benchmark::State& state) {
 BENCHMARK(BM_memcpy_16000);
 
 void BM_uncompress(benchmark::State& state) {
-  const auto stream = load_picture_file(static_cast<int>(state.range(0)));
-  state.SetLabel(kPictures[state.range(0)]);
-  if (!stream) {
-    state.SkipWithError(("no " + data_dir() + "/" + kPictures[state.range(0)] + ": run from the repository root").c_str());
-    return;
-  }
+  const auto stream = load_picture_or_skip(state);
+  if (!stream) return;
   build_screen_tables();
   PictureBuffer picture(kPictureBufferBytes, 0);
   for (auto _ : state) {
@@ -55,12 +57,8 @@ void BM_uncompress(benchmark::State& state) {
 BENCHMARK(BM_uncompress)->DenseRange(0, 2);
 
 void BM_compress(benchmark::State& state) {
-  const auto stream = load_picture_file(static_cast<int>(state.range(0)));
-  state.SetLabel(kPictures[state.range(0)]);
-  if (!stream) {
-    state.SkipWithError(("no " + data_dir() + "/" + kPictures[state.range(0)] + ": run from the repository root").c_str());
-    return;
-  }
+  const auto stream = load_picture_or_skip(state);
+  if (!stream) return;
   build_screen_tables();
   PictureBuffer picture(kPictureBufferBytes, 0);
   uncompress(*stream, picture.data());
