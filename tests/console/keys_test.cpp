@@ -103,7 +103,10 @@ INSTANTIATE_TEST_SUITE_P(Table, TrapKeys,
                                          TrapKeyCase{93, 10}, TrapKeyCase{94, 1}, TrapKeyCase{103, 10},
                                          TrapKeyCase{104, 1}, TrapKeyCase{113, 10}, TrapKeyCase{63, 5},
                                          TrapKeyCase{72, 11}, TrapKeyCase{75, 12}, TrapKeyCase{77, 13},
-                                         TrapKeyCase{80, 14}));
+                                         TrapKeyCase{80, 14}),
+                         [](const auto& info) {
+                           return "Scan" + std::to_string(info.param.scan) + "Trap" + std::to_string(info.param.trap);
+                         });
 
 TEST(Traps, UnarmedTrapKeyIsAnOrdinaryKey) {
   TestConsole t;

@@ -254,7 +254,12 @@ INSTANTIATE_TEST_SUITE_P(Table, TabTo,
                          testing::Values(TabCase{1, 10, {5, 10}}, TabCase{10, 10, {5, 10}},
                                          TabCase{20, 10, {6, 10}}, TabCase{3, 0, {6, 1}},
                                          TabCase{3, -5, {6, 1}}, TabCase{1, 81, {5, 1}},
-                                         TabCase{2, 90, {5, 10}}, TabCase{1, 80, {5, 80}}));
+                                         TabCase{2, 90, {5, 10}}, TabCase{1, 80, {5, 80}}),
+                         [](const auto& info) {
+                           const int n = info.param.n;
+                           return "From" + std::to_string(info.param.from_col) + "To" +
+                                  (n < 0 ? "Minus" + std::to_string(-n) : std::to_string(n));
+                         });
 
 TEST(Screen, WriteSpacesCountsModuloEighty) {
   const std::vector<std::pair<int, int>> table = {{0, 0}, {-3, 0}, {5, 5}, {80, 0}, {85, 5}, {79, 79}};

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -139,7 +140,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ESC ESC then a letter", E + E + "a", {K(27), K('a')}},
         Case{"ESC [ alone is alt+[", E + "[", {K('[')}},
         Case{"ESC O alone is alt+O", E + "O", {K('O')}},
-        Case{"unfinished sequence dropped", E + "[1;5", {}}));
+        Case{"unfinished sequence dropped", E + "[1;5", {}}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return name;
+    });
 
 TEST(KeyDecoder, LoneEscapeWaitsForItsTime) {
   KeyDecoder d;

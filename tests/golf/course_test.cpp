@@ -47,7 +47,8 @@ TEST_P(FirstHole, SkipLandsOnTheCoursesFirstRecord) {
 INSTANTIATE_TEST_SUITE_P(Courses, FirstHole,
                          ::testing::Values(FirstHoleCase{1, 0, {5, 501, 2, 3, 60, 6, 3}},
                                            FirstHoleCase{2, 126, {4, 412, 6, 6, 80, 2, 2}},
-                                           FirstHoleCase{3, 252, {5, 628, 3, 3, 10, 2, 3}}));
+                                           FirstHoleCase{3, 252, {5, 628, 3, 3, 10, 2, 3}}),
+                         [](const auto& info) { return "Course" + std::to_string(info.param.course); });
 
 TEST(CourseReader, LastRecordOfCourseThreeIsTheEndOfTheTable) {
   CourseReader reader = reader_on_course(3);

@@ -265,7 +265,8 @@ TEST_P(DialogKey, OpensTheDialogWhateverTheModifiers) {
 
 INSTANTIATE_TEST_SUITE_P(F10, DialogKey,
                          ::testing::Values(golf_test::kScanF10, golf_test::kScanShiftF10, golf_test::kScanCtrlF10,
-                                           golf_test::kScanAltF10));
+                                           golf_test::kScanAltF10),
+                         [](const auto& info) { return "Scan" + std::to_string(info.param); });
 
 TEST(LeaveGameDialog, NoGoesBackToTheInterruptedWait) {
   GolfHarness h;

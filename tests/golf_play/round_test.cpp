@@ -108,7 +108,8 @@ TEST_P(WholeRounds, EveryCourseFromTheProfileToTheSummary) {
 
 INSTANTIATE_TEST_SUITE_P(Players, WholeRounds,
                          ::testing::Values(RoundCase{7, 9, 30, 0}, RoundCase{11, 23, 59, 58},
-                                           RoundCase{2024, 0, 0, 1}));
+                                           RoundCase{2024, 0, 0, 1}),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param.seed); });
 
 // A player pressing random keys among the right ones: over 200 rounds on the
 // three courses the game never stops with an error and every hole ends.

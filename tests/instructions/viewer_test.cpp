@@ -252,6 +252,7 @@ TEST_P(BreakKey, EndsAtOnceWithStatus0LeavingTheScreen) {
   EXPECT_TRUE(v.tc.terminal.kept_screen());
 }
 
-INSTANTIATE_TEST_SUITE_P(OnScreens, BreakKey, ::testing::Values(0, 1, 7, 13));
+INSTANTIATE_TEST_SUITE_P(OnScreens, BreakKey, ::testing::Values(0, 1, 7, 13),
+                         [](const auto& info) { return "Screen" + std::to_string(info.param); });
 
 }  // namespace
