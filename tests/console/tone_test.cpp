@@ -2,6 +2,7 @@
 // end of the program.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -70,7 +71,14 @@ INSTANTIATE_TEST_SUITE_P(Table, ToneLength,
                                          LengthCase{1.02, 33},  // 32.64
                                          LengthCase{2047, 65504}, LengthCase{2047.99, 65535},
                                          LengthCase{2048, 65535}, LengthCase{3000, 65535},
-                                         LengthCase{65535.5, 65535}));
+                                         LengthCase{65535.5, 65535}),
+                         [](const auto& info) {
+                           // The ticks to the hundredth: 1.02 is "Ticks1_02".
+                           const long hundredths = std::lround(info.param.ticks * 100);
+                           const long cents = hundredths % 100;
+                           return "Ticks" + std::to_string(hundredths / 100) + (cents < 10 ? "_0" : "_") +
+                                  std::to_string(cents);
+                         });
 
 TEST(Tones, DurationZeroStopsTheSoundingTone) {
   TestConsole t;
@@ -124,7 +132,12 @@ INSTANTIATE_TEST_SUITE_P(Table, TimeOfDayText,
                                          TimeCase{9, 5, 7, 50, "09:05:08"}, TimeCase{12, 34, 59, 50, "12:35:00"},
                                          TimeCase{9, 59, 59, 99, "10:00:00"},
                                          TimeCase{23, 59, 59, 50, "00:00:00"},
-                                         TimeCase{23, 59, 59, 49, "23:59:59"}));
+                                         TimeCase{23, 59, 59, 49, "23:59:59"}),
+                         [](const auto& info) {
+                           const TimeCase& c = info.param;
+                           auto two = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+                           return "At" + two(c.h) + two(c.m) + two(c.s) + "_" + two(c.hundredths);
+                         });
 
 TEST(TimeOfDay, RunsOnWithTheVirtualClock) {
   TestConsole t;

@@ -152,7 +152,14 @@ TEST_P(DropTolerance, OnArrival) {
 INSTANTIATE_TEST_SUITE_P(Bounds, DropTolerance,
                          ::testing::Values(DropCase{0, true}, DropCase{1, true}, DropCase{1.4f, true},
                                            DropCase{-1.4f, true}, DropCase{1.5f, false},
-                                           DropCase{-1.5f, false}, DropCase{2, false}));
+                                           DropCase{-1.5f, false}, DropCase{2, false}),
+                         [](const auto& info) {
+                           // The feet to the tenth: -1.4 is "FeetMinus1_4".
+                           const float feet = info.param.feet;
+                           const long tenths = std::lround(std::fabs(feet) * 10);
+                           return std::string("Feet") + (feet < 0 ? "Minus" : "") + std::to_string(tenths / 10) + "_" +
+                                  std::to_string(tenths % 10);
+                         });
 
 TEST(PuttLimits, TheSeventhPuttAlwaysDrops) {
   PlayRig rig;
