@@ -16,6 +16,7 @@ using golf_replay::Item;
 const char* const kSessions[] = {
     "profile_and_first_hole",
     "leave_dialog_in_putt",
+    "course3_lake_penalty",
 };
 
 std::string session_path(const std::string& name) { return std::string(GOLF_REPLAY_SESSIONS_DIR) + "/" + name + ".txt"; }
