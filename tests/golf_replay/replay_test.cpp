@@ -44,7 +44,9 @@ TEST_P(RecordedSession, replays_the_same_twice) {
   EXPECT_EQ(first.ending, second.ending);
   ASSERT_EQ(first.tones.size(), second.tones.size());
   // The first hole's session holes out, so its run has the tune to compare.
-  if (std::string(GetParam()) == kSessions[0]) EXPECT_FALSE(first.tones.empty());
+  if (std::string(GetParam()) == kSessions[0]) {
+    EXPECT_FALSE(first.tones.empty());
+  }
   for (size_t i = 0; i < first.tones.size(); ++i) {
     EXPECT_EQ(first.tones[i].divisor, second.tones[i].divisor) << "tone " << i;
     EXPECT_EQ(first.tones[i].start_us, second.tones[i].start_us) << "tone " << i;
