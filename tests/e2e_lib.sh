@@ -47,19 +47,25 @@ pane_lacks_text() { ! pane_has_text "$1" "$2"; }
 # The launcher's picture drawn in half and quarter blocks.
 pane_has_blocks() { tm capture-pane -p -t "$1" | grep -q '[▀▄▌▐▘▝▖▗▚▞▙▛▜▟█]'; }
 
-# A display number of this test's own, from the process id.
-xvfb_pick_display() {
-  local n=$(( 200 + $$ % 20000 ))
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$(( n + 1 )); done
-  echo "$n"
-}
-
 # Starts Xvfb and exports DISPLAY; stop_xvfb (or the trap) ends it.
 start_xvfb() {
-  local n
-  n=$(xvfb_pick_display)
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  # Xvfb picks a free display number itself and writes it to fd 3: tests
+  # running side by side can never take the same one.
+  local n="" i
+  : >"$work/xvfb.display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/xvfb.display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
+  for i in $(seq 1 200); do
+    n=$(tr -dc '0-9' <"$work/xvfb.display")
+    [ -n "$n" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [ -z "$n" ]; then
+    echo "Xvfb did not start" >&2
+    cat "$work/xvfb.log" >&2
+    return 1
+  fi
   export DISPLAY=":$n"
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
   # GL on a virtual X server is Mesa's software GL, whose worker threads can
@@ -68,13 +74,12 @@ start_xvfb() {
   # (the bench measures both renderers).
   export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software}
   export SDL_FRAMEBUFFER_ACCELERATION=${SDL_FRAMEBUFFER_ACCELERATION:-0}
-  local i
   for i in $(seq 1 200); do
     if xdotool getmouselocation >/dev/null 2>&1; then return 0; fi
     kill -0 "$xvfb_pid" 2>/dev/null || break
     sleep 0.05
   done
-  echo "Xvfb on :$n did not start" >&2
+  echo "Xvfb on :$n did not answer" >&2
   cat "$work/xvfb.log" >&2
   return 1
 }
