@@ -134,6 +134,8 @@ std::string format_number(float value);
 char32_t cp437_to_unicode(uint8_t code);
 // Unicode code point -> code page 437 code, or nullopt when it has none.
 std::optional<uint8_t> unicode_to_cp437(char32_t cp);
+// A code point as its UTF-8 bytes.
+std::string utf8_encode(char32_t cp);
 
 class TextConsole {
  public:

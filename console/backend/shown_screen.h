@@ -31,9 +31,6 @@ class ShownScreen {
   bool blink_hidden_ = false;
 };
 
-// UTF-8 of one code point.
-std::string utf8_encode(char32_t cp);
-
 // The 80 x 25 cells as lines of UTF-8 glyphs with SGR colour escapes (for a
 // terminal of the given number of colours), each line ending in a colour
 // reset and CR LF, so the cursor is left below the picture.

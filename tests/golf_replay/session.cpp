@@ -45,26 +45,6 @@ constexpr KeyName kKeyNames[] = {{"Enter", 13}, {"Esc", 27}, {"Backspace", 8}, {
   throw std::runtime_error(name + ":" + std::to_string(line) + ": " + why);
 }
 
-std::string encode_utf8(char32_t cp) {
-  std::string out;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return out;
-}
-
 // Characters (not bytes) in a UTF-8 string; -1 when it is not valid UTF-8.
 int utf8_length(const std::string& s) {
   int count = 0;
@@ -160,7 +140,7 @@ void side_by_side(std::ostringstream& out, const std::string& what, const std::v
 
 std::string utf8_row(const std::string& cp437_row) {
   std::string out;
-  for (char c : cp437_row) out += encode_utf8(cp437_to_unicode(static_cast<uint8_t>(c)));
+  for (char c : cp437_row) out += utf8_encode(cp437_to_unicode(static_cast<uint8_t>(c)));
   return out;
 }
 
