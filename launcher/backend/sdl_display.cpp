@@ -329,7 +329,7 @@ std::unique_ptr<Display> open_sdl_window(std::string& why_not) {
   // Debian's SDL falls back to an invisible driver when there is no desktop;
   // only a real one counts as a window.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    why_not = "no window can be opened (no X11 or Wayland display)";
+    why_not = std::string("no window can be opened (") + SDL_GetError() + ")";
     return nullptr;
   }
   if (!is_real_video_driver(SDL_GetCurrentVideoDriver())) {
