@@ -155,9 +155,21 @@ begin_window_test() {
 # Starts the program of launcher in the folder data, its output in
 # $work/launcher.out; sets launcher_pid and, once it is mapped, window.
 start_launcher_window() {
-  (cd "$data" && exec "$launcher") >"$work/launcher.out" 2>&1 &
-  launcher_pid=$!
-  window=$(wait_for_window "$launcher_pid" 60) || { echo "no launcher window"; cat "$work/launcher.out"; exit 1; }
+  local try
+  for try in 1 2 3; do
+    (cd "$data" && exec "$launcher") >"$work/launcher.out" 2>&1 &
+    launcher_pid=$!
+    if window=$(wait_for_window "$launcher_pid" 60); then return 0; fi
+    # When many tests start at once, SDL's first connection to a just-started
+    # virtual X server now and then fails ("x11 not available"); that says
+    # nothing of the launcher, so it is started again.
+    wait "$launcher_pid" 2>/dev/null
+    grep -q "x11 not available" "$work/launcher.out" || break
+    echo "note: SDL could not reach the virtual X server (try $try); starting the launcher again"
+  done
+  echo "no launcher window"
+  cat "$work/launcher.out"
+  exit 1
 }
 
 # Sets win_x, win_y, win_w, win_h of window $1.
