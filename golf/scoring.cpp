@@ -37,6 +37,14 @@ void write_line(GolfGame& g, const std::string& text) {
   g.con.end_line();
 }
 
+// A label and its number on one line, as the report and the summary write them.
+void number_line(GolfGame& g, int row, int col, const char* label, float value) {
+  g.con.locate(row, col);
+  g.con.write_text(label);
+  g.con.write_number(value);
+  g.con.end_line();
+}
+
 void count_and_say(GolfGame& g, TallyIndex tally, const char* message) {
   g.st.tally[tally] += 1;
   write_line(g, message);
@@ -102,14 +110,8 @@ void end_of_hole_report(GolfGame& g) {
   g.con.write_text("Was");
   g.con.write_number(s.strokes);
   g.con.end_line();
-  g.con.locate(3, 30);
-  g.con.write_text("Total Par So Far Is");
-  g.con.write_number(s.total_par);
-  g.con.end_line();
-  g.con.locate(4, 29);
-  g.con.write_text("Your Current Score Is");
-  g.con.write_number(s.total_score);
-  g.con.end_line();
+  number_line(g, 3, 30, "Total Par So Far Is", s.total_par);
+  number_line(g, 4, 29, "Your Current Score Is", s.total_score);
   s.strokes = 0;
   g.con.locate(25, 25);
   g.con.set_colours(15, 0);
@@ -133,14 +135,8 @@ void round_summary(GolfGame& g) {
     g.con.write_number(s.tally[i]);
     write_line(g, kLabels[i]);
   }
-  g.con.locate(12, 27);
-  g.con.write_text("Par For This Course Is");
-  g.con.write_number(s.total_par);
-  g.con.end_line();
-  g.con.locate(13, 31);
-  g.con.write_text("Your Score Was");
-  g.con.write_number(s.total_score);
-  g.con.end_line();
+  number_line(g, 12, 27, "Par For This Course Is", s.total_par);
+  number_line(g, 13, 31, "Your Score Was", s.total_score);
   g.con.set_colours(0, 7);
   g.con.locate(15, 23);
   g.con.write_text(" Would You Like To Play Again? <Y/N> ");
