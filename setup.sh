@@ -10,7 +10,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 packages=(cmake g++ make pkg-config clang libclang-rt-14-dev
           libncurses-dev libsdl2-dev libpng-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev
-          tmux xvfb xdotool x11-apps imagemagick procps)
+          tmux xvfb xdotool x11-apps imagemagick procps
+          dpkg-dev fakeroot file lintian man-db groff-base desktop-file-utils)
 
 install_missing() {
   local missing=()
@@ -33,7 +34,7 @@ install_missing
 
 case "$what" in
   play)
-    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DSPORTS_TESTS=OFF -DSPORTS_BENCH=OFF >/dev/null
+    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
     cmake --build "$root/build" -j "$jobs"
     exec "$root/play"
     ;;
@@ -43,7 +44,7 @@ case "$what" in
     fuzz_dir=""
     if [ -n "$fuzz_targets" ]; then
       CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DSPORTS_FUZZ=ON -DSPORTS_TESTS=OFF -DSPORTS_BENCH=OFF >/dev/null
+        -DSPORTS_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
       # shellcheck disable=SC2086
       cmake --build "$root/build-fuzz" -j "$jobs" --target $fuzz_targets
       fuzz_dir="$root/build-fuzz/bin"

@@ -2,13 +2,26 @@
 #include <cstdio>
 #include <exception>
 
+#include "cli/command_line.h"
 #include "console/backend/real_platform.h"
 #include "console/text_console.h"
 #include "instructions/viewer.h"
 
 #include "console/poison.h"
 
-int main() {
+namespace {
+
+const cli::Program kProgram = {
+    "instructions", "",
+    "The title screen and the thirteen pages of instructions of the Gridmash\n"
+    "football game, one page for each key, in an 80 x 25 terminal.",
+    {}};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  cli::Parsed options;
+  if (auto status = cli::read_command_line(kProgram, argc, argv, options)) return *status;
   RealPlatform platform;
   try {
     platform = open_real_platform();

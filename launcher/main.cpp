@@ -1,14 +1,41 @@
 // The launcher: the show, then the menu; the exit code is the row chosen.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "cli/command_line.h"
 #include "launcher/backend/open_display.h"
+#include "launcher/data_folder.h"
 #include "launcher/launcher_run.h"
 
-int main() {
-  // The batch file runs us from the data folder.
-  const std::string dir = ".";
+namespace {
+
+const cli::Program kProgram = {
+    "launcher", "[--data DIR]",
+    "The sports disk's menu: the logo, the starbursts, then five rows to choose\n"
+    "from with Up, Down and Enter. The exit status is the row chosen (1 to 5),\n"
+    "0 when the menu was closed or its files are missing.\n"
+    "Its files are read from --data DIR, else from $SPORTS_DISK_DATA, else from\n"
+    "the current folder when it holds them all, else from the installed data folder.",
+    {{"--data", "DIR", "read the menu's pictures and dissolve order from DIR"}}};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  cli::Parsed options;
+  if (auto status = cli::read_command_line(kProgram, argc, argv, options)) return *status;
+  DataPlaces places;
+  if (options.has("--data")) places.option = options.values["--data"];
+  if (const char* env = std::getenv("SPORTS_DISK_DATA")) places.environment = env;
+  places.current = ".";
+  places.installed = installed_data_folder();
   std::string error;
+  const auto found = find_data_folder(places, error);
+  if (!found) {
+    std::fprintf(stderr, "launcher: %s\n", error.c_str());
+    return 0;
+  }
+  const std::string dir = *found;
   const auto files = load_launcher_files(dir, error);
   if (!files) {
     std::fprintf(stderr, "launcher: %s\n", error.c_str());

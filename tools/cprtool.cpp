@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "launcher/cga_screen.h"
 #include "launcher/picture_codec.h"
 #include "tools/png_picture.h"
@@ -18,14 +19,15 @@ namespace {
 constexpr int kRawBytes = 16384;
 constexpr int kPictureStreamBytes = 16000;
 
-void usage() {
-  std::fprintf(stderr,
-               "usage: cprtool [--raw] decode IN.cpr OUT.png\n"
-               "       cprtool [--raw] [--longest N] [--stats] encode IN.png OUT.cpr\n"
-               "  --raw         OUT (decode) or IN (encode) is the 16384-byte screen-layout buffer\n"
-               "  --longest N   longest repeated pattern the encoder tries, 1-15 (default 15)\n"
-               "  --stats       print the encoder's statistics when it is done\n");
-}
+const cli::Program kProgram = {
+    "cprtool",
+    "[--raw] decode IN.cpr OUT.png\n[--raw] [--longest N] [--stats] encode IN.png OUT.cpr",
+    "Converts the sports disk's compressed pictures to and from 320 x 200 PNGs\n"
+    "in the four colours of the menu.",
+    {{"--raw", "", "OUT (decode) or IN (encode) is the 16384-byte screen-layout buffer"},
+     {"--longest", "N", "longest repeated pattern the encoder tries, 1-15 (default 15)"},
+     {"--stats", "", "print the encoder's statistics when it is done"}},
+    3};
 
 enum class StreamEnd { kEndCode, kFull, kIllegal, kRunsOut };
 
@@ -156,47 +158,25 @@ int encode(const std::string& in_path, const std::string& out_path, bool raw, in
 }  // namespace
 
 int main(int argc, char** argv) {
+  cli::Parsed options;
+  if (auto status = cli::read_command_line(kProgram, argc, argv, options)) return *status;
   build_screen_tables();  // the codec walks pictures through the line table
-  bool raw = false, stats = false, longest_given = false;
+  const bool raw = options.has("--raw"), stats = options.has("--stats");
+  const bool longest_given = options.has("--longest");
   int longest = 15;
-  std::vector<std::string> words;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--raw") {
-      raw = true;
-    } else if (arg == "--stats") {
-      stats = true;
-    } else if (arg == "--longest") {
-      char* end = nullptr;
-      const long value = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
-      if (i + 1 >= argc || *end != '\0' || end == argv[i + 1] || value < 1 || value > 15) {
-        std::fprintf(stderr, "cprtool: --longest takes a number from 1 to 15\n");
-        usage();
-        return 2;
-      }
-      longest = static_cast<int>(value);
-      longest_given = true;
-      ++i;
-    } else if (arg == "-h" || arg == "--help") {
-      usage();
-      return 0;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      std::fprintf(stderr, "cprtool: unknown option %s\n", arg.c_str());
-      usage();
-      return 2;
-    } else {
-      words.push_back(arg);
-    }
+  if (longest_given) {
+    const std::string& text = options.values["--longest"];
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < 1 || value > 15)
+      return cli::usage_error(kProgram, "--longest takes a number from 1 to 15");
+    longest = static_cast<int>(value);
   }
-  if (words.size() != 3 || (words[0] != "decode" && words[0] != "encode")) {
-    usage();
-    return 2;
-  }
-  if (words[0] == "decode" && (stats || longest_given)) {
-    std::fprintf(stderr, "cprtool: --longest and --stats are for encode\n");
-    usage();
-    return 2;
-  }
+  const std::vector<std::string>& words = options.words;
+  if (words.size() != 3 || (words[0] != "decode" && words[0] != "encode"))
+    return cli::usage_error(kProgram, "give decode or encode, and the two files");
+  if (words[0] == "decode" && (stats || longest_given))
+    return cli::usage_error(kProgram, "--longest and --stats are for encode");
   return words[0] == "decode" ? decode(words[1], words[2], raw)
                               : encode(words[1], words[2], raw, longest, stats);
 }

@@ -7,7 +7,9 @@
 #include <stdexcept>
 
 #include "console/backend/curses_terminal.h"
+#if SPORTS_HAVE_SDL
 #include "console/backend/sdl_speaker.h"
+#endif
 
 namespace {
 
@@ -33,6 +35,15 @@ class SystemClock : public Clock {
   }
 };
 
+#if !SPORTS_HAVE_SDL
+// A build without SDL2 has no sound.
+class SilentSpeaker : public Speaker {
+ public:
+  void play(const Tone&) override {}
+  void stop(int64_t) override {}
+};
+#endif
+
 }  // namespace
 
 RealPlatform open_real_platform() {
@@ -42,7 +53,11 @@ RealPlatform open_real_platform() {
   p.clock = std::make_unique<SystemClock>();
   // The sound first: whatever it prints while starting must not land on
   // the screen the terminal is about to draw.
+#if SPORTS_HAVE_SDL
   p.speaker = std::make_unique<SdlSpeaker>();
+#else
+  p.speaker = std::make_unique<SilentSpeaker>();
+#endif
   p.terminal = std::make_unique<CursesTerminal>();
   return p;
 }

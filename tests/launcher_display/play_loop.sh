@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The disk's batch file as installed (cmake --install into a folder of the
-# test's own), run in tmux with a virtual X server: the launcher's window is
+# test's own, settings in the test's own folder), run in tmux with a virtual X server: the launcher's window is
 # driven by keys, the chosen program or notice is read from the pane.
 #   play_loop.sh BUILD_DIR DATA_DIR rows|programs|clone
 #   rows:     row 3's notice and Enter back, row 4 twice (sound off, on), row 5 leaves
@@ -26,25 +26,26 @@ if [ "$scenario" = clone ]; then
   ln -s "$build/bin" "$work/clone/build/bin"
   ln -s "$data" "$work/clone/data"
   play="$work/clone/play"
-  programs="$(readlink -f "$work/clone")/build/bin"
+  # The command in build/bin runs the programs from its own real folder.
+  programs=$(readlink -f "$build/bin")
 else
   if ! cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1; then
     echo "cmake --install failed:"; cat "$work/install.log"; exit 1
   fi
   prefix=$(readlink -f "$work/prefix")
-  for f in bin/play bin/launcher share/sports-disk/sports.cpr share/sports-disk/rnd.dat; do
+  for f in bin/sports-disk libexec/sports-disk/launcher share/sports-disk/sports.cpr share/sports-disk/rnd.dat; do
     [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
   done
-  [ -x "$prefix/bin/play" ] || { echo "play is installed without its execute permission"; exit 1; }
-  play="$prefix/bin/play"
-  programs="$prefix/bin"
+  [ -x "$prefix/bin/sports-disk" ] || { echo "sports-disk is installed without its execute permission"; exit 1; }
+  play="$prefix/bin/sports-disk"
+  programs="$prefix/libexec/sports-disk"
 fi
 
 start_xvfb || exit 1
 cat >"$work/run.sh" <<RUN
 #!/bin/sh
 cd /
-"$play"
+XDG_CONFIG_HOME="$work/config" "$play"
 echo "play ended with \$?" >"$work/status"
 exec sleep 600
 RUN

@@ -25,7 +25,7 @@ if ! cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1;
   cat "$work/install.log"; fail "cmake --install failed"
 fi
 prefix=$(readlink -f "$work/prefix")
-for f in bin/play bin/launcher bin/golf share/sports-disk/sports.cpr; do
+for f in bin/sports-disk libexec/sports-disk/launcher libexec/sports-disk/golf share/sports-disk/sports.cpr; do
   [ -e "$prefix/$f" ] || { echo "SKIP: not installed: $f"; exit 77; }
 done
 
@@ -34,7 +34,7 @@ lsan=""
 cat >"$work/run.sh" <<RUN
 #!/bin/sh
 cd /
-env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy $lsan "$prefix/bin/play"
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" $lsan "$prefix/bin/sports-disk"
 echo "play ended with \$?" >"$work/status"
 exec sleep 600
 RUN

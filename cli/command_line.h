@@ -1,0 +1,51 @@
+// The command line of every program of the disk: --help and --version, the
+// program's own options, and the usage when the line is wrong. Read before
+// anything touches the screen.
+#pragma once
+
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+struct Option {
+  std::string name;        // with its dashes: "--data"
+  std::string value_name;  // "DIR" when the option takes a value, empty for a flag
+  std::string help;        // one line
+};
+
+struct Program {
+  std::string name;           // as the player types it: "golf"
+  std::string arguments;      // after the name in the usage line: "[--data DIR]"; a line each form
+  std::string description;    // a few lines under the usage line
+  std::vector<Option> options;  // the program's own; --help and --version are added
+  int max_words = 0;          // how many arguments that are not options it takes
+};
+
+struct Parsed {
+  std::map<std::string, std::string> values;  // option name to its value ("" for a flag)
+  std::vector<std::string> words;             // the arguments that are not options
+
+  bool has(const std::string& name) const { return values.count(name) != 0; }
+};
+
+// The version of the disk, the same for every program.
+const char* version();
+
+// Reads the arguments. Returns the status to end the program with when it is
+// to end now: 0 after --help (usage on out) or --version; 2 after a wrong
+// line, with the reason and the usage on err. nullopt: go on with parsed.
+std::optional<int> read_command_line(const Program& program, int argc, const char* const* argv,
+                                     Parsed& parsed, std::ostream& out, std::ostream& err);
+// The same on standard output and standard error.
+std::optional<int> read_command_line(const Program& program, int argc, const char* const* argv,
+                                     Parsed& parsed);
+
+// For a mistake the program finds itself (a value out of range): the reason
+// and the usage on standard error; returns 2.
+int usage_error(const Program& program, const std::string& reason);
+
+}  // namespace cli
