@@ -3,13 +3,13 @@
 set(CPACK_PACKAGE_NAME sports-disk)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "old PC sports disk: golf, football instructions and a menu")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "An old PC sports disk brought to Linux as real programs: a text-mode golf\n"
     "game of three eighteen-hole courses with putting and tunes, the title screen\n"
     "and instructions of a football game, and the disk's graphical menu with its\n"
     "logo dissolve and starbursts. The menu opens a window on a desktop and draws\n"
     "in the terminal elsewhere; the games need a terminal of 80 x 25 characters.")
-set(CPACK_PACKAGE_CONTACT "Sports Disk developers <sports-disk@localhost.localdomain>")
+set(CPACK_PACKAGE_CONTACT ${SPORTS_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

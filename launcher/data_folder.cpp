@@ -38,7 +38,8 @@ std::optional<std::string> find_data_folder(const DataPlaces& places, std::strin
     const std::string missing = what_is_missing(place.folder);
     if (missing.empty()) return place.folder;
     std::error_code ec;
-    const fs::path shown = fs::absolute(place.folder, ec).lexically_normal();
+    fs::path shown = fs::absolute(place.folder, ec).lexically_normal();
+    if (!shown.has_filename()) shown = shown.parent_path();  // "dir/." is named "dir"
     looked += std::string("\n  ") + place.what + " " + (ec ? place.folder : shown.string()) + ": " + missing;
   }
   error = "cannot find the menu's files (";

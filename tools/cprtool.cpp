@@ -173,8 +173,10 @@ int main(int argc, char** argv) {
     longest = static_cast<int>(value);
   }
   const std::vector<std::string>& words = options.words;
-  if (words.size() != 3 || (words[0] != "decode" && words[0] != "encode"))
-    return cli::usage_error(kProgram, "give decode or encode, and the two files");
+  if (words.empty()) return cli::usage_error(kProgram, "give decode or encode, and the two files");
+  if (words[0] != "decode" && words[0] != "encode")
+    return cli::usage_error(kProgram, "unknown command " + words[0] + " (decode or encode)");
+  if (words.size() != 3) return cli::usage_error(kProgram, words[0] + " takes two files");
   if (words[0] == "decode" && (stats || longest_given))
     return cli::usage_error(kProgram, "--longest and --stats are for encode");
   return words[0] == "decode" ? decode(words[1], words[2], raw)

@@ -36,7 +36,7 @@ class SystemClock : public Clock {
 };
 
 #if !SPORTS_HAVE_SDL
-// A build without SDL2 has no sound.
+// Deviation: A build without SDL2 plays in the terminal, silent
 class SilentSpeaker : public Speaker {
  public:
   void play(const Tone&) override {}

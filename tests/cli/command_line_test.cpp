@@ -1,0 +1,121 @@
+// The shared command line: what each kind of line gives, and that a wrong
+// line or a question (--help, --version) ends the program before it starts.
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const cli::Program kTool = {"tool",
+                            "[--fast] [--level N] IN OUT\n--list",
+                            "Does things.",
+                            {{"--fast", "", "go fast"}, {"--level", "N", "how much"}},
+                            2};
+
+struct Answer {
+  std::optional<int> status;
+  cli::Parsed parsed;
+  std::string out, err;
+};
+
+Answer run(const cli::Program& program, std::vector<std::string> args) {
+  args.insert(args.begin(), program.name);
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  Answer r;
+  std::ostringstream out, err;
+  r.status = cli::read_command_line(program, static_cast<int>(argv.size()), argv.data(), r.parsed, out, err);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+struct LineCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::optional<int> status;
+  std::map<std::string, std::string> values;
+  std::vector<std::string> words;
+  const char* reason;  // the first line on standard error, for a wrong line
+};
+
+class LinesRead : public testing::TestWithParam<LineCase> {};
+
+TEST_P(LinesRead, GiveTheirOptionsOrEndWithTheReason) {
+  const LineCase& c = GetParam();
+  const Answer r = run(kTool, c.args);
+  EXPECT_EQ(r.status, c.status);
+  if (!c.status) {
+    EXPECT_EQ(r.parsed.values, c.values);
+    EXPECT_EQ(r.parsed.words, c.words);
+    EXPECT_EQ(r.out + r.err, "");
+  } else {
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.reason);
+    EXPECT_NE(r.err.find("usage: tool [--fast] [--level N] IN OUT\n       tool --list\n"), std::string::npos)
+        << r.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, LinesRead,
+    testing::Values(
+        LineCase{"nothing", {}, std::nullopt, {}, {}, ""},
+        LineCase{"flag_and_words", {"--fast", "a", "b"}, std::nullopt, {{"--fast", ""}}, {"a", "b"}, ""},
+        LineCase{"value_as_next_word", {"--level", "3", "a"}, std::nullopt, {{"--level", "3"}}, {"a"}, ""},
+        LineCase{"value_after_equals", {"--level=3"}, std::nullopt, {{"--level", "3"}}, {}, ""},
+        LineCase{"empty_value_after_equals", {"--level="}, std::nullopt, {{"--level", ""}}, {}, ""},
+        LineCase{"value_that_looks_like_an_option", {"--level", "--fast"}, std::nullopt, {{"--level", "--fast"}},
+                 {}, ""},
+        LineCase{"last_value_counts", {"--level", "1", "--level", "2"}, std::nullopt, {{"--level", "2"}}, {}, ""},
+        LineCase{"dash_alone_is_a_word", {"-"}, std::nullopt, {}, {"-"}, ""},
+        LineCase{"double_dash_ends_the_options", {"--", "--fast", "-x"}, std::nullopt, {}, {"--fast", "-x"}, ""},
+        LineCase{"unknown_option", {"--slow"}, 2, {}, {}, "tool: unknown option --slow"},
+        LineCase{"unknown_short_option", {"-f"}, 2, {}, {}, "tool: unknown option -f"},
+        LineCase{"prefix_of_an_option", {"--fa"}, 2, {}, {}, "tool: unknown option --fa"},
+        LineCase{"single_dash_long_option", {"-fast"}, 2, {}, {}, "tool: unknown option -fast"},
+        LineCase{"value_for_a_flag", {"--fast=yes"}, 2, {}, {}, "tool: --fast takes no value"},
+        LineCase{"missing_value", {"a", "--level"}, 2, {}, {}, "tool: --level needs a value (N)"},
+        LineCase{"too_many_words", {"a", "b", "c"}, 2, {}, {}, "tool: unexpected argument c"},
+        LineCase{"unknown_option_beside_help", {"--help", "--slow"}, 2, {}, {}, "tool: unknown option --slow"}),
+    [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, HelpShowsUsageAndEveryOptionOnStandardOutput) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"a", "b", "c", "--help"},
+                                               {"--version", "--help"}}) {
+    const Answer r = run(kTool, args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "usage: tool [--fast] [--level N] IN OUT\n"
+              "       tool --list\n"
+              "Does things.\n"
+              "\n"
+              "Options:\n"
+              "  --fast     go fast\n"
+              "  --level N  how much\n"
+              "  --help     show this help and end\n"
+              "  --version  show the version and end\n");
+  }
+}
+
+TEST(CommandLine, VersionNamesTheProgramAndTheDisk) {
+  const Answer r = run(kTool, {"--version", "extra", "words", "too"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, std::string("tool (Sports Disk) ") + cli::version() + "\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(CommandLine, ProgramWithoutOptionsOrWordsTakesOnlyTheQuestions) {
+  const cli::Program bare = {"bare", "", "", {}, 0};
+  EXPECT_EQ(run(bare, {}).status, std::nullopt);
+  EXPECT_EQ(run(bare, {"x"}).status, 2);
+  const Answer r = run(bare, {"--help"});
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "usage: bare");
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#!/bin/sh
+# One program's answer to --help, --version or a wrong line, with no
+# terminal, no desktop and no data around: the answer must come before the
+# program looks for any of them.
+#   options.sh PROGRAM NAME VERSION help|version|unknown|stray
+program=$1 name=$2 version=$3 case=$4
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+
+case "$case" in
+  help) args="--help" ;;
+  version) args="--version" ;;
+  unknown) args="--no-such-option" ;;
+  stray) args="no-such-word" ;;
+  *) echo "unknown case $case"; exit 2 ;;
+esac
+# The programs get nothing of a desktop, a terminal or the menu's files.
+# shellcheck disable=SC2086 # one word
+env -u DISPLAY -u WAYLAND_DISPLAY -u SPORTS_DISK_DATA TERM=dumb "$program" $args \
+  </dev/null >out.txt 2>err.txt
+status=$?
+
+fail() {
+  echo "FAIL: $name $args: $*"
+  echo "--- status $status; standard output:"; cat out.txt
+  echo "--- standard error:"; cat err.txt
+  exit 1
+}
+
+case "$case" in
+  help)
+    [ "$status" = 0 ] || fail "status is not 0"
+    [ -s err.txt ] && fail "something on standard error"
+    [ "$(head -n 1 out.txt | cut -d' ' -f1-2)" = "usage: $name" ] || fail "standard output does not start with the usage"
+    grep -q -- "--version" out.txt || fail "the usage does not list --version"
+    ;;
+  version)
+    [ "$status" = 0 ] || fail "status is not 0"
+    [ -s err.txt ] && fail "something on standard error"
+    [ "$(cat out.txt)" = "$name (Sports Disk) $version" ] || fail "not the version line"
+    ;;
+  unknown | stray)
+    [ "$status" = 2 ] || fail "status is not 2"
+    [ -s out.txt ] && fail "something on standard output"
+    head -n 1 err.txt | grep -q "^$name: .*$(echo "$args" | cut -c3-)" || fail "the first line does not name $args"
+    grep -q "^usage: $name" err.txt || fail "no usage on standard error"
+    ;;
+esac
+echo "$name $args: as expected"

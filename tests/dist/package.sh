@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The Debian package end to end: built by dist/build-deb.sh, checked by
+# lintian, installed with dpkg, the disk run from / in tmux without a
+# desktop (the menu in the terminal, golf from it, F10 to leave, the menu
+# left), and removed again, pass or fail, leaving nothing of it behind.
+#   package.sh SOURCE_DIR VERSION
+set -u
+source=$1 version=$2
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=../e2e_lib.sh
+. "$here/../e2e_lib.sh"
+
+[ "$(id -u)" = 0 ] || { echo "SKIP: installing a package needs root"; exit 77; }
+for tool in dpkg cpack lintian dpkg-shlibdeps; do
+  command -v "$tool" >/dev/null || { echo "SKIP: no $tool"; exit 77; }
+done
+if dpkg-query -W -f='${Status}' sports-disk 2>/dev/null | grep -q "installed"; then
+  echo "SKIP: a sports-disk package is installed on this machine already; it is left alone"
+  exit 77
+fi
+need_tmux
+make_work_dir package
+private_tmux "package_$$"
+installed=""
+cleanup() {
+  tm kill-server 2>/dev/null
+  if [ -n "$installed" ]; then dpkg --purge sports-disk >"$work/purge.log" 2>&1 || cat "$work/purge.log"; fi
+  remove_work_dir_unless_kept
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  if tm has-session -t disk 2>/dev/null; then echo "--- pane:"; tm capture-pane -p -t disk | head -60; fi
+  keep_work=1
+  exit 1
+}
+
+build=$work/build
+"$source/dist/build-deb.sh" "$build" >"$work/build.log" 2>&1 || { tail -n 40 "$work/build.log"; fail "build-deb.sh"; }
+deb=$(find "$build" -maxdepth 1 -name "sports-disk_${version}_*.deb" | head -n 1)
+[ -n "$deb" ] || { tail -n 20 "$work/build.log"; fail "no sports-disk_${version}_*.deb made"; }
+
+# lintian: no errors, and every warning left is one the README explains.
+lintian --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1
+cat "$work/lintian.txt"
+grep -q "^E: " "$work/lintian.txt" && fail "lintian reports errors"
+sed -n 's/^W: [^ ]* \([a-z0-9-]*\).*/\1/p' "$work/lintian.txt" | sort -u >"$work/warnings.txt"
+while read -r tag; do
+  grep -q -- "$tag" "$source/README.md" || fail "lintian warns $tag, which the README does not explain"
+done <"$work/warnings.txt"
+
+dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents.txt"
+installed=yes
+dpkg -i "$deb" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "dpkg -i"; }
+
+[ "$(PATH=/usr/games:$PATH sports-disk --version)" = "sports-disk (Sports Disk) $version" ] ||
+  fail "sports-disk --version says: $(PATH=/usr/games:$PATH sports-disk --version 2>&1)"
+[ "$(man -w sports-disk)" = /usr/share/man/man6/sports-disk.6.gz ] || fail "man -w sports-disk: $(man -w sports-disk 2>&1)"
+for f in /usr/games/sports-disk /usr/lib/games/sports-disk/launcher /usr/lib/games/sports-disk/golf \
+         /usr/share/games/sports-disk/sports.cpr /usr/share/doc/sports-disk/copyright \
+         /usr/share/applications/sports-disk.desktop /usr/share/icons/hicolor/48x48/apps/sports-disk.png; do
+  [ -e "$f" ] || fail "not installed: $f"
+done
+
+cat >"$work/run.sh" <<RUN
+#!/bin/sh
+cd /
+PATH=/usr/games:\$PATH sports-disk
+echo "sports-disk ended with \$?" >"$work/status"
+exec sleep 600
+RUN
+tm new-session -d -s disk -x 160 -y 100 \
+  "env -u DISPLAY -u WAYLAND_DISPLAY -u SPORTS_DISK_DATA LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$work/config sh $work/run.sh"
+wait_for 60 "menu in the terminal" pane_has_blocks disk
+tm send-keys -t disk Enter
+wait_for 120 "golf's first question" pane_has_text disk "Would You Like Instructions? <Y/N>"
+tm send-keys -t disk n
+wait_for 30 "golf's profile" pane_has_text disk "What Is Your Name?"
+sleep 0.5  # the typed entry drops keys that come before it reads
+tm send-keys -t disk F10
+wait_for 30 "golf's leave dialog" pane_has_text disk "Do You Wish To Leave This Game?"
+tm send-keys -t disk y
+wait_for 30 "golf's screen to go" pane_lacks_text disk "Do You Wish To Leave This Game?"
+wait_for 60 "menu again" pane_has_blocks disk
+tm send-keys -t disk Up Enter
+wait_for 120 "end of sports-disk" test -f "$work/status"
+grep -qx "sports-disk ended with 0" "$work/status" || fail "$(cat "$work/status")"
+tm kill-server 2>/dev/null
+
+dpkg --purge sports-disk >"$work/purge.log" 2>&1 || { cat "$work/purge.log"; fail "dpkg --purge"; }
+installed=""
+left=""
+while read -r path; do
+  case "$path" in
+    "" | */) ;;
+    *) if [ -e "$path" ] || [ -L "$path" ]; then left="$left $path"; fi ;;
+  esac
+done <"$work/contents.txt"
+for dir in /usr/lib/games/sports-disk /usr/share/games/sports-disk /usr/share/doc/sports-disk; do
+  [ -e "$dir" ] && left="$left $dir"
+done
+[ -z "$left" ] || fail "left after dpkg --purge:$left"
+dpkg-query -W sports-disk >/dev/null 2>&1 && fail "dpkg still knows sports-disk"
+echo "package built, lintian clean of errors, installed, played from /, and removed without a trace"
