@@ -47,6 +47,24 @@ pane_lacks_text() { ! pane_has_text "$1" "$2"; }
 # The launcher's picture drawn in half and quarter blocks.
 pane_has_blocks() { tm capture-pane -p -t "$1" | grep -q '[▀▄▌▐▘▝▖▗▚▞▙▛▜▟█]'; }
 
+# The disk's menu in the terminal of tmux session $1: row 1 starts golf,
+# which is left at its profile with F10 and Y; the menu comes back and row 5
+# leaves. The caller then waits for the disk to end.
+golf_from_the_terminal_menu() {  # session
+  wait_for 60 "menu show in the terminal" pane_has_blocks "$1"
+  tm send-keys -t "$1" Enter
+  wait_for 120 "golf's first question" pane_has_text "$1" "Would You Like Instructions? <Y/N>"
+  tm send-keys -t "$1" n
+  wait_for 30 "golf's profile" pane_has_text "$1" "What Is Your Name?"
+  sleep 0.5  # the typed entry drops keys that come before it reads
+  tm send-keys -t "$1" F10
+  wait_for 30 "golf's leave dialog" pane_has_text "$1" "Do You Wish To Leave This Game?"
+  tm send-keys -t "$1" y
+  wait_for 30 "golf's screen to go" pane_lacks_text "$1" "Do You Wish To Leave This Game?"
+  wait_for 60 "menu show again" pane_has_blocks "$1"
+  tm send-keys -t "$1" Up Enter
+}
+
 # Starts Xvfb and exports DISPLAY; stop_xvfb (or the trap) ends it.
 start_xvfb() {
   # Xvfb picks a free display number itself and writes it to fd 3: tests

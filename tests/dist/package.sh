@@ -72,18 +72,7 @@ exec sleep 600
 RUN
 tm new-session -d -s disk -x 160 -y 100 \
   "env -u DISPLAY -u WAYLAND_DISPLAY -u SPORTS_DISK_DATA LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$work/config sh $work/run.sh"
-wait_for 60 "menu in the terminal" pane_has_blocks disk
-tm send-keys -t disk Enter
-wait_for 120 "golf's first question" pane_has_text disk "Would You Like Instructions? <Y/N>"
-tm send-keys -t disk n
-wait_for 30 "golf's profile" pane_has_text disk "What Is Your Name?"
-sleep 0.5  # the typed entry drops keys that come before it reads
-tm send-keys -t disk F10
-wait_for 30 "golf's leave dialog" pane_has_text disk "Do You Wish To Leave This Game?"
-tm send-keys -t disk y
-wait_for 30 "golf's screen to go" pane_lacks_text disk "Do You Wish To Leave This Game?"
-wait_for 60 "menu again" pane_has_blocks disk
-tm send-keys -t disk Up Enter
+golf_from_the_terminal_menu disk
 wait_for 120 "end of sports-disk" test -f "$work/status"
 grep -qx "sports-disk ended with 0" "$work/status" || fail "$(cat "$work/status")"
 tm kill-server 2>/dev/null

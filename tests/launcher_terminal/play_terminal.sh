@@ -40,18 +40,7 @@ exec sleep 600
 RUN
 tm new-session -d -s play -x 160 -y 100 "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color sh $work/run.sh"
 
-wait_for 60 "menu show in the terminal" pane_has_blocks play
-tm send-keys -t play Enter
-wait_for 120 "golf's first question" pane_has_text play "Would You Like Instructions? <Y/N>"
-tm send-keys -t play n
-wait_for 30 "golf's profile" pane_has_text play "What Is Your Name?"
-sleep 0.5  # the typed entry drops keys that come before it reads
-tm send-keys -t play F10
-wait_for 30 "golf's leave dialog" pane_has_text play "Do You Wish To Leave This Game?"
-tm send-keys -t play y
-wait_for 30 "golf's screen to go" pane_lacks_text play "Do You Wish To Leave This Game?"
-wait_for 60 "menu show again" pane_has_blocks play
-tm send-keys -t play Up Enter
+golf_from_the_terminal_menu play
 wait_for 120 "end of play" test -f "$work/status"
 grep -qx "play ended with 0" "$work/status" || fail "$(cat "$work/status")"
 echo "golf started from the terminal's menu, the menu came back, and row 5 ended play"
