@@ -11,7 +11,7 @@ packages=(cmake g++ make pkg-config clang libclang-rt-14-dev
           libncurses-dev libsdl2-dev libpng-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev
           tmux xvfb xdotool x11-apps imagemagick procps
-          dpkg-dev fakeroot file lintian man-db groff-base desktop-file-utils)
+          dpkg-dev file lintian man-db groff-base desktop-file-utils)
 
 install_missing() {
   local missing=()

@@ -42,9 +42,10 @@ std::optional<std::string> find_data_folder(const DataPlaces& places, std::strin
     if (!shown.has_filename()) shown = shown.parent_path();  // "dir/." is named "dir"
     looked += std::string("\n  ") + place.what + " " + (ec ? place.folder : shown.string()) + ": " + missing;
   }
-  error = "cannot find the menu's files (";
-  for (const char* name : kLauncherDataFiles) error += std::string(name) + (name == kLauncherDataFiles.back() ? "" : ", ");
-  error += "); looked in:" + looked + "\nName their folder with --data DIR or SPORTS_DISK_DATA.";
+  std::string names;
+  for (const char* name : kLauncherDataFiles) names += (names.empty() ? "" : ", ") + std::string(name);
+  error = "cannot find the menu's files (" + names + "); looked in:" + looked +
+          "\nName their folder with --data DIR or SPORTS_DISK_DATA.";
   return std::nullopt;
 }
 
