@@ -84,6 +84,7 @@ void TextConsole::end_program(int status) { throw ProgramEnd{status, {}}; }
 
 void TextConsole::illegal_function_call(const std::string& where) {
   advance_line();
+  // Deviation: Where "Illegal function call" happened
   write_raw("Illegal function call");
   throw ProgramEnd{0, "Illegal function call in " + where};
 }
@@ -465,6 +466,7 @@ void TextConsole::start_tone(int freq_hz, double duration_ticks) {
     tone_end_us_ = 0;
     return;
   }
+  // Deviation: Break while a tone waits
   auto break_ends_program = [this] {
     if (break_flag_ && break_mode_ == BreakMode::code_3) {
       advance_line();
@@ -488,6 +490,7 @@ void TextConsole::start_tone(int freq_hz, double duration_ticks) {
   int64_t n32 = duration_ticks >= 2048 ? 65535 : static_cast<int64_t>(std::floor(duration_ticks * 32 + 0.5));
   n32 = std::min<int64_t>(n32, 65535);
   const int64_t duration_us = (n32 * 2048 * 1000000 + kTimerHz / 2) / kTimerHz;
+  // Deviation: A tone of no length
   if (duration_us == 0) {
     tone_end_us_ = 0;
     return;

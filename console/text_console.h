@@ -121,6 +121,7 @@ struct ProgramEnd {
   std::string message;  // printed on standard error after the terminal is restored
 };
 
+// Deviation: Ctrl+C is Ctrl+Break
 // How the break key (Ctrl+Break; Ctrl+C here) acts.
 enum class BreakMode {
   end_program,  // instructions: the next write or key poll ends the program quietly

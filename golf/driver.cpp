@@ -14,6 +14,7 @@
 
 namespace {
 
+// Deviation: The slow machine's pace, named
 // The disk's pause after a refused key was an empty count to 2000, about a
 // second and a half on the PC it was made for.
 constexpr int64_t kNotAChoicePauseUs = 1'500'000;
@@ -42,6 +43,7 @@ void seed_from_clock(GolfGame& g) {
   g.con.random().seed(static_cast<uint16_t>(seconds));
 }
 
+// Deviation: Golf's key wait blocks
 // The key wait of the disk re-seeded on every poll that found nothing. Only
 // the last seed before the key counts, so we block until something arrives
 // and seed at that moment: the same numbers, and no spinning.
@@ -253,6 +255,7 @@ float typed_number_value(std::string_view text) {
   double value = 0;
   const auto result = std::from_chars(plain.data(), plain.data() + plain.size(), value);
   if (result.ec == std::errc::result_out_of_range) {
+    // Deviation: Oversized handicap entries are refused
     // Too large gives infinity (refused by every range check); too small is 0.
     const bool huge = plain.find("e-") == std::string::npos;
     value = huge ? std::numeric_limits<double>::infinity() : 0.0;

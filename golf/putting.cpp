@@ -10,6 +10,7 @@
 
 namespace {
 
+// Deviation: The slow machine's pace, named
 // The PC took about this long for one pass of the roll loop, which is what
 // made the ball visibly roll; we pace each pass to it.
 constexpr int64_t kRollPassUs = 20000;
@@ -17,6 +18,7 @@ constexpr int64_t kRollPassUs = 20000;
 constexpr float kCupColumn = 40;
 constexpr char kBall = 2;
 
+// Deviation: Putting stays on the screen
 // Columns may be fractional; they are rounded to the nearest whole column,
 // halves away from zero, and kept on the screen. A ball column below 1 can come
 // out of the roll after a fractional putt from the right; it is drawn in column 1.

@@ -50,6 +50,7 @@ struct SdlSpeaker::Impl {
   bool anchored = false;
   int64_t anchor_us = 0;
   int64_t anchor_sample = 0;
+  // Deviation: Tones start a little late
   // How far ahead of the rendered samples a run of tones is put: the audio
   // thread renders a buffer ahead, and the console asks for the next tone
   // only once the one before has run out on its own clock.
