@@ -353,30 +353,16 @@ void TextConsole::wait_until(int64_t deadline_us) {
 }
 
 std::string TextConsole::poll_key() {
-  check_traps();
+  check_traps();  // also takes in what the terminal has ready, without waiting
   act_on_break();
-  auto take = [this](std::string& key) {
-    if (break_flag_ && break_mode_ == BreakMode::code_3) {
-      break_flag_ = false;
-      key = std::string(1, '\x03');
-      return true;
-    }
-    if (keys_.empty()) return false;
-    key = std::move(keys_.front());
-    keys_.pop_front();
-    return true;
-  };
-  std::string key;
-  if (take(key)) return key;
-  drain_events();
-  act_on_break();
-  if (take(key)) return key;
-  if (trap_queue_.empty()) {
-    pump(kPollWaitUs);
-    act_on_break();
-    if (take(key)) return key;
+  if (break_flag_ && break_mode_ == BreakMode::code_3) {
+    break_flag_ = false;
+    return std::string(1, '\x03');
   }
-  return {};
+  if (keys_.empty()) return {};
+  std::string key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
 }
 
 bool TextConsole::wait_for_input(int64_t timeout_us) {

@@ -142,9 +142,6 @@ class TextConsole {
  public:
   using TrapHandler = std::function<void()>;
   static constexpr int kTrapCount = 14;  // F1-F10, then Up, Left, Right, Down
-  // How long poll_key waits in the terminal when no key is waiting, so that a
-  // polling loop sleeps instead of spinning.
-  static constexpr int64_t kPollWaitUs = 10000;
 
   TextConsole(Terminal& terminal, Clock& clock, Speaker& speaker, BreakMode break_mode);
   ~TextConsole();
@@ -165,8 +162,7 @@ class TextConsole {
   void write_number(float value);
 
   // The next key press as one or two characters, or "" when none is waiting.
-  // Finding none, it waits a few milliseconds in the terminal so that a polling
-  // loop sleeps instead of spinning.
+  // Never waits: a loop that waits for a key sleeps in wait_for_input.
   std::string poll_key();
   // Blocks until a key press, a trap or the break key arrives, or timeout_us
   // passes (a negative timeout: no limit). True when something arrived. Keys

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "golf/golf.h"
+#include "golf/golf_text.h"
+
 #include "console/poison.h"
 
 namespace {
@@ -34,11 +36,6 @@ void put_at(GolfGame& g, int row, float column, const std::string& text) {
   g.con.write_text(text);
 }
 
-void write_line(GolfGame& g, const std::string& text) {
-  g.con.write_text(text);
-  g.con.end_line();
-}
-
 // The leading number of the factor text: digits with at most one point.
 float factor_value(const std::string& text) {
   std::string number;
@@ -59,10 +56,6 @@ float factor_value(const std::string& text) {
   return value;
 }
 
-bool is_backspace(const std::string& key) {
-  return key == "\b" || (key.size() == 2 && key[0] == '\0' && key[1] == 75);
-}
-
 // The factor prompt, then keys until the space bar or Enter.
 void read_putt_factor(GolfGame& g) {
   golf_state& s = g.st;
@@ -71,18 +64,14 @@ void read_putt_factor(GolfGame& g) {
   g.con.locate(10, 40);
   s.swing_digits.clear();
   for (;;) {
-    wait_key(g);
-    const std::string& key = s.key;
+    const std::string key = wait_key(g);
     if (key == " " || key == "\r") {
       s.putt_factor = factor_value(s.swing_digits);
       return;
     }
-    if (is_backspace(key)) {
+    if (is_left_or_backspace(key)) {
       if (s.swing_digits.empty()) continue;
-      // Three writes, as the disk did: each character meets the fit check alone.
-      g.con.write_text("\x1d");
-      g.con.write_text(" ");
-      g.con.write_text("\x1d");
+      erase_last_echo(g);
       s.swing_digits.pop_back();
       continue;
     }
@@ -103,12 +92,8 @@ void show_putt_texts(GolfGame& g) {
   g.con.write_number(s.new_distance);
   write_line(g, "Feet From The Pin ");
   put_at(g, 25, 26, "Strike <F10> To Leave This Game");
-  put_at(g, 3, 38, " Par");
-  g.con.write_number(s.par);
-  g.con.end_line();
-  put_at(g, 5, 36, " Strokes");
-  g.con.write_number(s.strokes);
-  g.con.end_line();
+  number_line(g, 3, 38, " Par", s.par);
+  number_line(g, 5, 36, " Strokes", s.strokes);
   g.con.set_colours(15, 0);
   put_at(g, 9, 28, " Strike Space Bar To Putt ");
   g.con.end_line();

@@ -23,24 +23,23 @@ TEST(Keys, PollGivesPressesInOrderAndEmptyWhenNone) {
   for (const std::string& key : expected) EXPECT_EQ(t.console.poll_key(), key);
 }
 
-TEST(Keys, PollWithNothingWaitingSleepsBrieflyInTheTerminal) {
+TEST(Keys, PollReturnsAtOnceAndTheWaitShowsTheScreenFirst) {
   TestConsole t;
   t.console.write_text("x");
+  t.terminal.push_char(4000, 'k');  // a few milliseconds later
   EXPECT_EQ(t.console.poll_key(), "");
-  EXPECT_EQ(t.clock.now_us(), TextConsole::kPollWaitUs);
+  EXPECT_EQ(t.clock.now_us(), 0);
+  EXPECT_EQ(t.terminal.show_count(), 0);
+  EXPECT_TRUE(t.console.wait_for_input(1000000));
+  EXPECT_EQ(t.clock.now_us(), 4000);
   // The screen is shown before the wait.
   EXPECT_EQ(t.terminal.shown().at(1, 1).ch, 'x');
   EXPECT_EQ(t.terminal.show_count(), 1);
-  // Nothing changed: not shown again.
-  EXPECT_EQ(t.console.poll_key(), "");
-  EXPECT_EQ(t.terminal.show_count(), 1);
-}
-
-TEST(Keys, PollTakesAKeyArrivingDuringItsShortWait) {
-  TestConsole t;
-  t.terminal.push_char(4000, 'k');
   EXPECT_EQ(t.console.poll_key(), "k");
-  EXPECT_EQ(t.clock.now_us(), 4000);
+  // Nothing changed: not shown again.
+  t.terminal.push_char(9000, 'l');
+  EXPECT_TRUE(t.console.wait_for_input(1000000));
+  EXPECT_EQ(t.terminal.show_count(), 1);
 }
 
 TEST(Keys, KeysTypedAheadWaitUntilPolled) {
@@ -306,8 +305,7 @@ TEST(Break, ViewerBreakDuringAKeyWaitEndsAtOnce) {
   TestConsole t(BreakMode::end_program);
   t.terminal.push_break(700000);
   auto wait_for_any_key = [&] {
-    while (t.console.poll_key().empty()) {
-    }
+    while (t.console.poll_key().empty()) t.console.wait_for_input(-1);
   };
   EXPECT_THROW(wait_for_any_key(), ProgramEnd);
   EXPECT_EQ(t.clock.now_us(), 700000);

@@ -247,7 +247,10 @@ TEST(RunProgram, ARunOutScriptPassesThroughAfterClosing) {
   t.terminal.set_idle_limit_us(1000000);
   EXPECT_THROW(run_console_program(t.console,
                                    [&] {
-                                     for (;;) t.console.poll_key();
+                                     for (;;) {
+                                       t.console.poll_key();
+                                       t.console.wait_for_input(-1);
+                                     }
                                    }),
                ScriptedTerminal::ScriptExhausted);
   EXPECT_TRUE(t.terminal.restored());

@@ -300,7 +300,6 @@ TEST(LeaveGameDialog, AfterNoTheWaitGoesOnAndF10WorksAgain) {
   h.extended(golf_test::kScanF10);
   h.run_game();
   EXPECT_EQ(h.st().weakness, 3);
-  EXPECT_EQ(h.st().key, "3");
   EXPECT_EQ(h.text_at(25, 20, 41), kDialog);  // open again, over the course menu
   EXPECT_TRUE(h.row_contains(10, "Please Pick A Course To Play"));
 }
@@ -491,13 +490,16 @@ TEST_P(WaitKeySeed, SeedsFromTheSecondTheKeyArrives) {
   const SeedCase& c = GetParam();
   GolfHarness h(9, 59, c.start_second, c.start_hundredths);
   h.key('k', c.key_after_us);
-  h.run([&] { wait_key(h.game); });
-  EXPECT_EQ(h.st().key, "k");
+  std::string key;
+  h.run([&] { key = wait_key(h.game); });
+  EXPECT_EQ(key, "k");
   EXPECT_EQ(h.tc.console.random().state(), (c.seconds_seeded << 8) | 5u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, WaitKeySeed,
                          ::testing::Values(SeedCase{"same_second", 10, 0, 300'000, 10},
+                                           // The first poll finds nothing: seeded, however soon the key comes.
+                                           SeedCase{"key_within_milliseconds", 30, 0, 3'000, 30},
                                            SeedCase{"rounds_up", 42, 60, 2'000'000, 45},
                                            SeedCase{"rounds_down", 42, 10, 2'000'000, 44},
                                            SeedCase{"wraps_minute", 59, 40, 200'000, 0},
@@ -507,8 +509,9 @@ INSTANTIATE_TEST_SUITE_P(Times, WaitKeySeed,
 TEST(WaitKeySeed, KeyWaitingAtTheFirstPollDoesNotSeed) {
   GolfHarness h(9, 0, 30);
   h.tc.terminal.push_char(0, 'k');
-  h.run([&] { wait_key(h.game); });
-  EXPECT_EQ(h.st().key, "k");
+  std::string key;
+  h.run([&] { key = wait_key(h.game); });
+  EXPECT_EQ(key, "k");
   EXPECT_EQ(h.tc.console.random().state(), 5u);
 }
 
@@ -523,15 +526,17 @@ TEST(WaitKeySeed, LowBitsLeftByEarlierDrawsAreKept) {
 TEST(WaitKey, ExtendedKeyIsTwoCharacters) {
   GolfHarness h;
   h.extended(golf_test::kScanUp);
-  h.run([&] { wait_key(h.game); });
-  EXPECT_EQ(h.st().key, std::string({'\0', static_cast<char>(golf_test::kScanUp)}));
+  std::string key;
+  h.run([&] { key = wait_key(h.game); });
+  EXPECT_EQ(key, std::string({'\0', static_cast<char>(golf_test::kScanUp)}));
 }
 
 TEST(WaitKey, BreakKeyArrivesAsCodeThree) {
   GolfHarness h;
   h.tc.terminal.push_break(100'000);
-  h.run([&] { wait_key(h.game); });
-  EXPECT_EQ(h.st().key, "\x03");
+  std::string key;
+  h.run([&] { key = wait_key(h.game); });
+  EXPECT_EQ(key, "\x03");
 }
 
 TEST(ClearUpperRows, BlanksTheLeftHalfOfRowsOneToNine) {

@@ -149,7 +149,6 @@ TEST(EndOfHoleReport, TotalsTheHoleAndWaitsForAKey) {
   rig.keys().push_text(1000000, "q");
   ASSERT_EQ(rig.run([](GolfGame& g) { end_of_hole_report(g); }), RunEnd::returned);
   const ScreenModel& sc = rig.screen();
-  EXPECT_EQ(s.key, "q");
   EXPECT_EQ(s.current_hole, 2);
   EXPECT_EQ(s.strokes, 0);
   EXPECT_EQ(s.putts, 0);
@@ -205,7 +204,6 @@ TEST(RoundSummary, ShowsTheTalliesAndAsksToPlayAgain) {
   EXPECT_EQ(row_text(sc, 13), std::string(30, ' ') + "Your Score Was 77");
   EXPECT_EQ(sc.row_text(15, 23, 59), " Would You Like To Play Again? <Y/N> ");
   EXPECT_EQ(sc.at(15, 23).attr, 0x70);
-  EXPECT_EQ(rig.g.st.key, "Y");
   EXPECT_EQ(rig.keys().pending(), 0u);
 }
 
