@@ -344,14 +344,6 @@ void TextConsole::act_on_break() {
   if (break_flag_ && break_mode_ == BreakMode::end_program) end_program(0);
 }
 
-void TextConsole::wait_until(int64_t deadline_us) {
-  for (;;) {
-    const int64_t now = clock_.now_us();
-    if (now >= deadline_us) return;
-    pump(deadline_us - now);
-  }
-}
-
 std::string TextConsole::poll_key() {
   check_traps();  // also takes in what the terminal has ready, without waiting
   act_on_break();
@@ -383,7 +375,20 @@ bool TextConsole::wait_for_input(int64_t timeout_us) {
 
 void TextConsole::pause_us(int64_t duration_us) {
   check_traps();
-  wait_until(clock_.now_us() + duration_us);
+  int64_t deadline_us = clock_.now_us() + duration_us;
+  for (;;) {
+    const int64_t now = clock_.now_us();
+    if (now >= deadline_us) return;
+    pump(deadline_us - now);
+    if (!trap_queue_.empty() && !in_check_traps_) {
+      // The pause stands for a loop of the program's own, and traps run
+      // between any two of its steps: the handler runs now, and the rest of
+      // the pause follows it.
+      const int64_t left_us = deadline_us - clock_.now_us();
+      check_traps();
+      deadline_us = clock_.now_us() + std::max<int64_t>(left_us, 0);
+    }
+  }
 }
 
 void TextConsole::check_trap_number(int trap, const std::string& where) {

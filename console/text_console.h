@@ -168,7 +168,8 @@ class TextConsole {
   // passes (a negative timeout: no limit). True when something arrived. Keys
   // stay in the store for poll_key.
   bool wait_for_input(int64_t timeout_us);
-  // Sleeps for the given time with keys arriving into the store as usual.
+  // Sleeps for the given time with keys arriving into the store as usual. A
+  // trap pressed meanwhile runs at once; the rest of the pause comes after it.
   void pause_us(int64_t duration_us);
 
   void set_key_trap(int trap, TrapHandler handler);
@@ -203,7 +204,6 @@ class TextConsole {
   void take_event(const TerminalEvent& event);
   void pump(int64_t timeout_us);
   void act_on_break();
-  void wait_until(int64_t deadline_us);
   static int trap_for_key(const KeyPress& key);
   void write_raw(std::string_view text);
   void clear_cells();

@@ -257,6 +257,23 @@ TEST(Traps, TrapQueuedInsideAHandlerDoesNotWakeTheHandlersKeyWait) {
   EXPECT_EQ(t.console.poll_key(), "k");
 }
 
+TEST(Traps, TrapDuringAPauseRunsAtOnceAndThePauseGoesOnAfterIt) {
+  // A handler that waits 0.5 s for its answer, pressed 0.3 s into a pause of 1.5 s.
+  TestConsole t;
+  int64_t ran_at_us = -1;
+  t.console.set_key_trap(10, [&] {
+    ran_at_us = t.clock.now_us();
+    t.console.wait_for_input(-1);
+    t.console.poll_key();
+  });
+  t.console.enable_key_trap(10, true);
+  t.terminal.push_extended(300000, 68);
+  t.terminal.push_char(800000, 'n');
+  t.console.pause_us(1500000);
+  EXPECT_EQ(ran_at_us, 300000);
+  EXPECT_EQ(t.clock.now_us(), 800000 + 1200000);  // the 1.2 s still to go
+}
+
 TEST(Traps, HandlerEndingTheProgramLeavesTheTrapUsable) {
   TestConsole t;
   int runs = 0;
