@@ -45,6 +45,9 @@ void report_shot(GolfGame& g);
 
 // putting.cpp: from the arrival on the green until the ball drops.
 void play_green(GolfGame& g);
+// Feet to the cup after a putt of the given factor from `feet` away, with the
+// putt's random draw; below 0 the ball ran past the cup.
+float distance_after_putt(float feet, float draw, float factor, bool poor_putter);
 
 // scoring.cpp
 void announce_score(GolfGame& g);

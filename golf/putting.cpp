@@ -116,12 +116,8 @@ bool strike_putt(GolfGame& g) {
     s.target_column = kCupColumn;
     return true;
   }
-  float r = g.con.random().next();
-  if (s.weakness == 5) {
-    s.new_distance = s.new_distance - (r + 4.0f) * s.putt_factor + 1.0f;
-  } else {
-    s.new_distance = s.new_distance - (2.0f * r + 4.0f) * s.putt_factor + 1.5f;
-  }
+  const float r = g.con.random().next();
+  s.new_distance = distance_after_putt(s.new_distance, r, s.putt_factor, s.weakness == 5);
   return false;
 }
 
@@ -197,6 +193,11 @@ void place_ball(GolfGame& g) {
 }
 
 }  // namespace
+
+float distance_after_putt(float feet, float draw, float factor, bool poor_putter) {
+  if (poor_putter) return feet - (draw + 4.0f) * factor + 1.0f;
+  return feet - (2.0f * draw + 4.0f) * factor + 1.5f;
+}
 
 void play_green(GolfGame& g) {
   golf_state& s = g.st;

@@ -123,6 +123,37 @@ INSTANTIATE_TEST_SUITE_P(
         PuttCase{"far_past_is_forty_short", 10, 3, "10", 0.9f, 1.0f, 40, 0, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every product and every sum of the putt's rule is rounded to single
+// precision on its own. These putts are ones where a build that fused the
+// multiply and the subtraction into one rounding (a multiply-add instruction)
+// would end a little elsewhere.
+struct RoundingCase {
+  const char* name;
+  float feet, draw, factor;
+  bool poor_putter;
+};
+
+class PuttRounding : public ::testing::TestWithParam<RoundingCase> {};
+
+TEST_P(PuttRounding, EachStepRoundedOnItsOwn) {
+  const RoundingCase& c = GetParam();
+  // volatile: each step is stored, so rounded, whatever this file is built with.
+  volatile float speed = c.poor_putter ? c.draw + 4.0f : 2.0f * c.draw + 4.0f;
+  volatile float travel = speed * c.factor;
+  volatile float left = c.feet - travel;
+  const float offset = c.poor_putter ? 1.0f : 1.5f;
+  const float stepwise = left + offset;
+  const float fused = std::fma(-speed, c.factor, c.feet) + offset;
+  ASSERT_NE(fused, stepwise) << "not a case that tells the two apart";
+  EXPECT_EQ(distance_after_putt(c.feet, c.draw, c.factor, c.poor_putter), stepwise);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PuttRounding,
+                         ::testing::Values(RoundingCase{"thirty_feet", 30, 0.777f, 5.5f, false},
+                                           RoundingCase{"past_the_cup", 12, 0.123f, 3.3f, false},
+                                           RoundingCase{"poor_putter", 30, 0.3f, 5.5f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The drop tolerance on arrival: within 1.4 feet either way the ball drops.
 struct DropCase {
   float feet;
