@@ -453,7 +453,7 @@ void TextConsole::start_tone(int freq_hz, double duration_ticks) {
     illegal_function_call(call_text("tone", {std::to_string(freq_hz), number_arg(duration_ticks)}));
   }
   if (duration_ticks == 0) {
-    if (tone_end_us_ > clock_.now_us()) speaker_.stop(clock_.now_us());
+    if (sounding_left_us() > 0) speaker_.stop(clock_.now_us());
     tone_end_us_ = 0;
     return;
   }
@@ -468,11 +468,13 @@ void TextConsole::start_tone(int freq_hz, double duration_ticks) {
   break_ends_program();
   // One tone may sound ahead of the program; the next one waits for it to run out
   // and then follows it with no gap.
-  const bool sounding = tone_end_us_ > clock_.now_us();
+  const bool sounding = sounding_left_us() > 0;
   const int64_t previous_end_us = tone_end_us_;
   // The break key cuts the wait short (it silences the tone).
-  while (tone_end_us_ > clock_.now_us() && !(break_flag_ && break_mode_ == BreakMode::code_3)) {
-    pump(tone_end_us_ - clock_.now_us());
+  for (int64_t left_us; (left_us = sounding_left_us()) > 0 && !(break_flag_ && break_mode_ == BreakMode::code_3);) {
+    // A device's clock may run faster than ours: look again well before
+    // what is left by ours has passed.
+    pump(speaker_.time_left_us() ? std::min(left_us, kSpeakerRecheckUs) : left_us);
   }
   break_ends_program();
   const int64_t start_us = (sounding && tone_end_us_ == previous_end_us) ? previous_end_us : clock_.now_us();
@@ -488,6 +490,18 @@ void TextConsole::start_tone(int freq_hz, double duration_ticks) {
   }
   speaker_.play(Tone{freq_hz, kTimerHz / freq_hz, start_us, duration_us});
   tone_end_us_ = start_us + duration_us;
+}
+
+// What is left of the sounding tone. While a sound device plays, its own
+// clock says (one that runs faster or slower than ours would otherwise open
+// gaps between tones or let them pile up), unless ours says the tone ended
+// long ago: a device that stalls must not hold the program.
+int64_t TextConsole::sounding_left_us() {
+  if (tone_end_us_ == 0) return 0;
+  const int64_t now = clock_.now_us();
+  const std::optional<int64_t> device_left_us = speaker_.time_left_us();
+  if (!device_left_us || now > tone_end_us_ + kStalledSpeakerUs) return std::max<int64_t>(tone_end_us_ - now, 0);
+  return *device_left_us;
 }
 
 void TextConsole::tone(int freq_hz, double duration_ticks) {

@@ -101,6 +101,10 @@ class Speaker {
   virtual void play(const Tone& tone) = 0;
   // Silence from at_us on (cuts off a sounding tone).
   virtual void stop(int64_t at_us) = 0;
+  // How long until the last tone given to play has run out by the speaker's
+  // own clock, in microseconds; nullopt where the speaker keeps no clock of
+  // its own, and the console times the tones by its clock.
+  virtual std::optional<int64_t> time_left_us() { return std::nullopt; }
 };
 
 // 24-bit linear congruential generator, state 5 at program start.
@@ -142,6 +146,12 @@ class TextConsole {
  public:
   using TrapHandler = std::function<void()>;
   static constexpr int kTrapCount = 14;  // F1-F10, then Up, Left, Right, Down
+  // How long after our clock's end of a tone a speaker's own clock may still
+  // say it sounds before the console stops waiting for it.
+  static constexpr int64_t kStalledSpeakerUs = 1000000;
+  // How often a tone request that waits asks a speaker with a clock of its
+  // own again; well inside the time the speaker schedules ahead.
+  static constexpr int64_t kSpeakerRecheckUs = 8000;
 
   TextConsole(Terminal& terminal, Clock& clock, Speaker& speaker, BreakMode break_mode);
   ~TextConsole();
@@ -208,6 +218,7 @@ class TextConsole {
   void write_raw(std::string_view text);
   void clear_cells();
   void start_tone(int freq_hz, double duration_ticks);
+  int64_t sounding_left_us();
   void show_if_changed();
   void drain_events();
   bool has_input() const;
