@@ -62,6 +62,7 @@ void exact_decimal(float magnitude, Digits& digits, int& point) {
 
 std::string format_number(float value) {
   std::string out = value < 0 ? "-" : " ";
+  // Deviation: Numbers that are not numbers
   if (std::isnan(value)) return out + "NaN ";
   if (std::isinf(value)) return out + "INF ";
   float magnitude = std::fabs(value);

@@ -84,6 +84,7 @@ void TextConsole::end_program(int status) { throw ProgramEnd{status, {}}; }
 
 void TextConsole::illegal_function_call(const std::string& where) {
   advance_line();
+  // Deviation: Where "Illegal function call" happened
   write_raw("Illegal function call");
   throw ProgramEnd{0, "Illegal function call in " + where};
 }
@@ -343,39 +344,17 @@ void TextConsole::act_on_break() {
   if (break_flag_ && break_mode_ == BreakMode::end_program) end_program(0);
 }
 
-void TextConsole::wait_until(int64_t deadline_us) {
-  for (;;) {
-    const int64_t now = clock_.now_us();
-    if (now >= deadline_us) return;
-    pump(deadline_us - now);
-  }
-}
-
 std::string TextConsole::poll_key() {
-  check_traps();
+  check_traps();  // also takes in what the terminal has ready, without waiting
   act_on_break();
-  auto take = [this](std::string& key) {
-    if (break_flag_ && break_mode_ == BreakMode::code_3) {
-      break_flag_ = false;
-      key = std::string(1, '\x03');
-      return true;
-    }
-    if (keys_.empty()) return false;
-    key = std::move(keys_.front());
-    keys_.pop_front();
-    return true;
-  };
-  std::string key;
-  if (take(key)) return key;
-  drain_events();
-  act_on_break();
-  if (take(key)) return key;
-  if (trap_queue_.empty()) {
-    pump(kPollWaitUs);
-    act_on_break();
-    if (take(key)) return key;
+  if (break_flag_ && break_mode_ == BreakMode::code_3) {
+    break_flag_ = false;
+    return std::string(1, '\x03');
   }
-  return {};
+  if (keys_.empty()) return {};
+  std::string key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
 }
 
 bool TextConsole::wait_for_input(int64_t timeout_us) {
@@ -396,7 +375,20 @@ bool TextConsole::wait_for_input(int64_t timeout_us) {
 
 void TextConsole::pause_us(int64_t duration_us) {
   check_traps();
-  wait_until(clock_.now_us() + duration_us);
+  int64_t deadline_us = clock_.now_us() + duration_us;
+  for (;;) {
+    const int64_t now = clock_.now_us();
+    if (now >= deadline_us) return;
+    pump(deadline_us - now);
+    if (!trap_queue_.empty() && !in_check_traps_) {
+      // The pause stands for a loop of the program's own, and traps run
+      // between any two of its steps: the handler runs now, and the rest of
+      // the pause follows it.
+      const int64_t left_us = deadline_us - clock_.now_us();
+      check_traps();
+      deadline_us = clock_.now_us() + std::max<int64_t>(left_us, 0);
+    }
+  }
 }
 
 void TextConsole::check_trap_number(int trap, const std::string& where) {
@@ -461,10 +453,11 @@ void TextConsole::start_tone(int freq_hz, double duration_ticks) {
     illegal_function_call(call_text("tone", {std::to_string(freq_hz), number_arg(duration_ticks)}));
   }
   if (duration_ticks == 0) {
-    if (tone_end_us_ > clock_.now_us()) speaker_.stop(clock_.now_us());
+    if (sounding_left_us() > 0) speaker_.stop(clock_.now_us());
     tone_end_us_ = 0;
     return;
   }
+  // Deviation: Break while a tone waits
   auto break_ends_program = [this] {
     if (break_flag_ && break_mode_ == BreakMode::code_3) {
       advance_line();
@@ -475,11 +468,13 @@ void TextConsole::start_tone(int freq_hz, double duration_ticks) {
   break_ends_program();
   // One tone may sound ahead of the program; the next one waits for it to run out
   // and then follows it with no gap.
-  const bool sounding = tone_end_us_ > clock_.now_us();
+  const bool sounding = sounding_left_us() > 0;
   const int64_t previous_end_us = tone_end_us_;
   // The break key cuts the wait short (it silences the tone).
-  while (tone_end_us_ > clock_.now_us() && !(break_flag_ && break_mode_ == BreakMode::code_3)) {
-    pump(tone_end_us_ - clock_.now_us());
+  for (int64_t left_us; (left_us = sounding_left_us()) > 0 && !(break_flag_ && break_mode_ == BreakMode::code_3);) {
+    // A device's clock may run faster than ours: look again well before
+    // what is left by ours has passed.
+    pump(speaker_.time_left_us() ? std::min(left_us, kSpeakerRecheckUs) : left_us);
   }
   break_ends_program();
   const int64_t start_us = (sounding && tone_end_us_ == previous_end_us) ? previous_end_us : clock_.now_us();
@@ -488,12 +483,25 @@ void TextConsole::start_tone(int freq_hz, double duration_ticks) {
   int64_t n32 = duration_ticks >= 2048 ? 65535 : static_cast<int64_t>(std::floor(duration_ticks * 32 + 0.5));
   n32 = std::min<int64_t>(n32, 65535);
   const int64_t duration_us = (n32 * 2048 * 1000000 + kTimerHz / 2) / kTimerHz;
+  // Deviation: A tone of no length
   if (duration_us == 0) {
     tone_end_us_ = 0;
     return;
   }
   speaker_.play(Tone{freq_hz, kTimerHz / freq_hz, start_us, duration_us});
   tone_end_us_ = start_us + duration_us;
+}
+
+// What is left of the sounding tone. While a sound device plays, its own
+// clock says (one that runs faster or slower than ours would otherwise open
+// gaps between tones or let them pile up), unless ours says the tone ended
+// long ago: a device that stalls must not hold the program.
+int64_t TextConsole::sounding_left_us() {
+  if (tone_end_us_ == 0) return 0;
+  const int64_t now = clock_.now_us();
+  const std::optional<int64_t> device_left_us = speaker_.time_left_us();
+  if (!device_left_us || now > tone_end_us_ + kStalledSpeakerUs) return std::max<int64_t>(tone_end_us_ - now, 0);
+  return *device_left_us;
 }
 
 void TextConsole::tone(int freq_hz, double duration_ticks) {

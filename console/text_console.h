@@ -101,6 +101,10 @@ class Speaker {
   virtual void play(const Tone& tone) = 0;
   // Silence from at_us on (cuts off a sounding tone).
   virtual void stop(int64_t at_us) = 0;
+  // How long until the last tone given to play has run out by the speaker's
+  // own clock, in microseconds; nullopt where the speaker keeps no clock of
+  // its own, and the console times the tones by its clock.
+  virtual std::optional<int64_t> time_left_us() { return std::nullopt; }
 };
 
 // 24-bit linear congruential generator, state 5 at program start.
@@ -121,6 +125,7 @@ struct ProgramEnd {
   std::string message;  // printed on standard error after the terminal is restored
 };
 
+// Deviation: Ctrl+C is Ctrl+Break
 // How the break key (Ctrl+Break; Ctrl+C here) acts.
 enum class BreakMode {
   end_program,  // instructions: the next write or key poll ends the program quietly
@@ -141,9 +146,12 @@ class TextConsole {
  public:
   using TrapHandler = std::function<void()>;
   static constexpr int kTrapCount = 14;  // F1-F10, then Up, Left, Right, Down
-  // How long poll_key waits in the terminal when no key is waiting, so that a
-  // polling loop sleeps instead of spinning.
-  static constexpr int64_t kPollWaitUs = 10000;
+  // How long after our clock's end of a tone a speaker's own clock may still
+  // say it sounds before the console stops waiting for it.
+  static constexpr int64_t kStalledSpeakerUs = 1000000;
+  // How often a tone request that waits asks a speaker with a clock of its
+  // own again; well inside the time the speaker schedules ahead.
+  static constexpr int64_t kSpeakerRecheckUs = 8000;
 
   TextConsole(Terminal& terminal, Clock& clock, Speaker& speaker, BreakMode break_mode);
   ~TextConsole();
@@ -164,14 +172,14 @@ class TextConsole {
   void write_number(float value);
 
   // The next key press as one or two characters, or "" when none is waiting.
-  // Finding none, it waits a few milliseconds in the terminal so that a polling
-  // loop sleeps instead of spinning.
+  // Never waits: a loop that waits for a key sleeps in wait_for_input.
   std::string poll_key();
   // Blocks until a key press, a trap or the break key arrives, or timeout_us
   // passes (a negative timeout: no limit). True when something arrived. Keys
   // stay in the store for poll_key.
   bool wait_for_input(int64_t timeout_us);
-  // Sleeps for the given time with keys arriving into the store as usual.
+  // Sleeps for the given time with keys arriving into the store as usual. A
+  // trap pressed meanwhile runs at once; the rest of the pause comes after it.
   void pause_us(int64_t duration_us);
 
   void set_key_trap(int trap, TrapHandler handler);
@@ -206,11 +214,11 @@ class TextConsole {
   void take_event(const TerminalEvent& event);
   void pump(int64_t timeout_us);
   void act_on_break();
-  void wait_until(int64_t deadline_us);
   static int trap_for_key(const KeyPress& key);
   void write_raw(std::string_view text);
   void clear_cells();
   void start_tone(int freq_hz, double duration_ticks);
+  int64_t sounding_left_us();
   void show_if_changed();
   void drain_events();
   bool has_input() const;

@@ -10,21 +10,42 @@
 
 namespace {
 
-constexpr char kCursorLeft = 29;
-constexpr char kBackspace = 8;
-constexpr unsigned char kScanLeft = 75;
+bool is_w(const std::string& key) { return is_letter(key, 'W'); }
+bool is_i(const std::string& key) { return is_letter(key, 'I'); }
+bool is_p(const std::string& key) { return is_letter(key, 'P'); }
+bool is_club_number(const std::string& key) { return key > "0" && key <= "9"; }
 
-bool is_extended(const std::string& key) { return key.size() == 2 && key[0] == '\0'; }
-bool is_left_or_backspace(const std::string& key) {
-  return key == std::string(1, kBackspace) ||
-         (is_extended(key) && static_cast<unsigned char>(key[1]) == kScanLeft);
+// The club the two keys name, as the code the shot model works with, or 0
+// when they name none:
+//   wood n    digit 1-4, then W   n         (always a full swing)
+//   iron n    digit 1-9, then I   n + 9.5   (10.5 to 18.5)
+//   wedge     P, then W           20
+// The shot model tells woods from the rest by a code below 8. A digit 5-9
+// with W is refused only after " WOOD" has been shown.
+float club_code_for(const std::string& first, const std::string& second) {
+  if (is_p(first)) return is_w(second) ? 20.0f : 0.0f;
+  const float number = static_cast<float>(first[0] - '0');
+  if (is_i(second)) return number + 9.5f;
+  if (is_w(second) && number <= 4) return number;
+  return 0.0f;
 }
-bool is_w(const std::string& key) { return key == "W" || key == "w"; }
-bool is_i(const std::string& key) { return key == "I" || key == "i"; }
+
+// The club keys echoed after the first one on row 14: the wood, the iron, or
+// over the P the pitching wedge.
+void echo_club(GolfGame& g, const std::string& first, const std::string& second) {
+  constexpr unsigned char kCursorLeft = 29;
+  if (is_p(first)) {
+    if (is_w(second)) g.con.write_text(one_char(kCursorLeft) + "PITCHING WEDGE");
+  } else if (is_w(second)) {
+    g.con.write_text(" WOOD");
+  } else if (is_i(second)) {
+    g.con.write_text(" IRON");
+  }
+}
 
 // Reads the two digits of the swing. False when the entry is refused (only
 // 00 can be), after the prompt has been put back for a new club choice.
-bool read_swing(GolfGame& g) {
+bool choose_swing(GolfGame& g) {
   at(g, 16, 1, blanks(40));
   g.con.locate(16, 1);
   g.con.set_colours(15);
@@ -33,13 +54,10 @@ bool read_swing(GolfGame& g) {
   g.con.set_colours(7);
   g.con.locate(14, 25);
   for (;;) {
-    wait_key(g);
-    const std::string& key = g.st.key;
+    const std::string key = wait_key(g);
     if (is_left_or_backspace(key)) {
       if (!g.st.swing_digits.empty()) {
-        g.con.write_text(std::string(1, kCursorLeft));
-        g.con.write_text(" ");
-        g.con.write_text(std::string(1, kCursorLeft));
+        erase_last_echo(g);
         g.st.swing_digits.pop_back();
       }
       continue;
@@ -113,60 +131,32 @@ void club_prompt(GolfGame& g) {
 void choose_club(GolfGame& g) {
   for (;;) {
     g.st.wedge_marker.clear();
-    wait_key(g);
-    if (g.st.key > "0" && g.st.key <= "9") {
-      g.st.club_code = static_cast<float>(g.st.key[0] - '0');
-    } else if (g.st.key == "P" || g.st.key == "p") {
-      g.st.wedge_marker = g.st.key;
-    } else {
-      continue;  // any other first key is passed over without a word
-    }
+    const std::string first = wait_key(g);
+    if (!is_club_number(first) && !is_p(first)) continue;  // passed over without a word
+    if (is_p(first)) g.st.wedge_marker = first;
     for (int row = 14; row <= 17; ++row) at(g, row, 1, blanks(40));
-    at(g, 14, 10, g.st.key);
-    if (g.st.wedge_marker.empty()) {
+    at(g, 14, 10, first);
+    if (!is_p(first)) {
       g.con.locate(16, 2);
       g.con.set_colours(15);
-      g.con.write_text("Choose `I' For Iron Or `W' For Wood");
-      g.con.end_line();
+      write_line(g, "Choose `I' For Iron Or `W' For Wood");
       g.con.set_colours(7);
       g.con.locate(14, 11);
     }
+    const std::string second = wait_key(g);
+    echo_club(g, first, second);
 
-    wait_key(g);
-    bool chosen = false;
-    if (g.st.wedge_marker.empty()) {
-      if (is_w(g.st.key)) {
-        g.con.write_text(" WOOD");
-        chosen = true;
-      } else if (is_i(g.st.key)) {
-        g.con.write_text(" IRON");
-        g.st.club_code += 9.5f;
-        chosen = true;
-      }
-    }
-    if (!chosen) {
-      // After P a W makes the wedge; after a digit a W was taken above, so
-      // anything reaching here is refused.
-      if (is_w(g.st.key)) {
-        g.con.write_text(std::string(1, kCursorLeft) + "PITCHING WEDGE");
-        g.st.club_code = 20;
-      } else {
-        club_prompt(g);
-        continue;
-      }
-    }
-
-    if (g.st.club_code > 4 && is_w(g.st.key) && g.st.wedge_marker.empty()) {
-      club_prompt(g);  // there are no woods above 4
+    const float code = club_code_for(first, second);
+    if (code == 0) {
+      club_prompt(g);
       continue;
     }
-    if (g.st.club_code < 8) {
+    g.st.club_code = code;
+    if (code < 8) {
       clear_upper_rows(g);
       g.st.swing_fraction = 1;
       return;
     }
-    if (read_swing(g)) return;
+    if (choose_swing(g)) return;
   }
 }
-
-void choose_swing(GolfGame& g) { read_swing(g); }

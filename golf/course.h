@@ -8,6 +8,16 @@ struct HoleRecord {
   float fairway_tolerance = 0, green_row = 0, spare = 0;
 };
 
+// Hazard codes: at once the lie of the ball, a side of a hole and the index
+// of its name in golf_state::hazard_name.
+constexpr int kFairway = 1;
+constexpr int kDeepRough = 2;
+constexpr int kTrees = 3;
+constexpr int kAdjacentFairway = 4;
+constexpr int kSandTrap = 5;
+constexpr int kBigLake = 6;
+constexpr int kOutOfBounds = 7;
+
 constexpr int kHazardNameCount = 7;
 constexpr int kCourseCount = 3;
 constexpr int kHolesPerCourse = 18;

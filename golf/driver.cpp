@@ -14,6 +14,7 @@
 
 namespace {
 
+// Deviation: The slow machine's pace, named
 // The disk's pause after a refused key was an empty count to 2000, about a
 // second and a half on the PC it was made for.
 constexpr int64_t kNotAChoicePauseUs = 1'500'000;
@@ -22,17 +23,7 @@ constexpr int64_t kNotAChoicePauseUs = 1'500'000;
 constexpr int64_t kKeyWaitSliceUs = 1'000'000;
 
 constexpr int kTrapF10 = 10;
-constexpr char kCursorLeft = 29;
-constexpr char kBackspace = 8;
 constexpr char kEnter = 13;
-constexpr unsigned char kScanLeft = 75;
-
-bool is_left_or_backspace(const std::string& key) {
-  return key == std::string(1, kBackspace) ||
-         (key.size() == 2 && key[0] == '\0' && static_cast<unsigned char>(key[1]) == kScanLeft);
-}
-
-bool is_extended(const std::string& key) { return key.size() == 2 && key[0] == '\0'; }
 
 // Seeds the random source with the seconds of the time of day (the console
 // rounds it to the nearest second), as the game did on every idle poll.
@@ -42,6 +33,7 @@ void seed_from_clock(GolfGame& g) {
   g.con.random().seed(static_cast<uint16_t>(seconds));
 }
 
+// Deviation: Golf's key wait blocks
 // The key wait of the disk re-seeded on every poll that found nothing. Only
 // the last seed before the key counts, so we block until something arrives
 // and seed at that moment: the same numbers, and no spinning.
@@ -55,11 +47,10 @@ std::string read_key(GolfGame& g, bool seeding) {
   return key;
 }
 
-std::string read_key_seeding(GolfGame& g) { return read_key(g, true); }
 std::string read_key_plain(GolfGame& g) { return read_key(g, false); }
 
-bool is_yes(const std::string& k) { return k == "Y" || k == "y"; }
-bool is_no(const std::string& k) { return k == "N" || k == "n"; }
+bool is_yes(const std::string& k) { return is_letter(k, 'Y'); }
+bool is_no(const std::string& k) { return is_letter(k, 'N'); }
 
 struct PlacedLine {
   int row, col;
@@ -135,12 +126,12 @@ void ask_weakness(GolfGame& g) {
     g.con.set_colours(15, 0);
     g.con.write_text("Pick One:");
     g.con.set_colours(3, 0);
-    wait_key(g);
-    if (g.st.key < "0" || g.st.key > "5") {
+    const std::string key = wait_key(g);
+    if (key < "0" || key > "5") {
       not_a_choice(g);
       continue;
     }
-    g.st.weakness = static_cast<float>(g.st.key[0] - '0');
+    g.st.weakness = static_cast<float>(key[0] - '0');
     return;
   }
 }
@@ -253,6 +244,7 @@ float typed_number_value(std::string_view text) {
   double value = 0;
   const auto result = std::from_chars(plain.data(), plain.data() + plain.size(), value);
   if (result.ec == std::errc::result_out_of_range) {
+    // Deviation: Oversized handicap entries are refused
     // Too large gives infinity (refused by every range check); too small is 0.
     const bool huge = plain.find("e-") == std::string::npos;
     value = huge ? std::numeric_limits<double>::infinity() : 0.0;
@@ -271,7 +263,7 @@ void run_golf(GolfGame& g) {
   }
 }
 
-void wait_key(GolfGame& g) { g.st.key = read_key_seeding(g); }
+std::string wait_key(GolfGame& g) { return read_key(g, true); }
 
 void read_typed_field(GolfGame& g) {
   std::string typed;
@@ -284,9 +276,7 @@ void read_typed_field(GolfGame& g) {
     }
     if (is_left_or_backspace(key)) {
       if (!typed.empty()) {
-        g.con.write_text(one_char(kCursorLeft));
-        g.con.write_text(" ");
-        g.con.write_text(one_char(kCursorLeft));
+        erase_last_echo(g);
         typed.pop_back();
       }
       continue;
@@ -322,15 +312,13 @@ void choose_course(GolfGame& g) {
   g.con.set_colours(4, 0);
   line_at(g, 16, 1, "                   ASTERISK (*) IS THE BALL AT BEGINNING TEE...");
   g.con.set_colours(7, 0);
+  std::string key;
   for (;;) {
-    wait_key(g);
-    if (g.st.key < "1" || g.st.key > "3") {
-      not_a_choice(g);
-      continue;
-    }
-    break;
+    key = wait_key(g);
+    if (key >= "1" && key <= "3") break;
+    not_a_choice(g);
   }
-  const int course = g.st.key[0] - '0';
+  const int course = key[0] - '0';
   g.st.course = static_cast<float>(course);
   g.course_reader.skip_to_course(course);
 }
@@ -352,9 +340,9 @@ void offer_instructions(GolfGame& g) {
   at(g, 10, 23, "Would You Like Instructions? <Y/N>");
   g.con.set_colours(3, 0);
   for (;;) {
-    wait_key(g);
-    if (is_no(g.st.key)) return;
-    if (is_yes(g.st.key)) break;
+    const std::string key = wait_key(g);
+    if (is_no(key)) return;
+    if (is_yes(key)) break;
   }
   for (const PlacedLine& line : kInstructions) line_at(g, line.row, line.col, line.text);
   g.con.locate(25, 27);
@@ -371,7 +359,7 @@ void leave_game_dialog(GolfGame& g) {
   at(g, 25, 20, "Do You Wish To Leave This Game? <Y/N>    ");
   g.con.set_colours(3, 0);
   for (;;) {
-    const std::string answer = read_key_seeding(g);  // the game's own key stays as it was
+    const std::string answer = wait_key(g);
     if (is_no(answer)) {
       at(g, 25, 1, blanks(70));
       g.con.set_colours(0, 7);

@@ -15,7 +15,9 @@ struct GolfGame {
 
 // driver.cpp
 void run_golf(GolfGame& g);  // the whole program: start-up, rounds, until say_goodbye
-void wait_key(GolfGame& g);
+// The next key: one character, or code 0 and the scan code. While none is
+// there the random source is seeded from the clock.
+std::string wait_key(GolfGame& g);
 void read_typed_field(GolfGame& g);
 void not_a_choice(GolfGame& g);
 void clear_upper_rows(GolfGame& g);
@@ -33,8 +35,7 @@ void draw_hole_picture(GolfGame& g);
 // club.cpp
 void show_bag(GolfGame& g);
 void club_prompt(GolfGame& g);
-void choose_club(GolfGame& g);   // includes choose_swing for irons and the wedge
-void choose_swing(GolfGame& g);
+void choose_club(GolfGame& g);   // asks the swing too, for irons and the wedge
 
 // shot.cpp: one full shot from the chosen club. True when the ball reached
 // the green (new_distance in feet, that stroke not yet counted); false when it
@@ -44,6 +45,9 @@ void report_shot(GolfGame& g);
 
 // putting.cpp: from the arrival on the green until the ball drops.
 void play_green(GolfGame& g);
+// Feet to the cup after a putt of the given factor from `feet` away, with the
+// putt's random draw; below 0 the ball ran past the cup.
+float distance_after_putt(float feet, float draw, float factor, bool poor_putter);
 
 // scoring.cpp
 void announce_score(GolfGame& g);

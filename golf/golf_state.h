@@ -50,7 +50,6 @@ struct golf_state {
 
   // --- working values of the driver ---
   std::string entry_field;               // last read_typed_field, 8 characters
-  std::string key;                       // last key from wait_key
 
   // --- further working values of the shot model, putting and scoring ---
 };

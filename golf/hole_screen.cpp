@@ -10,8 +10,6 @@
 
 namespace {
 
-enum Hazard { kFairway = 1, kDeepRough = 2, kTrees = 3, kAdjacentFairway = 4, kSandTrap = 5, kBigLake = 6, kOutOfBounds = 7 };
-
 void colour(GolfGame& g, int fg, int bg) { g.con.set_colours(fg, bg); }
 
 // Rough and trees share one shape; only the glyphs and the colour differ.
@@ -79,13 +77,6 @@ void draw_side(GolfGame& g, int code, bool right, int g_row) {
   colour(g, 3, 0);
 }
 
-const std::string& hazard_text(const GolfGame& g, float code) {
-  static const std::string kNone;
-  const int index = static_cast<int>(code);
-  if (index < 1 || index > 7) return kNone;
-  return g.st.hazard_name[static_cast<size_t>(index)];
-}
-
 void draw_header(GolfGame& g) {
   line_at(g, 1, 1, one_char(201) + repeat(205, 26) + one_char(187));
 
@@ -103,18 +94,16 @@ void draw_header(GolfGame& g) {
   g.con.end_line();
   line_at(g, 3, 28, ":");
 
-  at(g, 4, 1, ":         Par");
-  g.con.write_number(g.st.par);
-  g.con.end_line();
+  number_line(g, 4, 1, ":         Par", g.st.par);
   line_at(g, 4, 28, ":");
 
   line_at(g, 5, 1, one_char(200) + repeat(205, 26) + one_char(188));
   g.con.end_line();
   g.con.write_text("On Your Left Is ");
-  g.con.write_text(hazard_text(g, g.st.left_hazard));
+  g.con.write_text(hazard_name_of(g.st, g.st.left_hazard));
   g.con.end_line();
   g.con.write_text("On Your Right Is ");
-  g.con.write_text(hazard_text(g, g.st.right_hazard));
+  g.con.write_text(hazard_name_of(g.st, g.st.right_hazard));
   g.con.end_line();
 }
 

@@ -6,10 +6,13 @@
 #include <string>
 
 #include "golf/golf.h"
+#include "golf/golf_text.h"
+
 #include "console/poison.h"
 
 namespace {
 
+// Deviation: The slow machine's pace, named
 // The PC took about this long for one pass of the roll loop, which is what
 // made the ball visibly roll; we pace each pass to it.
 constexpr int64_t kRollPassUs = 20000;
@@ -17,6 +20,7 @@ constexpr int64_t kRollPassUs = 20000;
 constexpr float kCupColumn = 40;
 constexpr char kBall = 2;
 
+// Deviation: Putting stays on the screen
 // Columns may be fractional; they are rounded to the nearest whole column,
 // halves away from zero, and kept on the screen. A ball column below 1 can come
 // out of the roll after a fractional putt from the right; it is drawn in column 1.
@@ -30,11 +34,6 @@ int screen_column(float column) {
 void put_at(GolfGame& g, int row, float column, const std::string& text) {
   g.con.locate(row, screen_column(column));
   g.con.write_text(text);
-}
-
-void write_line(GolfGame& g, const std::string& text) {
-  g.con.write_text(text);
-  g.con.end_line();
 }
 
 // The leading number of the factor text: digits with at most one point.
@@ -57,10 +56,6 @@ float factor_value(const std::string& text) {
   return value;
 }
 
-bool is_backspace(const std::string& key) {
-  return key == "\b" || (key.size() == 2 && key[0] == '\0' && key[1] == 75);
-}
-
 // The factor prompt, then keys until the space bar or Enter.
 void read_putt_factor(GolfGame& g) {
   golf_state& s = g.st;
@@ -69,18 +64,14 @@ void read_putt_factor(GolfGame& g) {
   g.con.locate(10, 40);
   s.swing_digits.clear();
   for (;;) {
-    wait_key(g);
-    const std::string& key = s.key;
+    const std::string key = wait_key(g);
     if (key == " " || key == "\r") {
       s.putt_factor = factor_value(s.swing_digits);
       return;
     }
-    if (is_backspace(key)) {
+    if (is_left_or_backspace(key)) {
       if (s.swing_digits.empty()) continue;
-      // Three writes, as the disk did: each character meets the fit check alone.
-      g.con.write_text("\x1d");
-      g.con.write_text(" ");
-      g.con.write_text("\x1d");
+      erase_last_echo(g);
       s.swing_digits.pop_back();
       continue;
     }
@@ -101,12 +92,8 @@ void show_putt_texts(GolfGame& g) {
   g.con.write_number(s.new_distance);
   write_line(g, "Feet From The Pin ");
   put_at(g, 25, 26, "Strike <F10> To Leave This Game");
-  put_at(g, 3, 38, " Par");
-  g.con.write_number(s.par);
-  g.con.end_line();
-  put_at(g, 5, 36, " Strokes");
-  g.con.write_number(s.strokes);
-  g.con.end_line();
+  number_line(g, 3, 38, " Par", s.par);
+  number_line(g, 5, 36, " Strokes", s.strokes);
   g.con.set_colours(15, 0);
   put_at(g, 9, 28, " Strike Space Bar To Putt ");
   g.con.end_line();
@@ -129,12 +116,8 @@ bool strike_putt(GolfGame& g) {
     s.target_column = kCupColumn;
     return true;
   }
-  float r = g.con.random().next();
-  if (s.weakness == 5) {
-    s.new_distance = s.new_distance - (r + 4.0f) * s.putt_factor + 1.0f;
-  } else {
-    s.new_distance = s.new_distance - (2.0f * r + 4.0f) * s.putt_factor + 1.5f;
-  }
+  const float r = g.con.random().next();
+  s.new_distance = distance_after_putt(s.new_distance, r, s.putt_factor, s.weakness == 5);
   return false;
 }
 
@@ -210,6 +193,11 @@ void place_ball(GolfGame& g) {
 }
 
 }  // namespace
+
+float distance_after_putt(float feet, float draw, float factor, bool poor_putter) {
+  if (poor_putter) return feet - (draw + 4.0f) * factor + 1.0f;
+  return feet - (2.0f * draw + 4.0f) * factor + 1.5f;
+}
 
 void play_green(GolfGame& g) {
   golf_state& s = g.st;

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "golf/golf.h"
+#include "golf/golf_text.h"
+
 #include "console/poison.h"
 
 namespace {
@@ -30,19 +32,6 @@ void play_tune(GolfGame& g, int times, std::initializer_list<Note> notes) {
   for (int n = 0; n < times; ++n) {
     for (const Note& note : notes) g.con.tone(note.freq_hz, note.ticks);
   }
-}
-
-void write_line(GolfGame& g, const std::string& text) {
-  g.con.write_text(text);
-  g.con.end_line();
-}
-
-// A label and its number on one line, as the report and the summary write them.
-void number_line(GolfGame& g, int row, int col, const char* label, float value) {
-  g.con.locate(row, col);
-  g.con.write_text(label);
-  g.con.write_number(value);
-  g.con.end_line();
 }
 
 void count_and_say(GolfGame& g, TallyIndex tally, const char* message) {
@@ -142,8 +131,8 @@ void round_summary(GolfGame& g) {
   g.con.write_text(" Would You Like To Play Again? <Y/N> ");
   g.con.set_colours(7, 0);
   for (;;) {
-    wait_key(g);
-    if (g.st.key == "Y" || g.st.key == "y") return;
-    if (g.st.key == "N" || g.st.key == "n") say_goodbye(g);
+    const std::string key = wait_key(g);
+    if (is_letter(key, 'Y')) return;
+    if (is_letter(key, 'N')) say_goodbye(g);
   }
 }

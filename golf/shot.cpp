@@ -5,83 +5,82 @@
 #include <string>
 
 #include "golf/golf.h"
+#include "golf/golf_text.h"
+
 #include "console/poison.h"
 
 namespace {
 
-// Lie codes (the same numbers as the hazard codes of the course table).
-constexpr float kFairway = 1;
-constexpr float kDeepRough = 2;
-constexpr float kTrees = 3;
-constexpr float kSandTrap = 5;
-
 float draw(GolfGame& g) { return g.con.random().next(); }
 
-void write_line(GolfGame& g, const std::string& text) {
-  g.con.write_text(text);
-  g.con.end_line();
-}
+// Where the flight left the ball, worked out before a word of it is written.
+struct Landing {
+  bool too_much_club = false;    // past the green by 20 yards or more
+  bool on_green = false;
+  bool off_the_fairway = false;  // beyond the fairway's tolerance
+  bool hooked = false, sliced = false;
+};
 
-// The name of a lie; a code outside 1-7 never comes from the course table,
-// but an empty name is safer than reading past the table.
-const std::string& lie_name(const GolfGame& g, float lie) {
-  static const std::string none;
-  int index = static_cast<int>(lie);
-  if (index < 1 || index > 7) return none;
-  return g.st.hazard_name[index];
-}
-
-// Where the ball came to rest after the flight; true when on the green.
-bool flight(GolfGame& g) {
+// The flight of the ball from the carry: the distance off line, the new
+// distance to the green and the new lie; on the green the distance is in feet.
+Landing land_ball(GolfGame& g) {
   golf_state& s = g.st;
+  Landing landing;
   float r = draw(g);
   s.off_line = r * (2.0f * s.handicap + 16.0f) * std::fabs(std::tan(0.003f * s.carry)) * 1.6666666f;
   float remaining = s.distance_to_green - s.carry;
   s.new_distance = std::floor(std::sqrt(s.off_line * s.off_line + remaining * remaining));
-  if (remaining < 0 && s.new_distance >= 20) {
+  landing.too_much_club = remaining < 0 && s.new_distance >= 20;
+  s.previous_distance = s.distance_to_green;
+  s.distance_to_green = s.new_distance;
+
+  if (s.new_distance <= 1) {
+    s.new_distance = 0;
+    landing.on_green = true;
+  } else if (s.new_distance <= 15) {
+    s.lie = kFairway;
+    s.new_distance = std::floor(draw(g) * 4.0f * s.new_distance);  // now feet
+    landing.on_green = true;
+  } else if (s.new_distance <= 25) {
+    s.lie = kSandTrap;  // the greenside trap, whatever the hole's sides are
+  } else if (s.fairway_tolerance - 20.0f * s.swing_fraction + 1.1f * s.handicap > s.off_line) {
+    s.lie = kFairway;
+  } else {
+    landing.off_the_fairway = true;
+    // Any weakness but these two leaves the ball in the lie it was played from.
+    if (s.weakness == 0) {
+      landing.hooked = true;
+      s.lie = s.left_hazard;
+    } else if (s.weakness == 1) {
+      landing.sliced = true;
+      s.lie = s.right_hazard;
+    }
+  }
+  return landing;
+}
+
+// The landing as the player reads it; off the green, the shot report follows.
+// True when the ball is on the green.
+bool write_landing(GolfGame& g, const Landing& landing) {
+  if (landing.too_much_club) {
     g.con.locate(8, 1);
     g.con.set_colours(15);
     write_line(g, "Too Much Club, You're Over The Green");
     g.con.set_colours(7);
     g.con.locate(1, 1);
   }
-  s.previous_distance = s.distance_to_green;
-  s.distance_to_green = s.new_distance;
-
-  if (s.new_distance <= 1) {
-    s.new_distance = 0;
-    return true;
+  if (landing.on_green) return true;
+  if (landing.off_the_fairway) {
+    g.con.locate(1, 1);
+    if (landing.hooked) g.con.write_text("You Hooked ");
+    if (landing.sliced) g.con.write_text("YOU Sliced ");
+    if ((landing.hooked || landing.sliced) && g.st.off_line > 50) write_line(g, "Outa SIGHT.");
   }
-  if (s.new_distance <= 15) {
-    s.lie = kFairway;
-    s.new_distance = std::floor(draw(g) * 4.0f * s.new_distance);  // now feet
-    return true;
-  }
-  if (s.new_distance <= 25) {
-    s.lie = kSandTrap;  // the greenside trap, whatever the hole's sides are
-    report_shot(g);
-    return false;
-  }
-  if (s.fairway_tolerance - 20.0f * s.swing_fraction + 1.1f * s.handicap > s.off_line) {
-    s.lie = kFairway;
-    report_shot(g);
-    return false;
-  }
-  g.con.locate(1, 1);
-  if (s.weakness == 0 || s.weakness == 1) {
-    if (s.weakness == 0) {
-      g.con.write_text("You Hooked ");
-      s.lie = s.left_hazard;
-    } else {
-      g.con.write_text("YOU Sliced ");
-      s.lie = s.right_hazard;
-    }
-    if (s.off_line > 50) write_line(g, "Outa SIGHT.");
-  }
-  // Any other weakness leaves the ball in the lie it was played from.
   report_shot(g);
   return false;
 }
+
+bool flight(GolfGame& g) { return write_landing(g, land_ball(g)); }
 
 // A mishit flies 0 to 34 yards, whatever the swing.
 bool mishit(GolfGame& g) {
@@ -174,14 +173,14 @@ void report_shot(GolfGame& g) {
     g.con.write_text("And Is");
     g.con.write_number(std::floor(s.off_line));
     g.con.write_text("Yards Off Line In ");
-    write_line(g, lie_name(g, s.lie));
+    write_line(g, hazard_name_of(s, s.lie));
     club_prompt(g);
     return;
   }
   // The lake or out of bounds: a penalty stroke, and the shot is replayed from
   // where it was played. The repeated report counts one more stroke, as the
   // disk did, so the lost ball costs three in all.
-  write_line(g, "Shot Went Into " + lie_name(g, s.lie));
+  write_line(g, "Shot Went Into " + hazard_name_of(s, s.lie));
   s.strokes += 1;
   write_line(g, "Penalty Stroke Accessed. ");
   write_line(g, "Hit From Same Location");

@@ -23,6 +23,7 @@ void select_palette(Display& display, int palette) { display.select_palette(pale
 
 namespace {
 
+// Deviation: Block copy refuses what does not fit
 // The PC's blit ran on past column 79 into the next lines and past line 199
 // into the hidden bytes; we refuse any such call instead (every call the
 // launcher makes lies inside the picture).

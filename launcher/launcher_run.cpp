@@ -62,6 +62,7 @@ std::optional<LauncherFiles> load_launcher_files(const std::string& dir, std::st
   const std::pair<const char*, std::vector<uint8_t>*> wanted[] = {
       {"emblem.cpr", &files.emblem}, {"starburs.cpr", &files.starburst}, {"sports.cpr", &files.sports}};
   for (const auto& [name, into] : wanted) {
+    // Deviation: A missing picture is reported
     // The PC went on with whatever memory it had; we name the missing file.
     errno = 0;
     auto data = load_file(file_path(dir, name));
@@ -95,6 +96,7 @@ int run_launcher(Display& display, const LauncherFiles& files, const std::string
     return code;
   };
 
+  // Deviation: Waits sleep instead of spinning
   // Waits sleep to deadlines on one timeline, so the show keeps its
   // nominal length on any machine (the PC busy-waited).
   int64_t deadline_us = display.now_us();

@@ -27,6 +27,7 @@ inline uint8_t& picture_byte(int position) {
   return line_pointer[position % kColumnLines][position / kColumnLines];
 }
 
+// Deviation: Picture decoder reads no further than its data
 // Reads the stream without ever going past its end: running out of data
 // is taken as an end code (the PC read on into whatever memory followed).
 class StreamReader {
@@ -53,6 +54,7 @@ class StreamReader {
   size_t at_ = 0;
 };
 
+// Deviation: Picture decoder writes only into the picture
 // Writes at consecutive stream positions; nothing beyond the picture's
 // 16000 bytes is written, whatever a stream's counts claim.
 class PictureWriter {
@@ -108,6 +110,7 @@ int uncompress(const std::vector<uint8_t>& stream, uint8_t* picture) {
   fill_line_pointers(picture);
   StreamReader in(stream);
   PictureWriter out;
+  // Deviation: Decoder count cannot wrap
   // Held wider than the PC's 16 bits, so a huge count cannot wrap negative
   // and keep a broken stream going.
   int count = 0;

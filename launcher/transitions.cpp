@@ -27,6 +27,7 @@ bool dissolve(Display& display, const uint8_t* picture, const DissolveOrder& tab
   int done = 0;
   for (int i = first; i <= last; ++i) {
     const int v = table[i];
+    // Deviation: Dissolve entries from 8192 up are skipped
     // Entries from 8192 up would reach past both the picture and the screen
     // memory: not copied. 8000 to 8191 touch the hidden bytes, as on the PC.
     if (v < kOddBankOffset) {
@@ -36,6 +37,7 @@ bool dissolve(Display& display, const uint8_t* picture, const DissolveOrder& tab
     ++done;
     if (done % kDissolveBatchCells == 0 || i == last) {
       display.present(screen);
+      // Deviation: The slow machine's pace, named
       if (!display.sleep_until(start_us + done * kDissolveCellUs)) return false;
     }
   }

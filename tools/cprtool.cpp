@@ -147,6 +147,7 @@ int encode(const std::string& in_path, const std::string& out_path, bool raw, in
     std::fprintf(stderr, "cprtool: cannot write %s\n", out_path.c_str());
     return 1;
   }
+  // Deviation: cprtool's statistics
   if (stats) {
     std::printf("NC[%i] \n", last.literal_bytes);
     for (int i = 1; i <= longest; ++i) std::printf("PS%i[%i] \n", i, last.pattern_repeats[i]);

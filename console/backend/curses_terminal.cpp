@@ -263,6 +263,7 @@ struct CursesTerminal::Impl {
   }
 
   [[noreturn]] void hang_up() {
+    // Deviation: Hang-up
     // The terminal has gone: end as a hang-up does (our handler puts back
     // what it can); where SIGHUP is ignored, end the program quietly.
     raise(SIGHUP);
@@ -441,6 +442,7 @@ void CursesTerminal::restore(bool keep_screen) {
   curs_set(1);
   endwin();
   if (keep_screen && m.have_model) {
+    // Deviation: The viewer's last page is printed again
     // endwin has left the alternate screen: the last screen is drawn again
     // in the normal one, and stays there with the cursor below it.
     std::string text = screen_as_sgr(m.model, m.colours);

@@ -106,6 +106,7 @@ TildeKey tilde_key(int n) {
 }
 
 // Cursor and editing keys by their CSI/SS3 final letter; 0 when not one.
+// Deviation: Modifiers on cursor keys
 // Their modifiers are not kept: Shift+Up is Up, as on the PC.
 uint8_t cursor_key(uint8_t final_byte) {
   switch (final_byte) {
@@ -137,6 +138,7 @@ void character_key(int cp, Modifiers mods, std::vector<TerminalEvent>& out) {
       default: out.push_back(key_event(static_cast<uint8_t>(cp))); return;
     }
   }
+  // Deviation: Characters outside code page 437 are ignored
   if (auto code = unicode_to_cp437(static_cast<char32_t>(cp)); code && *code != 0)
     out.push_back(key_event(*code));
 }
@@ -215,6 +217,7 @@ void KeyDecoder::feed(std::string_view bytes, int64_t now_us, std::vector<Termin
 }
 
 void KeyDecoder::ground_byte(uint8_t b, bool /*alt*/, std::vector<TerminalEvent>& out) {
+  // Deviation: Alt+letter gives the letter
   // Alt+key arrives as ESC key; the PC's Alt+letter codes are not used by the
   // programs, so the key is given as typed.
   if (b == 0x03) {
@@ -226,6 +229,7 @@ void KeyDecoder::ground_byte(uint8_t b, bool /*alt*/, std::vector<TerminalEvent>
   } else if (b == 0x7F || b == 0x08) {
     out.push_back(key_event(8));
   } else if (b == 0x00) {
+    // Deviation: Ctrl+Space gives nothing
     // Ctrl+Space / Ctrl+@: no one-character code on the PC.
   } else if (b < 0x80) {
     out.push_back(key_event(b));

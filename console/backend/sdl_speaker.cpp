@@ -46,18 +46,20 @@ struct SdlSpeaker::Impl {
   bool sdl_started = false;
   std::mutex mutex;  // the wave is shared with the audio callback
   std::unique_ptr<SquareWave> wave;
-  // The console's clock mapped to samples: anchor_us plays at anchor_sample.
-  bool anchored = false;
-  int64_t anchor_us = 0;
-  int64_t anchor_sample = 0;
-  // How far ahead of the rendered samples a run of tones is put: the audio
-  // thread renders a buffer ahead, and the console asks for the next tone
-  // only once the one before has run out on its own clock.
+  // Deviation: Tones start a little late
+  // How far ahead of the rendered samples a tone from silence is put, and
+  // how long before its end a tone counts as run out for the console: the
+  // audio thread renders a buffer ahead, and the next tone must be in the
+  // schedule before the renderer reaches the end of this one.
   int64_t latency_samples = 0;
+  // The last tone scheduled: its end on the console's clock and in samples.
+  // Tones are timed by samples rendered, the device's own clock, so a device
+  // whose clock runs faster or slower than the console's opens no gap.
+  bool scheduled = false;
+  int64_t last_end_us = 0;
+  int64_t last_end_sample = 0;
 
-  int64_t sample_at(int64_t us) const {
-    return anchor_sample + (us - anchor_us) * wave->sample_rate() / 1000000;
-  }
+  int64_t samples_for(int64_t us) const { return (us * wave->sample_rate() + 500000) / 1000000; }
 
   static void callback(void* self, Uint8* stream, int len) {
     auto* impl = static_cast<Impl*>(self);
@@ -103,20 +105,36 @@ void SdlSpeaker::play(const Tone& tone) {
   Impl& m = *impl_;
   if (!m.device || tone.divisor <= 0 || tone.duration_us <= 0) return;
   std::lock_guard<std::mutex> lock(m.mutex);
-  // A run of tones from silence starts at once; the tones after it keep to
-  // the console's times on the same mapping, so back-to-back tones meet.
-  if (!m.anchored || m.wave->idle() || m.sample_at(tone.start_us) < m.wave->position()) {
-    m.anchored = true;
-    m.anchor_us = tone.start_us;
-    m.anchor_sample = m.wave->position() + m.latency_samples;
-  }
-  m.wave->add_note(m.sample_at(tone.start_us), m.sample_at(tone.start_us + tone.duration_us), tone.divisor);
+  // A tone that follows the last one starts on its last sample; any other
+  // starts from silence, a little ahead of the renderer.
+  const bool follows = m.scheduled && tone.start_us == m.last_end_us && m.last_end_sample > m.wave->position();
+  const int64_t start = follows ? m.last_end_sample : m.wave->position() + m.latency_samples;
+  const int64_t end = start + m.samples_for(tone.duration_us);
+  m.wave->add_note(start, end, tone.divisor);
+  m.scheduled = true;
+  m.last_end_us = tone.start_us + tone.duration_us;
+  m.last_end_sample = end;
+}
+
+std::optional<int64_t> SdlSpeaker::time_left_us() {
+  Impl& m = *impl_;
+  if (!m.device) return std::nullopt;
+  std::lock_guard<std::mutex> lock(m.mutex);
+  if (!m.scheduled) return 0;
+  const int64_t left = m.last_end_sample - m.latency_samples - m.wave->position();
+  if (left <= 0) return 0;
+  const int rate = m.wave->sample_rate();
+  return (left * 1000000 + rate - 1) / rate;
 }
 
 void SdlSpeaker::stop(int64_t at_us) {
   Impl& m = *impl_;
   if (!m.device) return;
   std::lock_guard<std::mutex> lock(m.mutex);
-  if (!m.anchored) return;
-  m.wave->stop_at(m.sample_at(at_us));
+  if (!m.scheduled) return;
+  // at_us is the console's present, which the schedule keeps latency_samples
+  // ahead of the renderer.
+  (void)at_us;
+  m.wave->stop_at(m.wave->position() + m.latency_samples);
+  m.scheduled = false;
 }

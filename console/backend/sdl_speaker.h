@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "console/text_console.h"
 
@@ -16,6 +17,8 @@ class SdlSpeaker : public Speaker {
 
   void play(const Tone& tone) override;
   void stop(int64_t at_us) override;
+  // By the samples the device has taken; nullopt when no device opened.
+  std::optional<int64_t> time_left_us() override;
   // False when no sound device opened (play and stop then do nothing).
   bool audible() const;
 

@@ -4,6 +4,7 @@
 
 namespace {
 
+// Deviation: Shifted symbols in the window
 // The keys that type a character, as on the PC's US keyboard: the physical
 // key, its two characters, and the scan code the keyboard sends for it.
 struct PrintableKey {

@@ -58,6 +58,7 @@ class SdlDisplay final : public Display {
   KeyBuffer keys_;
 };
 
+// Deviation: The window closes at the end
 SdlDisplay::~SdlDisplay() {
   // The window goes; SDL itself stays loaded until the process ends, since
   // SDL_Quit unloads the X11 libraries and leaves their few allocations

@@ -1,3 +1,4 @@
+// Deviation: The launcher in a terminal
 // The launcher's 320 x 200 screen as a grid of terminal cells. Each cell is
 // a quadrant-block character: 2 x 2 sub-cells in at most two colours (the
 // character's foreground and background). At the exact scale a sub-cell is

@@ -327,6 +327,7 @@ void TerminalDisplay::service(int64_t timeout_us) {
     ssize_t got;
     while ((got = read(g_signal_pipe[0], what, sizeof what)) > 0) {
       for (ssize_t i = 0; i < got; ++i) {
+        // Deviation: Ctrl+C is Ctrl+Break
         if (what[i] == 'I') closed_ = true;  // SIGINT: as Ctrl+C
         if (what[i] == 'W') {
           winsize size{};

@@ -23,24 +23,23 @@ TEST(Keys, PollGivesPressesInOrderAndEmptyWhenNone) {
   for (const std::string& key : expected) EXPECT_EQ(t.console.poll_key(), key);
 }
 
-TEST(Keys, PollWithNothingWaitingSleepsBrieflyInTheTerminal) {
+TEST(Keys, PollReturnsAtOnceAndTheWaitShowsTheScreenFirst) {
   TestConsole t;
   t.console.write_text("x");
+  t.terminal.push_char(4000, 'k');  // a few milliseconds later
   EXPECT_EQ(t.console.poll_key(), "");
-  EXPECT_EQ(t.clock.now_us(), TextConsole::kPollWaitUs);
+  EXPECT_EQ(t.clock.now_us(), 0);
+  EXPECT_EQ(t.terminal.show_count(), 0);
+  EXPECT_TRUE(t.console.wait_for_input(1000000));
+  EXPECT_EQ(t.clock.now_us(), 4000);
   // The screen is shown before the wait.
   EXPECT_EQ(t.terminal.shown().at(1, 1).ch, 'x');
   EXPECT_EQ(t.terminal.show_count(), 1);
-  // Nothing changed: not shown again.
-  EXPECT_EQ(t.console.poll_key(), "");
-  EXPECT_EQ(t.terminal.show_count(), 1);
-}
-
-TEST(Keys, PollTakesAKeyArrivingDuringItsShortWait) {
-  TestConsole t;
-  t.terminal.push_char(4000, 'k');
   EXPECT_EQ(t.console.poll_key(), "k");
-  EXPECT_EQ(t.clock.now_us(), 4000);
+  // Nothing changed: not shown again.
+  t.terminal.push_char(9000, 'l');
+  EXPECT_TRUE(t.console.wait_for_input(1000000));
+  EXPECT_EQ(t.terminal.show_count(), 1);
 }
 
 TEST(Keys, KeysTypedAheadWaitUntilPolled) {
@@ -258,6 +257,23 @@ TEST(Traps, TrapQueuedInsideAHandlerDoesNotWakeTheHandlersKeyWait) {
   EXPECT_EQ(t.console.poll_key(), "k");
 }
 
+TEST(Traps, TrapDuringAPauseRunsAtOnceAndThePauseGoesOnAfterIt) {
+  // A handler that waits 0.5 s for its answer, pressed 0.3 s into a pause of 1.5 s.
+  TestConsole t;
+  int64_t ran_at_us = -1;
+  t.console.set_key_trap(10, [&] {
+    ran_at_us = t.clock.now_us();
+    t.console.wait_for_input(-1);
+    t.console.poll_key();
+  });
+  t.console.enable_key_trap(10, true);
+  t.terminal.push_extended(300000, 68);
+  t.terminal.push_char(800000, 'n');
+  t.console.pause_us(1500000);
+  EXPECT_EQ(ran_at_us, 300000);
+  EXPECT_EQ(t.clock.now_us(), 800000 + 1200000);  // the 1.2 s still to go
+}
+
 TEST(Traps, HandlerEndingTheProgramLeavesTheTrapUsable) {
   TestConsole t;
   int runs = 0;
@@ -306,8 +322,7 @@ TEST(Break, ViewerBreakDuringAKeyWaitEndsAtOnce) {
   TestConsole t(BreakMode::end_program);
   t.terminal.push_break(700000);
   auto wait_for_any_key = [&] {
-    while (t.console.poll_key().empty()) {
-    }
+    while (t.console.poll_key().empty()) t.console.wait_for_input(-1);
   };
   EXPECT_THROW(wait_for_any_key(), ProgramEnd);
   EXPECT_EQ(t.clock.now_us(), 700000);

@@ -2,7 +2,9 @@
 // end of the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,6 +33,69 @@ TEST(Tones, FourFourFourPlayBackToBackAndTheThirdReturnsAfterEightTicks) {
   }
   EXPECT_EQ(returned_at, (std::vector<int64_t>{0, four, 2 * four}));
   EXPECT_NEAR(static_cast<double>(returned_at[2]), 8 * kTickSeconds * 1e6, 2.0);
+}
+
+// A speaker with a clock of its own, as a sound device has: it plays its
+// tones end to end at percent of the console's pace, or not at all (0).
+class DeviceClockSpeaker : public RecordingSpeaker {
+ public:
+  DeviceClockSpeaker(VirtualClock& clock, int64_t percent) : clock_(clock), percent_(percent) {}
+  void play(const Tone& tone) override {
+    RecordingSpeaker::play(tone);
+    end_device_us_ = std::max(end_device_us_, device_now_us()) + tone.duration_us;
+  }
+  std::optional<int64_t> time_left_us() override {
+    const int64_t left = end_device_us_ - device_now_us();
+    if (left <= 0) return 0;
+    return percent_ == 0 ? left : left * 100 / percent_;
+  }
+
+ private:
+  int64_t device_now_us() const { return clock_.now_us() * percent_ / 100; }
+  VirtualClock& clock_;
+  int64_t percent_;
+  int64_t end_device_us_ = 0;
+};
+
+struct DevicePace {
+  const char* name;
+  int64_t percent;
+};
+
+class TonesByTheDevicesClock : public testing::TestWithParam<DevicePace> {};
+
+TEST_P(TonesByTheDevicesClock, EachRequestWaitsUntilTheDeviceHasPlayedTheToneBefore) {
+  VirtualClock clock;
+  ScriptedTerminal terminal(clock);
+  DeviceClockSpeaker speaker(clock, GetParam().percent);
+  TextConsole console(terminal, clock, speaker, BreakMode::code_3);
+  const int64_t tone_us = n32_us(4 * 32);
+  for (int i = 0; i < 3; ++i) console.tone(440, 4);
+  // The third request returned once the device had played two tones, by its
+  // clock, and not later than the console's next look after that.
+  const int64_t played_two_us = 2 * tone_us * 100 / GetParam().percent;
+  EXPECT_GE(clock.now_us(), played_two_us);
+  EXPECT_LT(clock.now_us(), played_two_us + TextConsole::kSpeakerRecheckUs);
+  // One run: each tone follows the one before.
+  ASSERT_EQ(speaker.tones.size(), 3u);
+  for (size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(speaker.tones[i].start_us, speaker.tones[i - 1].start_us + tone_us) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paces, TonesByTheDevicesClock,
+                         testing::Values(DevicePace{"faster", 125}, DevicePace{"slower", 80}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Tones, ADeviceThatStallsHoldsTheProgramNoLongerThanTheStallLimit) {
+  VirtualClock clock;
+  ScriptedTerminal terminal(clock);
+  DeviceClockSpeaker speaker(clock, 0);  // never plays a sample
+  TextConsole console(terminal, clock, speaker, BreakMode::code_3);
+  console.tone(440, 4);
+  console.tone(440, 4);
+  EXPECT_LE(clock.now_us(), n32_us(4 * 32) + TextConsole::kStalledSpeakerUs + TextConsole::kSpeakerRecheckUs);
+  EXPECT_GT(clock.now_us(), n32_us(4 * 32) + TextConsole::kStalledSpeakerUs);
 }
 
 TEST(Tones, KeysTypedWhileAToneWaitsAreStored) {
@@ -247,7 +312,10 @@ TEST(RunProgram, ARunOutScriptPassesThroughAfterClosing) {
   t.terminal.set_idle_limit_us(1000000);
   EXPECT_THROW(run_console_program(t.console,
                                    [&] {
-                                     for (;;) t.console.poll_key();
+                                     for (;;) {
+                                       t.console.poll_key();
+                                       t.console.wait_for_input(-1);
+                                     }
                                    }),
                ScriptedTerminal::ScriptExhausted);
   EXPECT_TRUE(t.terminal.restored());

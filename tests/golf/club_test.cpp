@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "golf_test_support.h"
+#include "tests/golf/golf_test_support.h"
 
 namespace {
 
 using golf_test::Ending;
-using golf_test::GolfHarness;
+using golf_test::GolfRig;
 
 // The first hole of course 1 on the screen, the bag shown, as the game has it
 // before the first club is chosen.
-void ready_for_first_club(GolfHarness& h) {
-  GolfGame& g = h.game;
+void ready_for_first_club(GolfRig& h) {
+  GolfGame& g = h.g;
   g.course_reader.reset();
   read_hazard_names(g);
   g.course_reader.skip_to_course(1);
@@ -29,7 +29,7 @@ void ready_for_first_club(GolfHarness& h) {
 }
 
 // '<' stands for the Left arrow and '^' for the Up arrow; '\b' is Backspace.
-void script(GolfHarness& h, const std::string& keys) {
+void script(GolfRig& h, const std::string& keys) {
   for (char ch : keys) {
     if (ch == '<') {
       h.extended(golf_test::kScanLeft);
@@ -67,17 +67,17 @@ const Probe kSwingPrompt{16, 1, "Select % Of Swing  <from 11 to 100>"};
 
 TEST_P(ClubChoice, KeysGiveClubAndSwing) {
   const ClubCase& c = GetParam();
-  GolfHarness h;
+  GolfRig h;
   ready_for_first_club(h);
   script(h, c.keys);
   bool returned = false;
   const auto result = h.run([&] {
-    choose_club(h.game);
+    choose_club(h.g);
     returned = true;
   });
   ASSERT_EQ(returned, c.accepted) << "keys " << c.keys;
   if (c.accepted) {
-    EXPECT_EQ(result.ending, Ending::script_exhausted);
+    EXPECT_EQ(result, Ending::returned);
     EXPECT_EQ(h.st().club_code, c.club_code);
     EXPECT_FLOAT_EQ(h.st().swing_fraction, c.swing_fraction);
     // On return the upper left is blank and the picture untouched.
@@ -126,35 +126,35 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ClubChoice, CursorWaitsAfterTheEchoedDigit) {
-  GolfHarness h;
+  GolfRig h;
   ready_for_first_club(h);
   h.key('6');
-  h.run([&] { choose_club(h.game); });
+  h.run([&] { choose_club(h.g); });
   EXPECT_EQ(h.screen().cursor_row, 14);
   EXPECT_EQ(h.screen().cursor_col, 11);
 }
 
 TEST(ClubChoice, SwingIsAskedAtColumnTwentyFive) {
-  GolfHarness h;
+  GolfRig h;
   ready_for_first_club(h);
   h.keys("2i");
-  h.run([&] { choose_club(h.game); });
+  h.run([&] { choose_club(h.g); });
   EXPECT_EQ(h.screen().cursor_row, 14);
   EXPECT_EQ(h.screen().cursor_col, 25);
   EXPECT_EQ(h.fg(16, 1), 15);
 }
 
 TEST(ClubChoice, WedgeMarkerKeepsTheLetterAsTyped) {
-  GolfHarness h;
+  GolfRig h;
   ready_for_first_club(h);
   h.keys("pw25");
-  h.run([&] { choose_club(h.game); });
+  h.run([&] { choose_club(h.g); });
   EXPECT_EQ(h.st().wedge_marker, "p");
   EXPECT_EQ(h.st().swing_digits, "25");
 }
 
 TEST(Bag, RowsTwentyToTwentyFive) {
-  GolfHarness h;
+  GolfRig h;
   ready_for_first_club(h);
   EXPECT_EQ(h.row(20, 1, 36), " ANN     This Is Your Bag Of Clubs: ");
   EXPECT_EQ(h.row(21, 1, 36), "    Woods 1 thru 4 300 to 250 Yards ");
@@ -176,9 +176,9 @@ TEST(Bag, RowsTwentyToTwentyFive) {
 }
 
 TEST(Bag, F10WhileChoosingAClubOpensTheDialogAndNoKeepsTheChoice) {
-  GolfHarness h;
+  GolfRig h;
   ready_for_first_club(h);
-  h.con().set_key_trap(10, [&h] { leave_game_dialog(h.game); });
+  h.con().set_key_trap(10, [&h] { leave_game_dialog(h.g); });
   h.con().enable_key_trap(10, true);
   h.key('7');
   h.extended(golf_test::kScanF10);
@@ -187,7 +187,7 @@ TEST(Bag, F10WhileChoosingAClubOpensTheDialogAndNoKeepsTheChoice) {
   h.keys("80");
   bool returned = false;
   h.run([&] {
-    choose_club(h.game);
+    choose_club(h.g);
     returned = true;
   });
   ASSERT_TRUE(returned);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "golf/course.h"
-#include "golf_test_support.h"
+#include "tests/golf/golf_test_support.h"
 
 namespace {
 
@@ -99,8 +99,8 @@ TEST(CourseReader, SidesThatDrawNothingAreWhereTheCourseSaysSo) {
 // A new game resets the cursor, so another course starts from its own hole 1,
 // not from the record after the last game's eighteenth hole.
 TEST(CourseReader, SecondGameStartsAtHoleOneOfItsCourse) {
-  golf_test::GolfHarness h;
-  GolfGame& g = h.game;
+  golf_test::GolfRig h;
+  GolfGame& g = h.g;
   g.course_reader.reset();
   read_hazard_names(g);
   h.key('1');

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <string>
 
-#include "golf_test_support.h"
+#include "tests/golf/golf_test_support.h"
 
 namespace {
 
 using golf_test::Ending;
-using golf_test::GolfHarness;
+using golf_test::GolfRig;
 
 // ------------------------------------------------------------ typed numbers
 
@@ -59,11 +59,11 @@ class NameEntry : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(NameEntry, TypedNameBecomesThePlayersName) {
   const NameCase& c = GetParam();
-  GolfHarness h;
+  GolfRig h;
   h.key('n');
   h.keys(c.keys);
   h.key('\r');
-  EXPECT_EQ(h.run_game().ending, Ending::script_exhausted);  // waits for the handicap
+  EXPECT_EQ(h.run_game(), Ending::script_exhausted);  // waits for the handicap
   EXPECT_EQ(h.st().player_name, c.player_name);
   EXPECT_EQ(h.text_at(5, 39, 12), c.shown + std::string(12 - c.shown.size(), ' '));
   EXPECT_EQ(h.text_at(5, 20, 19), "What Is Your Name? ");
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(NameEntry, LeftArrowErasesAndOtherExtendedKeysAreIgnored) {
-  GolfHarness h;
+  GolfRig h;
   h.key('n');
   h.keys("ab");
   h.extended(golf_test::kScanLeft);
@@ -101,7 +101,7 @@ TEST(NameEntry, LeftArrowErasesAndOtherExtendedKeysAreIgnored) {
 }
 
 TEST(NameEntry, KeysTypedBeforeTheQuestionAreDropped) {
-  GolfHarness h;
+  GolfRig h;
   // Both arrive while the instructions question is being answered.
   h.key('n');
   h.key('q', 0);
@@ -126,12 +126,12 @@ class HandicapEntry : public ::testing::TestWithParam<HandicapCase> {};
 
 TEST_P(HandicapEntry, RangeAndTourMessage) {
   const HandicapCase& c = GetParam();
-  GolfHarness h;
+  GolfRig h;
   h.key('n');
   h.keys("ann\r");
   h.keys(c.typed);
   h.key('\r');
-  EXPECT_EQ(h.run_game().ending, Ending::script_exhausted);
+  EXPECT_EQ(h.run_game(), Ending::script_exhausted);
   EXPECT_FLOAT_EQ(h.st().handicap, c.value);
   if (c.accepted) {
     EXPECT_EQ(h.text_at(6, 20, 43), "Difficulties At Golf Include The Following:");
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(HandicapEntry, RefusedEntryIsAskedAgainUntilInRange) {
-  GolfHarness h;
+  GolfRig h;
   h.key('n');
   h.keys("ann\r");
   h.keys("45\r");
@@ -176,7 +176,7 @@ TEST(HandicapEntry, RefusedEntryIsAskedAgainUntilInRange) {
 // ----------------------------------------------------------- weakness menu
 
 TEST(WeaknessMenu, ShowsTheSixChoicesInGreen) {
-  GolfHarness h;
+  GolfRig h;
   h.key('n');
   h.keys("ann\r10\r");
   h.run_game();
@@ -201,7 +201,7 @@ class WeaknessRefusal : public ::testing::TestWithParam<RefusedKey> {};
 
 TEST_P(WeaknessRefusal, NoticeThenTheSameQuestion) {
   const RefusedKey& c = GetParam();
-  GolfHarness h;
+  GolfRig h;
   h.key('n');
   h.keys("ann\r10\r");
   if (c.extended) {
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, WeaknessRefusal,
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(WeaknessRefusal, NoticeIsBlankedAfterThePause) {
-  GolfHarness h;
+  GolfRig h;
   h.key('n');
   h.keys("ann\r10\r6");
   h.run_game();
@@ -232,8 +232,32 @@ TEST(WeaknessRefusal, NoticeIsBlankedAfterThePause) {
   EXPECT_EQ(h.text_at(14, 30, 9), "Pick One:");
 }
 
+TEST(WeaknessRefusal, F10DuringTheNoticeOpensTheDialogAtOnceAndThePauseGoesOnAfter) {
+  GolfRig h;
+  h.key('n');
+  h.keys("ann\r10\r");
+  h.key('6');                                     // the notice and its pause of 1.5 s
+  h.extended(golf_test::kScanF10, 300'000);
+  h.key('n', 500'000);                            // the dialog's answer
+  h.run_game();
+  const int64_t notice_at = h.first_shown_at_us(20, 23, "That Is Not A Choice.");
+  const ScreenModel* dialog = h.first_shown_with(25, 20, "Do You Wish");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(h.first_shown_at_us(25, 20, "Do You Wish") - notice_at, 300'000);
+  EXPECT_EQ(dialog->row_text(20, 23, 61), "That Is Not A Choice. Please Try Again.");
+  // The notice is blanked once the 1.2 s still to go have passed after the answer.
+  const auto& screens = h.tc.terminal.screens;
+  int64_t blanked_at = -1;
+  for (size_t i = 0; i < screens.size() && blanked_at < 0; ++i) {
+    if (h.tc.terminal.shown_at_us[i] > notice_at && screens[i].row_text(20, 23, 26) == "    ") {
+      blanked_at = h.tc.terminal.shown_at_us[i];
+    }
+  }
+  EXPECT_EQ(blanked_at - notice_at, 300'000 + 500'000 + 1'200'000);
+}
+
 TEST(FunctionKeys, F1ToF9AreSwallowedInTheMenu) {
-  GolfHarness h;
+  GolfRig h;
   h.key('n');
   h.keys("ann\r10\r");
   for (uint8_t scan = golf_test::kScanF1; scan < golf_test::kScanF10; ++scan) h.extended(scan);
@@ -253,7 +277,7 @@ const char kDialog[] = "Do You Wish To Leave This Game? <Y/N>    ";
 class DialogKey : public ::testing::TestWithParam<uint8_t> {};
 
 TEST_P(DialogKey, OpensTheDialogWhateverTheModifiers) {
-  GolfHarness h;
+  GolfRig h;
   h.key('n');
   h.keys("ann\r10\r");
   h.extended(GetParam());
@@ -269,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(F10, DialogKey,
                          [](const auto& info) { return "Scan" + std::to_string(info.param); });
 
 TEST(LeaveGameDialog, NoGoesBackToTheInterruptedWait) {
-  GolfHarness h;
+  GolfRig h;
   h.key('n');
   h.keys("ann\r10\r");
   h.extended(golf_test::kScanF10);
@@ -291,7 +315,7 @@ TEST(LeaveGameDialog, NoGoesBackToTheInterruptedWait) {
 }
 
 TEST(LeaveGameDialog, AfterNoTheWaitGoesOnAndF10WorksAgain) {
-  GolfHarness h;
+  GolfRig h;
   h.key('n');
   h.keys("ann\r10\r");
   h.extended(golf_test::kScanF10);
@@ -300,13 +324,12 @@ TEST(LeaveGameDialog, AfterNoTheWaitGoesOnAndF10WorksAgain) {
   h.extended(golf_test::kScanF10);
   h.run_game();
   EXPECT_EQ(h.st().weakness, 3);
-  EXPECT_EQ(h.st().key, "3");
   EXPECT_EQ(h.text_at(25, 20, 41), kDialog);  // open again, over the course menu
   EXPECT_TRUE(h.row_contains(10, "Please Pick A Course To Play"));
 }
 
 TEST(LeaveGameDialog, F10DuringTheDialogIsNotRemembered) {
-  GolfHarness h;
+  GolfRig h;
   h.key('n');
   h.keys("ann\r10\r");
   h.extended(golf_test::kScanF10);
@@ -320,14 +343,14 @@ TEST(LeaveGameDialog, F10DuringTheDialogIsNotRemembered) {
 }
 
 TEST(LeaveGameDialog, YesSaysGoodbyeAndEnds) {
-  GolfHarness h;
+  GolfRig h;
   h.key('n');
   h.keys("ann\r10\r3");
   h.extended(golf_test::kScanF10);
   h.key('y');
   const auto result = h.run_game();
-  EXPECT_EQ(result.ending, Ending::program_end);
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result, Ending::program_end);
+  EXPECT_EQ(h.program_end.status, 0);
   EXPECT_EQ(h.text_at(12, 27, 21), "Thank You For Playing");
   EXPECT_EQ(h.fg(12, 27), 15);
   for (int r = 1; r <= 25; ++r) {
@@ -338,7 +361,7 @@ TEST(LeaveGameDialog, YesSaysGoodbyeAndEnds) {
 }
 
 TEST(LeaveGameDialog, WhileTypingTheNameTheTypedTextIsKept) {
-  GolfHarness h;
+  GolfRig h;
   h.key('n');
   h.keys("jo");
   h.extended(golf_test::kScanF10);
@@ -349,7 +372,7 @@ TEST(LeaveGameDialog, WhileTypingTheNameTheTypedTextIsKept) {
 }
 
 TEST(LeaveGameDialog, F1PressedDuringTheDialogDoesNotSpinOrLeak) {
-  GolfHarness h;
+  GolfRig h;
   h.key('n');
   h.keys("ann\r10\r");
   h.extended(golf_test::kScanF10);
@@ -361,7 +384,7 @@ TEST(LeaveGameDialog, F1PressedDuringTheDialogDoesNotSpinOrLeak) {
 }
 
 TEST(FunctionKeys, F10IsNotArmedDuringTheInstructionsOffer) {
-  GolfHarness h;
+  GolfRig h;
   h.extended(golf_test::kScanF10);
   h.extended(golf_test::kScanShiftF10);
   h.key('n');
@@ -374,7 +397,7 @@ TEST(FunctionKeys, F10IsNotArmedDuringTheInstructionsOffer) {
 // ------------------------------------------------------ instructions offer
 
 TEST(InstructionsOffer, FrameTitleAndQuestion) {
-  GolfHarness h;
+  GolfRig h;
   h.run_game();
   EXPECT_EQ(h.ch(1, 1), 218);
   EXPECT_EQ(h.ch(1, 80), 191);
@@ -393,7 +416,7 @@ TEST(InstructionsOffer, FrameTitleAndQuestion) {
 }
 
 TEST(InstructionsOffer, YesShowsTheTextAndWaitsForAKey) {
-  GolfHarness h;
+  GolfRig h;
   h.keys("q7Y");  // anything but Y or N is passed over
   h.run_game();
   EXPECT_EQ(h.text_at(4, 13, 56), "Welcome to the first tee.  When asked,  you will need to");
@@ -406,7 +429,7 @@ TEST(InstructionsOffer, YesShowsTheTextAndWaitsForAKey) {
 }
 
 TEST(InstructionsOffer, AnyKeyAfterTheTextGoesOnToTheName) {
-  GolfHarness h;
+  GolfRig h;
   h.keys("y ");
   h.run_game();
   EXPECT_EQ(h.text_at(5, 20, 19), "What Is Your Name? ");
@@ -416,7 +439,7 @@ TEST(InstructionsOffer, AnyKeyAfterTheTextGoesOnToTheName) {
 // ------------------------------------------------------------- course menu
 
 TEST(CourseMenu, TextsAndColours) {
-  GolfHarness h;
+  GolfRig h;
   h.key('n');
   h.keys("ann\r10\r3");
   h.run_game();
@@ -431,7 +454,7 @@ TEST(CourseMenu, TextsAndColours) {
 }
 
 TEST(CourseMenu, RefusalsThenCourseThreeReadsItsFirstHole) {
-  GolfHarness h;
+  GolfRig h;
   h.key('n');
   h.keys("ann\r10\r3");
   h.key('0');
@@ -444,7 +467,7 @@ TEST(CourseMenu, RefusalsThenCourseThreeReadsItsFirstHole) {
   EXPECT_EQ(h.st().par, 5);
   EXPECT_EQ(h.st().distance_to_green, 628);
   EXPECT_EQ(h.st().fairway_end_row, 6);
-  EXPECT_EQ(h.game.course_reader.position(), 7 + 252 + 7);
+  EXPECT_EQ(h.g.course_reader.position(), 7 + 252 + 7);
   EXPECT_EQ(h.st().total_par, 5);
   EXPECT_TRUE(h.ever_shown(20, 23, "That Is Not A Choice. Please Try Again."));
 }
@@ -452,7 +475,7 @@ TEST(CourseMenu, RefusalsThenCourseThreeReadsItsFirstHole) {
 // ---------------------------------------------------------- state and seeds
 
 TEST(StartUp, ProfileIsKeptAndTheFirstHoleIsSetUp) {
-  GolfHarness h;
+  GolfRig h;
   h.profile("Sam", "7", '1', '2');
   h.run_game();
   const golf_state& s = h.st();
@@ -468,12 +491,12 @@ TEST(StartUp, ProfileIsKeptAndTheFirstHoleIsSetUp) {
 }
 
 TEST(Seeding, StartUpSeedsFromTheSecondsOfTheClock) {
-  GolfHarness h(10, 0, 17, 0);
+  GolfRig h(10, 0, 17, 0);
   // A key already waiting: the question's wait finds it at once and does not seed again.
   h.tc.terminal.push_char(0, 'n');
   h.run([&] {
     // Only the start-up steps up to the name question.
-    run_golf(h.game);
+    run_golf(h.g);
   });
   EXPECT_EQ(h.tc.console.random().state(), (17u << 8) | 5u);
 }
@@ -489,15 +512,18 @@ class WaitKeySeed : public ::testing::TestWithParam<SeedCase> {};
 
 TEST_P(WaitKeySeed, SeedsFromTheSecondTheKeyArrives) {
   const SeedCase& c = GetParam();
-  GolfHarness h(9, 59, c.start_second, c.start_hundredths);
+  GolfRig h(9, 59, c.start_second, c.start_hundredths);
   h.key('k', c.key_after_us);
-  h.run([&] { wait_key(h.game); });
-  EXPECT_EQ(h.st().key, "k");
+  std::string key;
+  h.run([&] { key = wait_key(h.g); });
+  EXPECT_EQ(key, "k");
   EXPECT_EQ(h.tc.console.random().state(), (c.seconds_seeded << 8) | 5u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, WaitKeySeed,
                          ::testing::Values(SeedCase{"same_second", 10, 0, 300'000, 10},
+                                           // The first poll finds nothing: seeded, however soon the key comes.
+                                           SeedCase{"key_within_milliseconds", 30, 0, 3'000, 30},
                                            SeedCase{"rounds_up", 42, 60, 2'000'000, 45},
                                            SeedCase{"rounds_down", 42, 10, 2'000'000, 44},
                                            SeedCase{"wraps_minute", 59, 40, 200'000, 0},
@@ -505,42 +531,45 @@ INSTANTIATE_TEST_SUITE_P(Times, WaitKeySeed,
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(WaitKeySeed, KeyWaitingAtTheFirstPollDoesNotSeed) {
-  GolfHarness h(9, 0, 30);
+  GolfRig h(9, 0, 30);
   h.tc.terminal.push_char(0, 'k');
-  h.run([&] { wait_key(h.game); });
-  EXPECT_EQ(h.st().key, "k");
+  std::string key;
+  h.run([&] { key = wait_key(h.g); });
+  EXPECT_EQ(key, "k");
   EXPECT_EQ(h.tc.console.random().state(), 5u);
 }
 
 TEST(WaitKeySeed, LowBitsLeftByEarlierDrawsAreKept) {
-  GolfHarness h(9, 0, 0);
+  GolfRig h(9, 0, 0);
   h.tc.console.random().next();  // state 2814644 = 0x2AF2B4
   h.key('k', 12'000'000);
-  h.run([&] { wait_key(h.game); });
+  h.run([&] { wait_key(h.g); });
   EXPECT_EQ(h.tc.console.random().state(), (12u << 8) | 0xB4u);
 }
 
 TEST(WaitKey, ExtendedKeyIsTwoCharacters) {
-  GolfHarness h;
+  GolfRig h;
   h.extended(golf_test::kScanUp);
-  h.run([&] { wait_key(h.game); });
-  EXPECT_EQ(h.st().key, std::string({'\0', static_cast<char>(golf_test::kScanUp)}));
+  std::string key;
+  h.run([&] { key = wait_key(h.g); });
+  EXPECT_EQ(key, std::string({'\0', static_cast<char>(golf_test::kScanUp)}));
 }
 
 TEST(WaitKey, BreakKeyArrivesAsCodeThree) {
-  GolfHarness h;
+  GolfRig h;
   h.tc.terminal.push_break(100'000);
-  h.run([&] { wait_key(h.game); });
-  EXPECT_EQ(h.st().key, "\x03");
+  std::string key;
+  h.run([&] { key = wait_key(h.g); });
+  EXPECT_EQ(key, "\x03");
 }
 
 TEST(ClearUpperRows, BlanksTheLeftHalfOfRowsOneToNine) {
-  GolfHarness h;
+  GolfRig h;
   for (int r = 1; r <= 10; ++r) {
     h.con().locate(r, 1);
     h.con().write_text(std::string(80, 'x').substr(0, 79));
   }
-  clear_upper_rows(h.game);
+  clear_upper_rows(h.g);
   for (int r = 1; r <= 9; ++r) {
     EXPECT_EQ(h.row(r, 1, 40), std::string(40, ' ')) << r;
     EXPECT_EQ(h.row(r, 41, 79), std::string(39, 'x')) << r;

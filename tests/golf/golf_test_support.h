@@ -1,6 +1,7 @@
-// Driving the golf game on the scripted terminal and the virtual clock: keys
-// are queued at virtual times, a piece of the game runs until the script runs
-// out or the program ends, and the screen is read cell by cell.
+// The one rig of the golf tests: the game on the scripted terminal and the
+// virtual clock. Keys are queued at virtual times, a piece of the game runs
+// until it returns, the script runs out or the program ends, the screen is
+// read cell by cell, and random draws are chosen through the generator's seed.
 #pragma once
 
 #include <cstdint>
@@ -24,24 +25,25 @@ constexpr uint8_t kScanLeft = 75;
 constexpr uint8_t kScanRight = 77;
 constexpr int64_t kKeyGapUs = 100'000;  // between scripted keys: far longer than a poll
 
-enum class Ending { script_exhausted, program_end };
-
-struct RunResult {
-  Ending ending = Ending::script_exhausted;
-  int status = -1;
-};
+enum class Ending { returned, script_exhausted, program_end };
 
 // The scripted terminal that also keeps every screen it was asked to show,
-// so a notice that is on the screen only for a moment can be checked.
+// and when, so a notice that is on the screen only for a moment can be checked.
 class RecordingTerminal : public ScriptedTerminal {
  public:
-  using ScriptedTerminal::ScriptedTerminal;
+  explicit RecordingTerminal(VirtualClock& clock) : ScriptedTerminal(clock), clock_(clock) {}
   void show(const ScreenModel& screen) override {
     ScriptedTerminal::show(screen);
-    if (keep_screens) screens.push_back(screen);
+    if (!keep_screens) return;
+    screens.push_back(screen);
+    shown_at_us.push_back(clock_.now_us());
   }
   bool keep_screens = true;
   std::vector<ScreenModel> screens;
+  std::vector<int64_t> shown_at_us;  // one for each of screens
+
+ private:
+  VirtualClock& clock_;
 };
 
 // The same parts as TestConsole, with the recording terminal.
@@ -53,19 +55,24 @@ struct HarnessConsole {
   TextConsole console;
 };
 
-struct GolfHarness {
+// The golf game on the scripted console: whole games from the start or single
+// operations on a prepared golf_state. A run ends when its body returns, when
+// the script runs out, or when the program ends (kept in program_end).
+struct GolfRig {
   HarnessConsole tc;
-  GolfGame game{tc.console};
+  GolfGame g{tc.console};
+  ProgramEnd program_end;
   int64_t script_us = 0;  // when the last queued key arrives
 
   // The time of day at virtual time 0 decides every seed, and so every draw.
-  explicit GolfHarness(int hours = 10, int minutes = 0, int seconds = 0, int hundredths = 0) {
+  explicit GolfRig(int hours = 10, int minutes = 0, int seconds = 0, int hundredths = 0) {
     tc.clock.set_time_of_day(hours, minutes, seconds, hundredths);
     tc.terminal.set_idle_limit_us(30'000'000);
   }
 
   TextConsole& con() { return tc.console; }
-  golf_state& st() { return game.st; }
+  golf_state& st() { return g.st; }
+  ScriptedTerminal& keys() { return tc.terminal; }
 
   // Keys arrive one after another, kKeyGapUs apart unless told otherwise.
   void key(char ch, int64_t gap_us = kKeyGapUs) {
@@ -99,20 +106,22 @@ struct GolfHarness {
     key(course);
   }
 
-  RunResult run(const std::function<void()>& body) {
-    RunResult result;
+  Ending run(const std::function<void()>& body) {
     try {
       body();
+      return Ending::returned;
     } catch (const ScriptedTerminal::ScriptExhausted&) {
-      result.ending = Ending::script_exhausted;
+      return Ending::script_exhausted;
     } catch (const ProgramEnd& end) {
-      result.ending = Ending::program_end;
-      result.status = end.status;
+      program_end = end;
+      return Ending::program_end;
     }
-    return result;
   }
-  RunResult run_game() {
-    return run([this] { run_golf(game); });
+  Ending run(const std::function<void(GolfGame&)>& body) {
+    return run([this, &body] { body(g); });
+  }
+  Ending run_game() {
+    return run([this] { run_golf(g); });
   }
 
   const ScreenModel& screen() const { return tc.console.screen(); }
@@ -138,6 +147,53 @@ struct GolfHarness {
     return nullptr;
   }
   bool ever_shown(int r, int col, std::string_view text) const { return first_shown_with(r, col, text) != nullptr; }
+  // When that screen was shown, or -1.
+  int64_t first_shown_at_us(int r, int col, std::string_view text) const {
+    const ScreenModel* shown = first_shown_with(r, col, text);
+    return shown ? tc.terminal.shown_at_us[static_cast<size_t>(shown - tc.terminal.screens.data())] : -1;
+  }
 };
+
+// One row of a screen with trailing blanks removed.
+inline std::string row_text(const ScreenModel& screen, int row, int from = 1, int to = kScreenCols) {
+  std::string text = screen.row_text(row, from, to);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+inline uint8_t cell_char(const ScreenModel& screen, int row, int col) { return screen.at(row, col).ch; }
+
+// Columns of the given row holding character ch.
+inline std::vector<int> columns_of(const ScreenModel& screen, int row, uint8_t ch) {
+  std::vector<int> cols;
+  for (int c = 1; c <= kScreenCols; ++c)
+    if (screen.at(row, c).ch == ch) cols.push_back(c);
+  return cols;
+}
+
+// Seeds the console's generator so that its next `count` draws satisfy `want`
+// and returns those draws. Seeding sets bits 8-23 and keeps the low byte, so
+// one of the 65536 seeds is searched for; the test fails if none fits.
+inline std::vector<float> arrange_draws(TextConsole& con, int count,
+                                        const std::function<bool(const std::vector<float>&)>& want) {
+  for (int v = 0; v < 65536; ++v) {
+    RandomSource probe = con.random();
+    probe.seed(static_cast<uint16_t>(v));
+    std::vector<float> draws;
+    for (int i = 0; i < count; ++i) draws.push_back(probe.next());
+    if (want(draws)) {
+      con.random().seed(static_cast<uint16_t>(v));
+      return draws;
+    }
+  }
+  return {};
+}
+
+// The hazard names as the course table gives them.
+inline void fill_hazard_names(golf_state& s) {
+  const char* names[] = {"Fairway", "Deep Rough", "Trees", "Adjacent Fairway",
+                         "Sand Trap", "A Big Lake", "Out Of Bounds"};
+  for (int i = 1; i <= 7; ++i) s.hazard_name[i] = names[i - 1];
+}
 
 }  // namespace golf_test

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "golf_test_support.h"
+#include "tests/golf/golf_test_support.h"
 
 namespace {
 
-using golf_test::GolfHarness;
+using golf_test::GolfRig;
 
 // Puts the reader on hole `hole` of `course`, as the game has it when that hole is set up.
 void position_reader(GolfGame& g, int course, int hole) {
@@ -22,12 +22,12 @@ void position_reader(GolfGame& g, int course, int hole) {
 }
 
 // Draws a picture from the three fields it uses, in the colour later holes start in.
-void draw_picture(GolfHarness& h, int left, int right, int fairway_end_row) {
+void draw_picture(GolfRig& h, int left, int right, int fairway_end_row) {
   h.st().left_hazard = static_cast<float>(left);
   h.st().right_hazard = static_cast<float>(right);
   h.st().fairway_end_row = static_cast<float>(fairway_end_row);
   h.con().set_colours(3, 0);
-  draw_hole_picture(h.game);
+  draw_hole_picture(h.g);
 }
 
 std::string times(int n, unsigned char ch) { return std::string(static_cast<size_t>(n), static_cast<char>(ch)); }
@@ -38,12 +38,12 @@ TEST(HoleScreen, EveryHoleOfEveryCourseKeepsItsShape) {
   for (int course = 1; course <= 3; ++course) {
     for (int hole = 1; hole <= 18; ++hole) {
       SCOPED_TRACE("course " + std::to_string(course) + " hole " + std::to_string(hole));
-      GolfHarness h;
-      position_reader(h.game, course, hole);
+      GolfRig h;
+      position_reader(h.g, course, hole);
       const HoleRecord record = course_hole_record(course, hole);
       h.st().total_par = 11;
       h.con().set_colours(hole == 1 ? 7 : 3, 0);
-      set_up_hole(h.game);
+      set_up_hole(h.g);
 
       EXPECT_EQ(h.st().par, record.par);
       EXPECT_EQ(h.st().distance_to_green, record.yards);
@@ -101,7 +101,7 @@ TEST(HoleScreen, EveryHoleOfEveryCourseKeepsItsShape) {
 // ---------------------------------------------------------- the header
 
 TEST(HoleScreen, FirstHoleOfTheGameHeaderAndWhiteFrame) {
-  GolfHarness h;
+  GolfRig h;
   h.profile("ann", "10", '3', '1');
   h.run_game();  // waits for the first club
   EXPECT_EQ(h.row(1, 1, 28), "\xC9" + times(26, 205) + "\xBB");
@@ -124,10 +124,10 @@ TEST(HoleScreen, FirstHoleOfTheGameHeaderAndWhiteFrame) {
 }
 
 TEST(HoleScreen, LaterHolesDrawTheFrameInCyanButTheBottomRightStaysWhite) {
-  GolfHarness h;
-  position_reader(h.game, 1, 10);
+  GolfRig h;
+  position_reader(h.g, 1, 10);
   h.con().set_colours(3, 0);  // as the end-of-hole report leaves it
-  set_up_hole(h.game);
+  set_up_hole(h.g);
   for (auto [r, c] : {std::pair{1, 41}, {1, 60}, {1, 79}, {2, 41}, {22, 79}, {23, 41}, {23, 59}}) {
     EXPECT_EQ(h.fg(r, c), 3) << r << ", " << c;
   }
@@ -143,7 +143,7 @@ TEST(HoleScreen, LaterHolesDrawTheFrameInCyanButTheBottomRightStaysWhite) {
 // ------------------------------------------------------- fairway length
 
 TEST(HoleScreen, GreenOnRowTwoRunsTheFairwayUpToRowSix) {
-  GolfHarness h;
+  GolfRig h;
   draw_picture(h, 1, 1, 6);
   for (int r = 6; r <= 17; ++r) {
     EXPECT_EQ(h.ch(r, 55), 179) << r;
@@ -156,10 +156,10 @@ TEST(HoleScreen, GreenOnRowTwoRunsTheFairwayUpToRowSix) {
 }
 
 TEST(HoleScreen, GreenOnRowTwelveLeavesTwoFairwayRows) {
-  GolfHarness h;
-  position_reader(h.game, 2, 10);
+  GolfRig h;
+  position_reader(h.g, 2, 10);
   h.con().set_colours(3, 0);
-  set_up_hole(h.game);
+  set_up_hole(h.g);
   for (int r : {16, 17}) {
     EXPECT_EQ(h.ch(r, 55), 179) << r;
     EXPECT_EQ(h.ch(r, 65), 179) << r;
@@ -175,7 +175,7 @@ TEST(HoleScreen, GreenOnRowTwelveLeavesTwoFairwayRows) {
 
 TEST(HoleScreen, OutOfBoundsIsWrittenDownwardsInRed) {
   for (bool right : {true, false}) {
-    GolfHarness h;
+    GolfRig h;
     draw_picture(h, right ? 1 : 7, right ? 7 : 1, 10);
     const int col = right ? 70 : 50;
     const std::string text = "OUT OF BOUNDS";
@@ -191,12 +191,12 @@ TEST(HoleScreen, OutOfBoundsIsWrittenDownwardsInRed) {
 }
 
 TEST(HoleScreen, BothSidesAdjacentFairwayIsTheBarePicture) {
-  GolfHarness bare;
+  GolfRig bare;
   draw_picture(bare, 1, 1, 12);
-  GolfHarness h;
-  position_reader(h.game, 2, 13);
+  GolfRig h;
+  position_reader(h.g, 2, 13);
   h.con().set_colours(3, 0);
-  set_up_hole(h.game);
+  set_up_hole(h.g);
   for (int r = 1; r <= 25; ++r) {
     for (int c = 41; c <= 80; ++c) EXPECT_EQ(h.cell(r, c), bare.cell(r, c)) << r << ", " << c;
   }
@@ -225,7 +225,7 @@ class SideDrawing : public ::testing::TestWithParam<SideCase> {};
 
 TEST_P(SideDrawing, CellsAndColours) {
   const SideCase& c = GetParam();
-  GolfHarness h;
+  GolfRig h;
   draw_picture(h, c.left, c.right, c.fairway_end_row);
   for (const CellRun& run : c.runs) {
     EXPECT_EQ(h.text_at(run.row, run.col, run.chars.size()), run.chars) << "at " << run.row << ", " << run.col;
@@ -233,7 +233,7 @@ TEST_P(SideDrawing, CellsAndColours) {
       EXPECT_EQ(h.fg(run.row, run.col + static_cast<int>(i)), run.fg) << "at " << run.row << ", " << run.col + i;
     }
   }
-  GolfHarness bare;
+  GolfRig bare;
   draw_picture(bare, 1, 1, c.fairway_end_row);
   for (const CellRun& run : c.untouched) {
     for (size_t i = 0; i < run.chars.size(); ++i) {
@@ -315,9 +315,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(SideDrawing, AdjacentFairwayDrawsNothingOnEitherSide) {
-  GolfHarness bare;
+  GolfRig bare;
   draw_picture(bare, 1, 1, 10);
-  GolfHarness h;
+  GolfRig h;
   draw_picture(h, 4, 4, 10);
   EXPECT_EQ(h.screen().cells, bare.screen().cells);
 }
@@ -325,7 +325,7 @@ TEST(SideDrawing, AdjacentFairwayDrawsNothingOnEitherSide) {
 TEST(SideDrawing, RightSideIsDrawnFirstSoTheLeftWins) {
   // Both lakes meet nowhere, but the left rough and the right rough share
   // nothing either; the order shows where the left body overwrites the fan.
-  GolfHarness h;
+  GolfRig h;
   draw_picture(h, 2, 3, 10);
   EXPECT_EQ(h.ch(20, 58), 177);
   EXPECT_EQ(h.ch(20, 62), 5);

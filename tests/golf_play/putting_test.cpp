@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/golf_play/play_support.h"
+#include "tests/golf/golf_test_support.h"
 
-namespace golf_play {
+namespace golf_test {
 namespace {
 
 constexpr uint8_t kBall = 2;
@@ -21,7 +21,7 @@ struct GreenSetUp {
   float par = 4;
 };
 
-void set_up(PlayRig& rig, const GreenSetUp& u) {
+void set_up(GolfRig& rig, const GreenSetUp& u) {
   golf_state& s = rig.g.st;
   s.new_distance = u.feet;
   s.handicap = u.handicap;
@@ -38,19 +38,19 @@ std::string putt(const std::string& factor) { return "x" + factor + " "; }
 
 // Runs play_green with all keys waiting from the start, so no key wait
 // re-seeds the generator and the arranged draws are the ones used.
-RunEnd run_green(PlayRig& rig, const std::string& keys) {
+Ending run_green(GolfRig& rig, const std::string& keys) {
   rig.keys().push_text(0, keys);
   return rig.run([](GolfGame& g) { play_green(g); });
 }
 
-std::vector<int> ball_columns(PlayRig& rig) { return columns_of(rig.screen(), 22, kBall); }
+std::vector<int> ball_columns(GolfRig& rig) { return columns_of(rig.screen(), 22, kBall); }
 
-std::string green_line(PlayRig& rig) { return row_text(rig.screen(), 1, 21); }
+std::string green_line(GolfRig& rig) { return row_text(rig.screen(), 1, 21); }
 
 TEST(Arrival, DrawsTheGreenAndRollsTheBallFromColumnTwo) {
-  PlayRig rig;
+  GolfRig rig;
   set_up(rig, {.feet = 30});
-  EXPECT_EQ(run_green(rig, "x"), RunEnd::script_exhausted);
+  EXPECT_EQ(run_green(rig, "x"), Ending::script_exhausted);
   const ScreenModel& sc = rig.screen();
   for (int c = 1; c <= 78; ++c) {
     ASSERT_EQ(sc.at(23, c).ch, c == 40 ? ' ' : 176) << c;
@@ -88,12 +88,12 @@ class OnePutt : public ::testing::TestWithParam<PuttCase> {};
 
 TEST_P(OnePutt, NewDistanceAndBall) {
   const PuttCase& c = GetParam();
-  PlayRig rig;
+  GolfRig rig;
   set_up(rig, {.feet = c.feet, .weakness = c.weakness});
   ASSERT_FALSE(arrange_draws(rig.tc.console, 1, [&](const std::vector<float>& d) {
                  return d[0] >= c.draw_from && d[0] < c.draw_to;
                }).empty());
-  EXPECT_EQ(run_green(rig, "x" + putt(c.factor)), RunEnd::script_exhausted);
+  EXPECT_EQ(run_green(rig, "x" + putt(c.factor)), Ending::script_exhausted);
   const golf_state& s = rig.g.st;
   EXPECT_EQ(s.new_distance, c.shown_feet);
   EXPECT_EQ(s.putts, 1);
@@ -123,6 +123,37 @@ INSTANTIATE_TEST_SUITE_P(
         PuttCase{"far_past_is_forty_short", 10, 3, "10", 0.9f, 1.0f, 40, 0, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every product and every sum of the putt's rule is rounded to single
+// precision on its own. These putts are ones where a build that fused the
+// multiply and the subtraction into one rounding (a multiply-add instruction)
+// would end a little elsewhere.
+struct RoundingCase {
+  const char* name;
+  float feet, draw, factor;
+  bool poor_putter;
+};
+
+class PuttRounding : public ::testing::TestWithParam<RoundingCase> {};
+
+TEST_P(PuttRounding, EachStepRoundedOnItsOwn) {
+  const RoundingCase& c = GetParam();
+  // volatile: each step is stored, so rounded, whatever this file is built with.
+  volatile float speed = c.poor_putter ? c.draw + 4.0f : 2.0f * c.draw + 4.0f;
+  volatile float travel = speed * c.factor;
+  volatile float left = c.feet - travel;
+  const float offset = c.poor_putter ? 1.0f : 1.5f;
+  const float stepwise = left + offset;
+  const float fused = std::fma(-speed, c.factor, c.feet) + offset;
+  ASSERT_NE(fused, stepwise) << "not a case that tells the two apart";
+  EXPECT_EQ(distance_after_putt(c.feet, c.draw, c.factor, c.poor_putter), stepwise);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PuttRounding,
+                         ::testing::Values(RoundingCase{"thirty_feet", 30, 0.777f, 5.5f, false},
+                                           RoundingCase{"past_the_cup", 12, 0.123f, 3.3f, false},
+                                           RoundingCase{"poor_putter", 30, 0.3f, 5.5f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The drop tolerance on arrival: within 1.4 feet either way the ball drops.
 struct DropCase {
   float feet;
@@ -133,17 +164,17 @@ class DropTolerance : public ::testing::TestWithParam<DropCase> {};
 
 TEST_P(DropTolerance, OnArrival) {
   const DropCase& c = GetParam();
-  PlayRig rig;
+  GolfRig rig;
   set_up(rig, {.feet = c.feet});
-  RunEnd end = run_green(rig, "x");
+  Ending end = run_green(rig, "x");
   if (c.drops) {
-    EXPECT_EQ(end, RunEnd::returned);
+    EXPECT_EQ(end, Ending::returned);
     EXPECT_EQ(rig.g.st.new_distance, 0);
     EXPECT_EQ(cell_char(rig.screen(), 23, 40), kBall) << "the ball in the cup";
     EXPECT_TRUE(ball_columns(rig).empty());
     EXPECT_EQ(green_line(rig), "") << "no putting texts for a ball that drops at once";
   } else {
-    EXPECT_EQ(end, RunEnd::script_exhausted);
+    EXPECT_EQ(end, Ending::script_exhausted);
     EXPECT_NE(rig.g.st.new_distance, 0);
   }
   EXPECT_EQ(rig.g.st.strokes, 3);
@@ -162,30 +193,30 @@ INSTANTIATE_TEST_SUITE_P(Bounds, DropTolerance,
                          });
 
 TEST(PuttLimits, TheSeventhPuttAlwaysDrops) {
-  PlayRig rig;
+  GolfRig rig;
   // Handicap 30 keeps the strokes rule away; a factor of 0 never nears the cup.
   set_up(rig, {.feet = 10, .handicap = 30, .strokes = 1});
   std::string keys = "x";
   for (int i = 0; i < 7; ++i) keys += putt("");
-  EXPECT_EQ(run_green(rig, keys), RunEnd::returned);
+  EXPECT_EQ(run_green(rig, keys), Ending::returned);
   EXPECT_EQ(rig.g.st.putts, 7);
   EXPECT_EQ(rig.g.st.strokes, 1 + 1 + 7);
   EXPECT_EQ(cell_char(rig.screen(), 23, 40), kBall);
 }
 
 TEST(PuttLimits, ManyStrokesDropTheNextPutt) {
-  PlayRig rig;
+  GolfRig rig;
   // Handicap 0: a putt drops once more than 3 strokes stand before it.
   set_up(rig, {.feet = 30, .handicap = 0, .strokes = 3});
-  EXPECT_EQ(run_green(rig, "x" + putt("1")), RunEnd::returned);
+  EXPECT_EQ(run_green(rig, "x" + putt("1")), Ending::returned);
   EXPECT_EQ(rig.g.st.putts, 1);
   EXPECT_EQ(rig.g.st.strokes, 5);
 }
 
 TEST(PuttLimits, ThreeStrokesBeforeStillPutts) {
-  PlayRig rig;
+  GolfRig rig;
   set_up(rig, {.feet = 30, .handicap = 0, .strokes = 2});
-  EXPECT_EQ(run_green(rig, "x" + putt("1")), RunEnd::script_exhausted);
+  EXPECT_EQ(run_green(rig, "x" + putt("1")), Ending::script_exhausted);
   EXPECT_EQ(rig.g.st.putts, 1);
 }
 
@@ -200,9 +231,9 @@ class FactorEntry : public ::testing::TestWithParam<FactorCase> {};
 
 TEST_P(FactorEntry, TypedAndStruck) {
   const FactorCase& c = GetParam();
-  PlayRig rig;
+  GolfRig rig;
   set_up(rig, {.feet = 30});
-  EXPECT_EQ(run_green(rig, std::string("xx") + c.keys), RunEnd::script_exhausted);
+  EXPECT_EQ(run_green(rig, std::string("xx") + c.keys), Ending::script_exhausted);
   EXPECT_EQ(rig.g.st.putts, c.putts);
   if (c.putts > 0) {
     EXPECT_EQ(rig.g.st.putt_factor, c.factor);
@@ -224,22 +255,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FactorEntry, LeftArrowErasesAndOtherExtendedKeysAreIgnored) {
-  PlayRig rig;
+  GolfRig rig;
   set_up(rig, {.feet = 30});
   ScriptedTerminal& k = rig.keys();
   k.push_text(0, "xx9");
   k.push_extended(0, 75);  // Left
   k.push_extended(0, 77);  // Right: ignored
   k.push_text(0, "4");
-  EXPECT_EQ(rig.run([](GolfGame& g) { play_green(g); }), RunEnd::script_exhausted);
+  EXPECT_EQ(rig.run([](GolfGame& g) { play_green(g); }), Ending::script_exhausted);
   EXPECT_EQ(row_text(rig.screen(), 10, 40), "4");
   EXPECT_EQ(rig.g.st.swing_digits, "4");
 }
 
 TEST(FactorEntry, RefusedFactorIsWipedAndBlanksTheStrokesNumber) {
-  PlayRig rig;
+  GolfRig rig;
   set_up(rig, {.feet = 30});
-  EXPECT_EQ(run_green(rig, "xx12 "), RunEnd::script_exhausted);
+  EXPECT_EQ(run_green(rig, "xx12 "), Ending::script_exhausted);
   EXPECT_EQ(rig.g.st.putts, 0);
   EXPECT_EQ(row_text(rig.screen(), 10), "");
   // The strokes number and the last letter of the label stay blank until the next putt.
@@ -250,17 +281,17 @@ TEST(FactorEntry, RefusedFactorIsWipedAndBlanksTheStrokesNumber) {
 }
 
 TEST(FactorEntry, BackspaceAtTheRightEdgeErasesTheLastCharacter) {
-  PlayRig rig;
+  GolfRig rig;
   set_up(rig, {.feet = 30});
   // 39 zeros and a 1 fill columns 40 to 79; the cursor stands in column 80.
-  EXPECT_EQ(run_green(rig, "xx" + std::string(39, '0') + "1\b"), RunEnd::script_exhausted);
+  EXPECT_EQ(run_green(rig, "xx" + std::string(39, '0') + "1\b"), Ending::script_exhausted);
   EXPECT_EQ(row_text(rig.screen(), 10, 40), std::string(39, '0'));
   EXPECT_EQ(row_text(rig.screen(), 11), "");
   EXPECT_EQ(rig.g.st.swing_digits, std::string(39, '0'));
 }
 
 TEST(FactorEntry, LeaveGameDialogInTheMiddleLeavesTheEntryAsItWas) {
-  PlayRig rig;
+  GolfRig rig;
   set_up(rig, {.feet = 30});
   GolfGame& g = rig.g;
   g.con.set_key_trap(10, [&g] { leave_game_dialog(g); });
@@ -273,12 +304,12 @@ TEST(FactorEntry, LeaveGameDialogInTheMiddleLeavesTheEntryAsItWas) {
   k.push_text(4000000, "n");
   k.push_text(5000000, ".");
   k.push_text(6000000, "5");
-  EXPECT_EQ(rig.run([](GolfGame& g) { play_green(g); }), RunEnd::script_exhausted);
+  EXPECT_EQ(rig.run([](GolfGame& g) { play_green(g); }), Ending::script_exhausted);
   EXPECT_EQ(g.st.swing_digits, "1.5");
   EXPECT_EQ(row_text(rig.screen(), 10, 40), "1.5") << "the typed factor carries on where it was";
   EXPECT_EQ(g.st.putts, 0);
   k.push_text(rig.tc.clock.now_us(), " ");
-  EXPECT_EQ(rig.run([](GolfGame& g) { play_green(g); }), RunEnd::script_exhausted);
+  EXPECT_EQ(rig.run([](GolfGame& g) { play_green(g); }), Ending::script_exhausted);
 }
 
 // --------------------------------------------------------- the roll's pace
@@ -329,19 +360,37 @@ TEST(Roll, OnePassEveryTwentyMillisecondsOfTheClock) {
   EXPECT_LT(clock.now_us(), 38 * 20000 + 100000);
 }
 
+TEST(Roll, F10DuringTheRollOpensTheDialogAtOnceAndTheRollGoesOn) {
+  GolfRig rig;
+  GolfGame& g = rig.g;
+  g.con.set_key_trap(10, [&g] { leave_game_dialog(g); });
+  g.con.enable_key_trap(10, true);
+  g.st.new_distance = 0;  // the ball rolls from column 2 into the cup, one pass every 20 ms
+  g.st.handicap = 10;
+  rig.keys().push_extended(105000, 68);  // between two passes
+  rig.keys().push_text(600000, "n");
+  EXPECT_EQ(rig.run([](GolfGame& g) { play_green(g); }), Ending::returned);
+  const ScreenModel* dialog = rig.first_shown_with(25, 20, "Do You Wish");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(rig.first_shown_at_us(25, 20, "Do You Wish"), 105000);
+  EXPECT_EQ(columns_of(*dialog, 22, kBall), std::vector<int>{8});  // in the pause after the sixth pass
+  EXPECT_EQ(columns_of(rig.screen(), 23, kBall), std::vector<int>{40});  // and then into the cup
+  EXPECT_EQ(rig.tc.clock.now_us(), 38 * 20000 + (600000 - 105000));
+}
+
 // ------------------------------------------------ drawings stay on the screen
 
 // A ball putted from the right and stopping short is drawn right of the cup,
 // and every column the roll computes is kept inside 1 to 80.
 TEST(Placement, ShortFromTheRightStaysRightOfTheCup) {
-  PlayRig rig;
+  GolfRig rig;
   set_up(rig, {.feet = 6});
   // 6 - 3 x 5 + 1.5 = -7.5: past the cup, 8 feet back; then factor 1 with a
   // draw near 0: 8 - 4 + 1.5 = 5.5, short on the right side.
   ASSERT_FALSE(arrange_draws(rig.tc.console, 2, [](const std::vector<float>& d) {
                  return d[0] >= 0.495f && d[0] < 0.505f && d[1] < 0.05f;
                }).empty());
-  EXPECT_EQ(run_green(rig, "x" + putt("3") + putt("1")), RunEnd::script_exhausted);
+  EXPECT_EQ(run_green(rig, "x" + putt("3") + putt("1")), Ending::script_exhausted);
   EXPECT_EQ(rig.g.st.putt_direction, -1);
   EXPECT_EQ(rig.g.st.new_distance, 5);
   ASSERT_EQ(ball_columns(rig).size(), 1u);
@@ -353,12 +402,12 @@ TEST(Placement, RollTowardsTheLeftEdgeStaysOnTheScreen) {
   // (7 feet back); then factor 6.2 runs it 22.5 feet past on the left, and the
   // rule for a ball coming from the right aims it at 2.1 to 2.3. The roll's
   // last pass then puts the ball left of column 1; it is drawn in column 1.
-  PlayRig rig;
+  GolfRig rig;
   set_up(rig, {.feet = 6, .handicap = 30});
   ASSERT_FALSE(arrange_draws(rig.tc.console, 2, [](const std::vector<float>& d) {
                  return d[0] >= 0.466f && d[0] < 0.47f && d[1] >= 0.503f && d[1] < 0.507f;
                }).empty());
-  EXPECT_EQ(run_green(rig, "x" + putt("3") + putt("6.2")), RunEnd::script_exhausted);
+  EXPECT_EQ(run_green(rig, "x" + putt("3") + putt("6.2")), Ending::script_exhausted);
   const golf_state& s = rig.g.st;
   EXPECT_EQ(s.putts, 2);
   EXPECT_EQ(s.new_distance, 23);
@@ -369,4 +418,4 @@ TEST(Placement, RollTowardsTheLeftEdgeStaysOnTheScreen) {
 }
 
 }  // namespace
-}  // namespace golf_play
+}  // namespace golf_test

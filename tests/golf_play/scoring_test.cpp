@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "tests/golf_play/play_support.h"
+#include "tests/golf/golf_test_support.h"
 
-namespace golf_play {
+namespace golf_test {
 namespace {
 
 enum Tally { awful, double_bogey, bogey, par, birdie, eagle, double_eagle, hole_in_one, none };
@@ -71,11 +71,11 @@ class AnnounceScore : public ::testing::TestWithParam<ScoreCase> {};
 
 TEST_P(AnnounceScore, MessageTallyAndTune) {
   const ScoreCase& c = GetParam();
-  PlayRig rig;
+  GolfRig rig;
   rig.g.st.par = c.par;
   rig.g.st.strokes = c.strokes;
   rig.g.st.tally.fill(2);  // a round already under way
-  ASSERT_EQ(rig.run([](GolfGame& g) { announce_score(g); }), RunEnd::returned);
+  ASSERT_EQ(rig.run([](GolfGame& g) { announce_score(g); }), Ending::returned);
 
   for (int t = awful; t <= hole_in_one; ++t)
     EXPECT_EQ(rig.g.st.tally[t], t == c.tally ? 3 : 2) << "tally " << t;
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(AnnounceScore, TheLastNoteSoundsOnWhileTheGameGoesOn) {
-  PlayRig rig;
+  GolfRig rig;
   rig.g.st.par = 4;
   rig.g.st.strokes = 7;  // awful: one note of 19 ticks
   int64_t before = rig.tc.clock.now_us();
@@ -119,11 +119,11 @@ TEST(AnnounceScore, TheLastNoteSoundsOnWhileTheGameGoesOn) {
 }
 
 TEST(AnnounceScore, TheBreakKeyDuringATuneEndsTheGame) {
-  PlayRig rig;
+  GolfRig rig;
   rig.g.st.par = 4;
   rig.g.st.strokes = 5;  // a bogey: ten notes of 2 ticks
   rig.keys().push_break(300000);
-  ASSERT_EQ(rig.run([](GolfGame& g) { announce_score(g); }), RunEnd::program_end);
+  ASSERT_EQ(rig.run([](GolfGame& g) { announce_score(g); }), Ending::program_end);
   EXPECT_EQ(rig.program_end.status, 0);
   EXPECT_LT(rig.tc.speaker.tones.size(), 10u) << "the tune is cut short";
   bool shown = false;
@@ -132,7 +132,7 @@ TEST(AnnounceScore, TheBreakKeyDuringATuneEndsTheGame) {
 }
 
 TEST(EndOfHoleReport, TotalsTheHoleAndWaitsForAKey) {
-  PlayRig rig;
+  GolfRig rig;
   golf_state& s = rig.g.st;
   s.current_hole = 1;
   s.par = 4;
@@ -147,9 +147,8 @@ TEST(EndOfHoleReport, TotalsTheHoleAndWaitsForAKey) {
     rig.tc.console.write_text(std::string(75, 'z'));
   }
   rig.keys().push_text(1000000, "q");
-  ASSERT_EQ(rig.run([](GolfGame& g) { end_of_hole_report(g); }), RunEnd::returned);
+  ASSERT_EQ(rig.run([](GolfGame& g) { end_of_hole_report(g); }), Ending::returned);
   const ScreenModel& sc = rig.screen();
-  EXPECT_EQ(s.key, "q");
   EXPECT_EQ(s.current_hole, 2);
   EXPECT_EQ(s.strokes, 0);
   EXPECT_EQ(s.putts, 0);
@@ -166,14 +165,14 @@ TEST(EndOfHoleReport, TotalsTheHoleAndWaitsForAKey) {
 }
 
 TEST(EndOfHoleReport, KeepsCountingAcrossHoles) {
-  PlayRig rig;
+  GolfRig rig;
   golf_state& s = rig.g.st;
   s.current_hole = 17;
   s.total_par = 68;
   s.total_score = 80;
   s.strokes = 5;
   rig.keys().push_text(0, " ");
-  ASSERT_EQ(rig.run([](GolfGame& g) { end_of_hole_report(g); }), RunEnd::returned);
+  ASSERT_EQ(rig.run([](GolfGame& g) { end_of_hole_report(g); }), Ending::returned);
   EXPECT_EQ(row_text(rig.screen(), 1, 28), "Your Score On Hole 17 Was 5");
   EXPECT_EQ(row_text(rig.screen(), 4, 29), "Your Current Score Is 85");
   EXPECT_EQ(s.current_hole, 18);
@@ -186,13 +185,13 @@ void fill_round(golf_state& s) {
 }
 
 TEST(RoundSummary, ShowsTheTalliesAndAsksToPlayAgain) {
-  PlayRig rig;
+  GolfRig rig;
   fill_round(rig.g.st);
   rig.tc.console.set_colours(7, 0);
   rig.keys().push_text(0, "xq1");
   rig.keys().push_extended(0, 72);
   rig.keys().push_text(0, "Y");
-  ASSERT_EQ(rig.run([](GolfGame& g) { round_summary(g); }), RunEnd::returned);
+  ASSERT_EQ(rig.run([](GolfGame& g) { round_summary(g); }), Ending::returned);
   const ScreenModel& sc = rig.screen();
   EXPECT_EQ(row_text(sc, 1, 27), "Your Score Is As Follows:");
   const char* labels[] = {" 1 Awful Shots", " 2 Double Bogeys", " 3 Bogeys", " 4 Pars",
@@ -205,15 +204,14 @@ TEST(RoundSummary, ShowsTheTalliesAndAsksToPlayAgain) {
   EXPECT_EQ(row_text(sc, 13), std::string(30, ' ') + "Your Score Was 77");
   EXPECT_EQ(sc.row_text(15, 23, 59), " Would You Like To Play Again? <Y/N> ");
   EXPECT_EQ(sc.at(15, 23).attr, 0x70);
-  EXPECT_EQ(rig.g.st.key, "Y");
   EXPECT_EQ(rig.keys().pending(), 0u);
 }
 
 TEST(RoundSummary, OtherKeysChangeNothing) {
-  PlayRig rig;
+  GolfRig rig;
   fill_round(rig.g.st);
   rig.keys().push_text(0, "abc\r 7");
-  EXPECT_EQ(rig.run([](GolfGame& g) { round_summary(g); }), RunEnd::script_exhausted);
+  EXPECT_EQ(rig.run([](GolfGame& g) { round_summary(g); }), Ending::script_exhausted);
   EXPECT_EQ(row_text(rig.screen(), 14), "");
   EXPECT_EQ(row_text(rig.screen(), 16), "");
   EXPECT_EQ(row_text(rig.screen(), 15, 23), " Would You Like To Play Again? <Y/N>");
@@ -221,16 +219,16 @@ TEST(RoundSummary, OtherKeysChangeNothing) {
 
 TEST(RoundSummary, LowerCaseYesPlaysAgainAndNoSaysGoodbye) {
   {
-    PlayRig rig;
+    GolfRig rig;
     fill_round(rig.g.st);
     rig.keys().push_text(0, "y");
-    EXPECT_EQ(rig.run([](GolfGame& g) { round_summary(g); }), RunEnd::returned);
+    EXPECT_EQ(rig.run([](GolfGame& g) { round_summary(g); }), Ending::returned);
   }
   for (const char* no : {"n", "N"}) {
-    PlayRig rig;
+    GolfRig rig;
     fill_round(rig.g.st);
     rig.keys().push_text(0, no);
-    ASSERT_EQ(rig.run([](GolfGame& g) { round_summary(g); }), RunEnd::program_end) << no;
+    ASSERT_EQ(rig.run([](GolfGame& g) { round_summary(g); }), Ending::program_end) << no;
     EXPECT_EQ(rig.program_end.status, 0);
     EXPECT_EQ(rig.program_end.message, "");
     EXPECT_EQ(row_text(rig.screen(), 12, 27), "Thank You For Playing");
@@ -238,4 +236,4 @@ TEST(RoundSummary, LowerCaseYesPlaysAgainAndNoSaysGoodbye) {
 }
 
 }  // namespace
-}  // namespace golf_play
+}  // namespace golf_test

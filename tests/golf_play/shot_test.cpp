@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/golf_play/play_support.h"
+#include "tests/golf/golf_test_support.h"
 
-namespace golf_play {
+namespace golf_test {
 namespace {
 
 using Draws = std::vector<float>;
@@ -39,7 +39,7 @@ struct ShotSetUp {
   float right_hazard = 6;
 };
 
-void set_up(PlayRig& rig, const ShotSetUp& u) {
+void set_up(GolfRig& rig, const ShotSetUp& u) {
   golf_state& s = rig.g.st;
   fill_hazard_names(s);
   s.handicap = u.handicap;
@@ -58,13 +58,13 @@ void set_up(PlayRig& rig, const ShotSetUp& u) {
   rig.tc.console.set_colours(15, 0);
 }
 
-bool play(PlayRig& rig) {
+bool play(GolfRig& rig) {
   bool on_green = false;
-  EXPECT_EQ(rig.run([&](GolfGame& g) { on_green = play_shot(g); }), RunEnd::returned);
+  EXPECT_EQ(rig.run([&](GolfGame& g) { on_green = play_shot(g); }), Ending::returned);
   return on_green;
 }
 
-std::string row(PlayRig& rig, int r) { return row_text(rig.screen(), r); }
+std::string row(GolfRig& rig, int r) { return row_text(rig.screen(), r); }
 
 // ---------------------------------------------------------------- distances
 
@@ -79,7 +79,7 @@ class BaseDistance : public ::testing::TestWithParam<BaseCase> {};
 
 TEST_P(BaseDistance, CarryFromClubSwingHandicapAndDraw) {
   const BaseCase& c = GetParam();
-  PlayRig rig;
+  GolfRig rig;
   set_up(rig, {.handicap = c.handicap, .club_code = c.club_code, .swing_fraction = c.swing_fraction});
   ASSERT_FALSE(arrange_draws(rig.tc.console, 1, in_ranges({{c.draw_from, c.draw_to}})).empty());
   EXPECT_FALSE(play(rig));
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IronEntry, LowersTheClubCodeByFive) {
-  PlayRig rig;
+  GolfRig rig;
   set_up(rig, {.club_code = 16.5f, .swing_fraction = 0.5f});
   play(rig);
   EXPECT_EQ(rig.g.st.club_code, 11.5f);
@@ -132,7 +132,7 @@ class BallEnds : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(BallEnds, ByDistanceLeft) {
   const EndCase& c = GetParam();
-  PlayRig rig;
+  GolfRig rig;
   set_up(rig, {.handicap = 10, .lie = 4, .distance_to_green = c.distance_to_green});
   Draws d = arrange_draws(rig.tc.console, 3, in_ranges({{0, 0.02f}, {0, 0.01f}, {0, 1}}));
   ASSERT_FALSE(d.empty());
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Flight, OffLineFromTheDirectionDrawAndTheCarry) {
   // Handicap 10, driver, carry 267: off_line = d x 36 x tan(0.801) x 5/3, in
   // radians and unrounded; the distance left is measured across the angle.
-  PlayRig rig;
+  GolfRig rig;
   set_up(rig, {.handicap = 10});
   Draws d = arrange_draws(rig.tc.console, 2, in_ranges({{0, 0.02f}, {0.6f, 0.99f}}));
   ASSERT_FALSE(d.empty());
@@ -208,7 +208,7 @@ class LeavesTheFairway : public ::testing::TestWithParam<SideCase> {};
 
 TEST_P(LeavesTheFairway, ByWeakness) {
   const SideCase& c = GetParam();
-  PlayRig rig;
+  GolfRig rig;
   set_up(rig, {.handicap = 30, .weakness = c.weakness, .lie = c.lie_before, .fairway_tolerance = 10,
                .left_hazard = c.left, .right_hazard = c.right});
   ASSERT_FALSE(arrange_draws(rig.tc.console, 2, in_ranges({{0, 1}, {c.draw_from, c.draw_to}})).empty());
@@ -273,7 +273,7 @@ class RoughRoll : public ::testing::TestWithParam<RoughCase> {};
 
 TEST_P(RoughRoll, WoodFromRoughOrTrees) {
   const RoughCase& c = GetParam();
-  PlayRig rig;
+  GolfRig rig;
   set_up(rig, {.handicap = c.handicap, .club_code = c.club_code, .lie = c.lie, .strokes = c.strokes});
   Draws d = arrange_draws(rig.tc.console, 2, in_ranges({{c.roll_from, c.roll_to}, {0.1f, 0.9f}}));
   ASSERT_FALSE(d.empty());
@@ -317,7 +317,7 @@ class DriverRule : public ::testing::TestWithParam<DriverCase> {};
 
 TEST_P(DriverRule, OnlyAfterTheFirstStrokeAndBeforeAnyPenalty) {
   const DriverCase& c = GetParam();
-  PlayRig rig;
+  GolfRig rig;
   set_up(rig, {.club_code = c.club_code, .strokes = c.strokes, .penalty_flag = c.penalty_flag});
   Draws d = arrange_draws(rig.tc.console, 1, in_ranges({{0.1f, 0.9f}}));
   EXPECT_FALSE(play(rig));
@@ -343,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DriverRule, LiftedForTheRestOfTheGameByAPenalty) {
-  PlayRig rig;
+  GolfRig rig;
   // Tee shot with the driver, hooked out of bounds: three strokes.
   set_up(rig, {.handicap = 30, .weakness = 0, .fairway_tolerance = 10});
   ASSERT_FALSE(arrange_draws(rig.tc.console, 2, in_ranges({{0, 1}, {0.4f, 0.9f}})).empty());
@@ -372,7 +372,7 @@ class TrapShot : public ::testing::TestWithParam<TrapCase> {};
 
 TEST_P(TrapShot, DubOrOntoTheGreen) {
   const TrapCase& c = GetParam();
-  PlayRig rig;
+  GolfRig rig;
   set_up(rig, {.handicap = c.handicap, .weakness = c.weakness, .club_code = c.club_code,
                .swing_fraction = 0.3f, .lie = 5, .strokes = 2, .distance_to_green = 20});
   golf_state& s = rig.g.st;
@@ -416,7 +416,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TrapShot, FromAnyDistance) {
-  PlayRig rig;
+  GolfRig rig;
   set_up(rig, {.club_code = 18.5f, .lie = 5, .distance_to_green = 300});
   rig.g.st.new_distance = 300;
   Draws d = arrange_draws(rig.tc.console, 2, in_ranges({{0.5f, 1}, {0, 1}}));
@@ -425,7 +425,7 @@ TEST(TrapShot, FromAnyDistance) {
 }
 
 TEST(TrapShot, AWoodFromTheSandIsAFullShot) {
-  PlayRig rig;
+  GolfRig rig;
   set_up(rig, {.club_code = 3, .lie = 5});
   Draws d = arrange_draws(rig.tc.console, 1, in_ranges({{0.1f, 0.9f}}));
   EXPECT_FALSE(play(rig));
@@ -434,4 +434,4 @@ TEST(TrapShot, AWoodFromTheSandIsAFullShot) {
 }
 
 }  // namespace
-}  // namespace golf_play
+}  // namespace golf_test
