@@ -9,8 +9,9 @@ int main() {
   // The batch file runs us from the data folder.
   const std::string dir = ".";
   std::string error;
-  const auto files = load_launcher_files(dir, error);
-  if (!files) {
+  // Decoded before any display opens: a bad picture's message comes first.
+  const auto pictures = load_launcher_pictures(dir, error);
+  if (!pictures) {
     std::fprintf(stderr, "launcher: %s\n", error.c_str());
     return 0;
   }
@@ -20,5 +21,5 @@ int main() {
     std::fprintf(stderr, "launcher: %s\n", why_not.c_str());
     return 0;
   }
-  return run_launcher(*display, *files, dir);
+  return run_launcher(*display, *pictures, dir);
 }
