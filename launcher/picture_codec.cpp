@@ -6,7 +6,9 @@
 
 #include "launcher/file_io.h"
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -17,58 +19,163 @@ constexpr int kShortestRepeatBytes = 5;  // a repeat below this costs more than 
 // A picture file is the stream alone; anything much longer is not one.
 constexpr size_t kLongestPictureFile = size_t{1} << 20;
 
-// The picture in stream order, as the decoder builds it before it moves
-// every byte to its line; 16 spare bytes for the block moves' last reads.
-using ColumnBytes = std::array<uint8_t, kPictureBytes + 16>;
+// The decoder first builds the picture in stream order, with plain copies
+// and fills, and moves it to its lines in blocks of 16 columns by 16 lines
+// as soon as each block is complete, so the moves run while the codes are
+// still being read. Writing each byte to its line directly costs a store
+// per byte on a stride of 80 or 8192 bytes, several times slower.
+constexpr int kBlock = 16;
+constexpr int kBlockRows = (kScreenHeightLines + kBlock - 1) / kBlock;  // 13, the last one 8 lines high
+constexpr int kBlocks = kLineBytes / kBlock * kBlockRows;
+// Room behind the 16000 bytes: copies and fills store whole 8- or 16-byte
+// words and may run up to 63 bytes past their end, and the last blocks
+// read 8 bytes past the last column.
+constexpr int kColumnSpare = 64;
+using ColumnBytes = std::array<uint8_t, kPictureBytes + kColumnSpare>;
 
-// Fills total bytes with the pattern over and over: the first copy, then
-// each step copies all that is done so far.
-void fill_pattern(uint8_t* out, size_t total, const uint8_t* pattern, size_t length) {
-  if (length == 1) {
-    std::memset(out, pattern[0], total);
-    return;
-  }
-  size_t done = std::min(total, length);
-  std::memcpy(out, pattern, done);
-  while (done < total) {
-    const size_t step = std::min(done, total - done);
-    std::memcpy(out + done, out, step);
-    done += step;
-  }
+// Blocks go down the columns first: block b starts at column column_of(b),
+// line line_of(b).
+constexpr int column_of(int block) { return block / kBlockRows * kBlock; }
+constexpr int line_of(int block) { return block % kBlockRows * kBlock; }
+// A block is complete once its last column is, down to its last line.
+constexpr int ready_at(int block) {
+  return (column_of(block) + kBlock - 1) * kScreenHeightLines + std::min(line_of(block) + kBlock, kScreenHeightLines);
 }
 
-// Moves the stream-order bytes to their lines in the picture buffer. Only
-// the 16000 shown bytes are written.
-void columns_to_picture(const ColumnBytes& columns, uint8_t* picture) {
+void move_block(const ColumnBytes& columns, uint8_t* picture, int block) {
+  const int c0 = column_of(block), y0 = line_of(block);
+  const int lines = std::min(kBlock, kScreenHeightLines - y0);
 #if defined(__SSE2__)
-  // Blocks of 16 columns by 16 lines. Four rounds of interleaving the
-  // vectors i and i + 8 turn 16 column runs into 16 line runs.
-  constexpr int kBlock = 16;
-  for (int c0 = 0; c0 < kLineBytes; c0 += kBlock) {
-    for (int y0 = 0; y0 < kScreenHeightLines; y0 += kBlock) {
-      __m128i v[kBlock];
-      for (int i = 0; i < kBlock; ++i)
-        v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns.data() + (c0 + i) * kScreenHeightLines + y0));
-      for (int round = 0; round < 4; ++round) {
-        __m128i t[kBlock];
-        for (int i = 0; i < kBlock / 2; ++i) {
-          t[2 * i] = _mm_unpacklo_epi8(v[i], v[i + kBlock / 2]);
-          t[2 * i + 1] = _mm_unpackhi_epi8(v[i], v[i + kBlock / 2]);
-        }
-        for (int i = 0; i < kBlock; ++i) v[i] = t[i];
-      }
-      // The last block reads 8 lines past line 199: they are not stored.
-      const int lines = std::min(kBlock, kScreenHeightLines - y0);
-      for (int j = 0; j < lines; ++j)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(picture + line_offset[y0 + j] + c0), v[j]);
+  // Four rounds of interleaving vectors i and i + 8 turn 16 runs down the
+  // columns into 16 runs along the lines.
+  __m128i v[kBlock];
+  for (int i = 0; i < kBlock; ++i)
+    v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns.data() + (c0 + i) * kScreenHeightLines + y0));
+  for (int round = 0; round < 4; ++round) {
+    __m128i t[kBlock];
+    for (int i = 0; i < kBlock / 2; ++i) {
+      t[2 * i] = _mm_unpacklo_epi8(v[i], v[i + kBlock / 2]);
+      t[2 * i + 1] = _mm_unpackhi_epi8(v[i], v[i + kBlock / 2]);
     }
+    for (int i = 0; i < kBlock; ++i) v[i] = t[i];
   }
+  // The last row of blocks read 8 lines into the next column: not stored.
+  for (int j = 0; j < lines; ++j)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(picture + line_offset[y0 + j] + c0), v[j]);
 #else
-  for (int y = 0; y < kScreenHeightLines; ++y) {
-    uint8_t* line = picture + line_offset[y];
-    for (int c = 0; c < kLineBytes; ++c) line[c] = columns[c * kScreenHeightLines + y];
+  for (int j = 0; j < lines; ++j)
+    for (int i = 0; i < kBlock; ++i)
+      picture[line_offset[y0 + j] + c0 + i] = columns[(c0 + i) * kScreenHeightLines + y0 + j];
+#endif
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Two blocks one above the other at once, where the processor has 32-byte
+// vectors: the interleaving works within each 16-byte half, so one pass
+// does both.
+__attribute__((target("avx2"))) void move_block_pair_avx2(const ColumnBytes& columns, uint8_t* picture,
+                                                          int block) {
+  const int c0 = column_of(block), y0 = line_of(block);
+  __m256i v[kBlock];
+  for (int i = 0; i < kBlock; ++i)
+    v[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns.data() + (c0 + i) * kScreenHeightLines + y0));
+  for (int round = 0; round < 4; ++round) {
+    __m256i t[kBlock];
+    for (int i = 0; i < kBlock / 2; ++i) {
+      t[2 * i] = _mm256_unpacklo_epi8(v[i], v[i + kBlock / 2]);
+      t[2 * i + 1] = _mm256_unpackhi_epi8(v[i], v[i + kBlock / 2]);
+    }
+    for (int i = 0; i < kBlock; ++i) v[i] = t[i];
+  }
+  for (int j = 0; j < kBlock; ++j) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(picture + line_offset[y0 + j] + c0), _mm256_castsi256_si128(v[j]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(picture + line_offset[y0 + kBlock + j] + c0),
+                     _mm256_extracti128_si256(v[j], 1));
+  }
+}
+#endif
+
+// The blocks are moved in units: down each strip of 16 columns, pairs of
+// blocks and the last block alone.
+struct MoveUnit {
+  int first_block, blocks, ready;
+};
+constexpr int kUnitsPerStrip = kBlockRows / 2 + 1;
+constexpr int kUnits = kLineBytes / kBlock * kUnitsPerStrip;
+constexpr std::array<MoveUnit, kUnits + 1> kMoveUnits = [] {
+  std::array<MoveUnit, kUnits + 1> units{};
+  int u = 0;
+  for (int strip = 0; strip < kLineBytes / kBlock; ++strip)
+    for (int row = 0; row < kBlockRows; row += 2) {
+      const int first = strip * kBlockRows + row;
+      const int blocks = row + 1 < kBlockRows ? 2 : 1;
+      units[u++] = {first, blocks, ready_at(first + blocks - 1)};
+    }
+  units[kUnits] = {kBlocks, 0, kPictureBytes + 1};  // never
+  return units;
+}();
+
+void move_unit(const ColumnBytes& columns, uint8_t* picture, const MoveUnit& unit) {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool has_avx2 = __builtin_cpu_supports("avx2");
+  if (unit.blocks == 2 && has_avx2) {
+    move_block_pair_avx2(columns, picture, unit.first_block);
+    return;
   }
 #endif
+  for (int b = unit.first_block; b < unit.first_block + unit.blocks; ++b) move_block(columns, picture, b);
+}
+
+inline uint64_t load8(const uint8_t* from) {
+  uint64_t value;
+  std::memcpy(&value, from, 8);
+  return value;
+}
+inline void store8(uint8_t* to, uint64_t value) { std::memcpy(to, &value, 8); }
+
+// For a pattern of 1 to 8 bytes: the most bytes of whole patterns that fit
+// in a 64-bit word, the mask of one pattern, and the factor that repeats it
+// through the word (the copies land on bits of their own, so nothing carries).
+constexpr std::array<int, 9> kPeriodIn8 = {0, 8, 8, 6, 8, 5, 6, 7, 8};
+constexpr std::array<uint64_t, 9> kPatternMask = [] {
+  std::array<uint64_t, 9> mask{};
+  for (int length = 1; length < 8; ++length) mask[length] = (uint64_t{1} << (8 * length)) - 1;
+  mask[8] = ~uint64_t{0};
+  return mask;
+}();
+constexpr std::array<uint64_t, 9> kRepeatFactor = [] {
+  std::array<uint64_t, 9> factor{};
+  for (int length = 1; length <= 8; ++length)
+    for (int bits = 0; bits < 64; bits += 8 * length) factor[length] |= uint64_t{1} << bits;
+  return factor;
+}();
+
+// Writes total bytes (at least 1) of the length-byte pattern over and over
+// at out, which has room for 64 bytes more; the pattern has 8 bytes
+// readable. The stores are laid down whole and unconditionally as far as
+// most patterns go, so the common short fill takes no branch on its length.
+void fill_pattern(uint8_t* out, int total, const uint8_t* pattern, int length) {
+  if (length <= 8) {
+    const uint64_t word = (load8(pattern) & kPatternMask[length]) * kRepeatFactor[length];
+    const int period = kPeriodIn8[length];
+    for (int k = 0; k < 6; ++k) store8(out + k * period, word);
+    int done = 6 * period;
+    if (done >= total) return;
+#if defined(__SSE2__)
+    if (period == 8) {
+      const __m128i v = _mm_set1_epi64x(static_cast<long long>(word));
+      for (; done < total; done += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done), v);
+      return;
+    }
+#endif
+    for (; done < total; done += period) store8(out + done, word);
+    return;
+  }
+  // 9 to 15 bytes: one pattern as two words that overlap, over and over.
+  for (int done = 0; done < total; done += length) {
+    store8(out + done, load8(pattern));
+    store8(out + done + length - 8, load8(pattern + length - 8));
+  }
 }
 
 }  // namespace
@@ -90,8 +197,10 @@ bool save_file(const std::string& path, std::span<const uint8_t> bytes, std::str
 // Deviation: Picture decoder writes only into the picture
 DecodeResult uncompress(std::span<const uint8_t> stream, uint8_t* picture) {
   ColumnBytes columns;
-  std::fill(columns.end() - 16, columns.end(), 0);
-  int filled = 0;  // columns[0, filled) hold decoded bytes
+  std::fill(columns.end() - kColumnSpare, columns.end(), 0);
+  int filled = 0;  // columns[0, filled) are final
+  int next_unit = 0;
+  int next_ready = kMoveUnits[0].ready;
   const uint8_t* const data = stream.data();
   const size_t size = stream.size();
   size_t at = 0;
@@ -100,10 +209,20 @@ DecodeResult uncompress(std::span<const uint8_t> stream, uint8_t* picture) {
   // and keep a broken stream going.
   int count = 0;
 
+  auto advance = [&](int bytes) {
+    filled += bytes;
+    while (filled >= next_ready) {
+      move_unit(columns, picture, kMoveUnits[next_unit]);
+      next_ready = kMoveUnits[++next_unit].ready;
+    }
+  };
   auto finish = [&](StreamEnd end, int code) {
-    // Positions no code reached keep what the picture held.
-    for (int p = filled; p < kPictureBytes; ++p) columns[p] = picture[stream_offset(p)];
-    if (filled > 0) columns_to_picture(columns, picture);
+    // Nothing written: the picture stays as it is. Otherwise the positions
+    // no code reached keep what the picture holds.
+    if (filled > 0) {
+      for (int p = filled; p < kPictureBytes; ++p) columns[p] = picture[stream_offset(p)];
+      for (; next_unit < kUnits; ++next_unit) move_unit(columns, picture, kMoveUnits[next_unit]);
+    }
     return DecodeResult{end, count, filled, at, code};
   };
   // A count of one or two bytes, low byte first; false when the bytes run out.
@@ -118,44 +237,48 @@ DecodeResult uncompress(std::span<const uint8_t> stream, uint8_t* picture) {
     if (at >= size) return finish(StreamEnd::kRunsOut, -1);
     const int first = data[at++];
     const int code_class = first & 0xE0;
-    switch (code_class) {
-      case 0x00:
-        return finish(StreamEnd::kEndCode, -1);
-      case 0x40:
-      case 0x60:
-      case 0xC0: {
-        int n = first & 0x1F;
-        if (code_class != 0xC0 && !read_count(code_class == 0x40 ? 1 : 2, n))
-          return finish(StreamEnd::kRunsOut, first);
-        count += n;
-        const size_t there = std::min(static_cast<size_t>(n), size - at);
-        const size_t kept = std::min(there, static_cast<size_t>(kPictureBytes - filled));
-        std::memcpy(columns.data() + filled, data + at, kept);
-        filled += static_cast<int>(kept);
-        at += there;
-        if (there < static_cast<size_t>(n)) return finish(StreamEnd::kRunsOut, first);
-        break;
+    if (code_class == 0xC0 || code_class == 0x40 || code_class == 0x60) {
+      int n = first & 0x1F;
+      if (code_class != 0xC0 && !read_count(code_class == 0x40 ? 1 : 2, n))
+        return finish(StreamEnd::kRunsOut, first);
+      count += n;
+      const size_t left = size - at;
+      const int there = static_cast<int>(std::min(static_cast<size_t>(n), left));
+      const int kept = std::min(there, kPictureBytes - filled);
+      uint8_t* const to = columns.data() + filled;
+      if (kept <= 32 && left >= 32) {
+        // Short runs, the most common, as four words, past their end.
+        for (int i = 0; i < 32; i += 8) store8(to + i, load8(data + at + i));
+      } else {
+        std::memcpy(to, data + at, kept);
       }
-      case 0x80:
-      case 0xA0: {
-        const int length = first & 0x0F;
-        int repeats = 0;
-        if (!read_count(code_class == 0x80 ? 1 : 2, repeats)) return finish(StreamEnd::kRunsOut, first);
-        count += repeats * length;
-        if (size - at < static_cast<size_t>(length)) {
-          at = size;
-          return finish(StreamEnd::kRunsOut, first);
-        }
-        // A zero count writes nothing; either way reading goes on behind the
-        // pattern bytes.
-        const size_t total = std::min(static_cast<size_t>(repeats) * length, static_cast<size_t>(kPictureBytes - filled));
-        fill_pattern(columns.data() + filled, total, data + at, length);
-        filled += static_cast<int>(total);
-        at += length;
-        break;
+      advance(kept);
+      at += there;
+      if (there < n) return finish(StreamEnd::kRunsOut, first);
+    } else if (code_class == 0x80 || code_class == 0xA0) {
+      const int length = first & 0x0F;
+      int repeats = 0;
+      if (!read_count(code_class == 0x80 ? 1 : 2, repeats)) return finish(StreamEnd::kRunsOut, first);
+      count += repeats * length;
+      if (size - at < static_cast<size_t>(length)) {
+        at = size;
+        return finish(StreamEnd::kRunsOut, first);
       }
-      default:  // 0x20 and 0xE0
-        return finish(StreamEnd::kIllegalCode, first);
+      // A zero count writes nothing; either way reading goes on behind the
+      // pattern bytes.
+      const int total = std::min(repeats * length, kPictureBytes - filled);
+      if (total > 0) {
+        uint8_t padded[8] = {};  // a short pattern at the very end of the stream, readable as a word
+        const uint8_t* pattern = data + at;
+        if (size - at < 8) pattern = static_cast<uint8_t*>(std::memcpy(padded, pattern, length));
+        fill_pattern(columns.data() + filled, total, pattern, length);
+        advance(total);
+      }
+      at += length;
+    } else if (code_class == 0x00) {
+      return finish(StreamEnd::kEndCode, -1);
+    } else {  // 0x20 and 0xE0
+      return finish(StreamEnd::kIllegalCode, first);
     }
     if (count >= kPictureBytes) return finish(StreamEnd::kFull, -1);
   }
