@@ -32,6 +32,11 @@ constexpr int kBlocks = kLineBytes / kBlock * kBlockRows;
 // read 8 bytes past the last column.
 constexpr int kColumnSpare = 64;
 using ColumnBytes = std::array<uint8_t, kPictureBytes + kColumnSpare>;
+// The fast codes read at most 1 + 32 stream bytes (a short literal as four
+// words) or 2 + 15 + 8 (a pattern's last word), and may write up to a
+// pattern fill's first six words ahead in the picture.
+constexpr size_t kFastStreamRoom = 40;
+constexpr int kFastPictureRoom = 64;
 
 // Blocks go down the columns first: block b starts at column column_of(b),
 // line line_of(b).
@@ -198,16 +203,14 @@ bool save_file(const std::string& path, std::span<const uint8_t> bytes, std::str
 DecodeResult uncompress(std::span<const uint8_t> stream, uint8_t* picture) {
   ColumnBytes columns;
   std::fill(columns.end() - kColumnSpare, columns.end(), 0);
-  int filled = 0;  // columns[0, filled) are final
+  // columns[0, filled) are final. Until a code reaches the end of the
+  // picture, filled is also the decoder's count.
+  int filled = 0;
   int next_unit = 0;
   int next_ready = kMoveUnits[0].ready;
   const uint8_t* const data = stream.data();
   const size_t size = stream.size();
   size_t at = 0;
-  // Deviation: Decoder count cannot wrap
-  // Held wider than the PC's 16 bits, so a huge count cannot wrap negative
-  // and keep a broken stream going.
-  int count = 0;
 
   auto advance = [&](int bytes) {
     filled += bytes;
@@ -216,7 +219,10 @@ DecodeResult uncompress(std::span<const uint8_t> stream, uint8_t* picture) {
       next_ready = kMoveUnits[++next_unit].ready;
     }
   };
-  auto finish = [&](StreamEnd end, int code) {
+  // Deviation: Decoder count cannot wrap
+  // The count is held wider than the PC's 16 bits, so a huge count cannot
+  // wrap negative and keep a broken stream going.
+  auto finish = [&](StreamEnd end, int count, int code) {
     // Nothing written: the picture stays as it is. Otherwise the positions
     // no code reached keep what the picture holds.
     if (filled > 0) {
@@ -225,44 +231,60 @@ DecodeResult uncompress(std::span<const uint8_t> stream, uint8_t* picture) {
     }
     return DecodeResult{end, count, filled, at, code};
   };
-  // A count of one or two bytes, low byte first; false when the bytes run out.
-  auto read_count = [&](int bytes, int& value) {
-    if (size - at < static_cast<size_t>(bytes)) return false;
-    value = bytes == 1 ? data[at] : data[at] | data[at + 1] << 8;
-    at += bytes;
-    return true;
-  };
 
   for (;;) {
-    if (at >= size) return finish(StreamEnd::kRunsOut, -1);
+    // The common codes, short literals and 8-bit repeats, while the stream
+    // and the picture have room for every word they move: no other checks.
+    while (size - at >= kFastStreamRoom && filled <= kPictureBytes - kFastPictureRoom) {
+      const int first = data[at];
+      uint8_t* const to = columns.data() + filled;
+      if ((first & 0xE0) == 0xC0) {
+        const int n = first & 0x1F;
+        for (int i = 0; i < 32; i += 8) store8(to + i, load8(data + at + 1 + i));
+        at += 1 + n;
+        advance(n);
+      } else if ((first & 0xE0) == 0x80) {
+        const int length = first & 0x0F;
+        const int total = data[at + 1] * length;
+        if (total >= kPictureBytes - filled) break;  // the last code: the careful way
+        if (total > 0) fill_pattern(to, total, data + at + 2, length);
+        at += 2 + length;
+        advance(total);
+      } else {
+        break;
+      }
+    }
+
+    // Any code, with every check.
+    if (at >= size) return finish(StreamEnd::kRunsOut, filled, -1);
     const int first = data[at++];
     const int code_class = first & 0xE0;
+    // A count of one or two bytes, low byte first; false when the bytes run out.
+    auto read_count = [&](int bytes, int& value) {
+      if (size - at < static_cast<size_t>(bytes)) return false;
+      value = bytes == 1 ? data[at] : data[at] | data[at + 1] << 8;
+      at += bytes;
+      return true;
+    };
     if (code_class == 0xC0 || code_class == 0x40 || code_class == 0x60) {
       int n = first & 0x1F;
       if (code_class != 0xC0 && !read_count(code_class == 0x40 ? 1 : 2, n))
-        return finish(StreamEnd::kRunsOut, first);
-      count += n;
-      const size_t left = size - at;
-      const int there = static_cast<int>(std::min(static_cast<size_t>(n), left));
-      const int kept = std::min(there, kPictureBytes - filled);
-      uint8_t* const to = columns.data() + filled;
-      if (kept <= 32 && left >= 32) {
-        // Short runs, the most common, as four words, past their end.
-        for (int i = 0; i < 32; i += 8) store8(to + i, load8(data + at + i));
-      } else {
-        std::memcpy(to, data + at, kept);
-      }
-      advance(kept);
+        return finish(StreamEnd::kRunsOut, filled, first);
+      const int count = filled + n;
+      const int there = static_cast<int>(std::min(static_cast<size_t>(n), size - at));
+      std::memcpy(columns.data() + filled, data + at, std::min(there, kPictureBytes - filled));
       at += there;
-      if (there < n) return finish(StreamEnd::kRunsOut, first);
+      advance(std::min(there, kPictureBytes - filled));
+      if (there < n) return finish(StreamEnd::kRunsOut, count, first);
+      if (count >= kPictureBytes) return finish(StreamEnd::kFull, count, -1);
     } else if (code_class == 0x80 || code_class == 0xA0) {
       const int length = first & 0x0F;
       int repeats = 0;
-      if (!read_count(code_class == 0x80 ? 1 : 2, repeats)) return finish(StreamEnd::kRunsOut, first);
-      count += repeats * length;
+      if (!read_count(code_class == 0x80 ? 1 : 2, repeats)) return finish(StreamEnd::kRunsOut, filled, first);
+      const int count = filled + repeats * length;
       if (size - at < static_cast<size_t>(length)) {
         at = size;
-        return finish(StreamEnd::kRunsOut, first);
+        return finish(StreamEnd::kRunsOut, count, first);
       }
       // A zero count writes nothing; either way reading goes on behind the
       // pattern bytes.
@@ -275,12 +297,12 @@ DecodeResult uncompress(std::span<const uint8_t> stream, uint8_t* picture) {
         advance(total);
       }
       at += length;
+      if (count >= kPictureBytes) return finish(StreamEnd::kFull, count, -1);
     } else if (code_class == 0x00) {
-      return finish(StreamEnd::kEndCode, -1);
+      return finish(StreamEnd::kEndCode, filled, -1);
     } else {  // 0x20 and 0xE0
-      return finish(StreamEnd::kIllegalCode, first);
+      return finish(StreamEnd::kIllegalCode, filled, first);
     }
-    if (count >= kPictureBytes) return finish(StreamEnd::kFull, -1);
   }
 }
 
