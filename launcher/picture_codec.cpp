@@ -157,23 +157,25 @@ constexpr std::array<uint64_t, 9> kRepeatFactor = [] {
 
 // Writes total bytes (at least 1) of the length-byte pattern over and over
 // at out, which has room for 64 bytes more; the pattern has 8 bytes
-// readable. The stores are laid down whole and unconditionally as far as
-// most patterns go, so the common short fill takes no branch on its length.
-void fill_pattern(uint8_t* out, int total, const uint8_t* pattern, int length) {
+// readable. The first stores are laid down whole and unconditionally, as
+// far as most fills go, so a short fill takes no branch on its length.
+[[gnu::always_inline]] inline void fill_pattern(uint8_t* out, int total, const uint8_t* pattern, int length) {
   if (length <= 8) {
-    const uint64_t word = (load8(pattern) & kPatternMask[length]) * kRepeatFactor[length];
     const int period = kPeriodIn8[length];
-    for (int k = 0; k < 6; ++k) store8(out + k * period, word);
-    int done = 6 * period;
-    if (done >= total) return;
 #if defined(__SSE2__)
-    if (period == 8) {
-      const __m128i v = _mm_set1_epi64x(static_cast<long long>(word));
-      for (; done < total; done += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done), v);
+    if (period == 8) {  // 1, 2, 4 or 8 bytes: whole 16-byte vectors
+      const __m128i v =
+          length == 1 ? _mm_set1_epi8(static_cast<char>(pattern[0]))
+                      : _mm_set1_epi64x(static_cast<long long>((load8(pattern) & kPatternMask[length]) *
+                                                               kRepeatFactor[length]));
+      for (int k = 0; k < 3; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k), v);
+      for (int done = 48; done < total; done += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done), v);
       return;
     }
 #endif
-    for (; done < total; done += period) store8(out + done, word);
+    const uint64_t word = (load8(pattern) & kPatternMask[length]) * kRepeatFactor[length];
+    for (int k = 0; k < 6; ++k) store8(out + k * period, word);
+    for (int done = 6 * period; done < total; done += period) store8(out + done, word);
     return;
   }
   // 9 to 15 bytes: one pattern as two words that overlap, over and over.
