@@ -9,7 +9,8 @@
 #include <deque>
 #include <optional>
 
-constexpr int kCgaMemoryBytes = 16384;
+#include "launcher/screen_layout.h"
+
 using CgaMemory = std::array<uint8_t, kCgaMemoryBytes>;
 
 // A BIOS key: scan code in the high byte, character code in the low byte.

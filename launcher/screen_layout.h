@@ -15,8 +15,10 @@ constexpr int kOddBankOffset = 0x2000;
 
 // The bytes a picture shows: 80 byte columns of 200 lines.
 constexpr int kPictureBytes = kLineBytes * kScreenHeightLines;
-// A picture buffer: the 16384 bytes of screen memory and 8 spare zero bytes.
-constexpr int kPictureBufferBytes = 16392;
+// The screen memory: both banks, with the hidden bytes behind each.
+constexpr int kCgaMemoryBytes = 2 * kOddBankOffset;
+// A picture buffer: the screen memory's layout and 8 spare zero bytes.
+constexpr int kPictureBufferBytes = kCgaMemoryBytes + 8;
 
 // Offset of the first byte of line y.
 constexpr int line_address(int y) { return (y / 2) * kLineBytes + (y % 2) * kOddBankOffset; }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kRawBytes = 16384;  // the screen memory, without the spare bytes
+constexpr int kRawBytes = kCgaMemoryBytes;  // the screen memory, without the spare bytes
 
 void usage() {
   std::fprintf(stderr,

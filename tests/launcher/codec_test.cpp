@@ -226,7 +226,9 @@ TEST(Compress, PicturesBuiltToDefeatItStayWithinTheBoundAndComeBackExactly) {
   for (const auto& c : cases) {
     const Bytes stream = compress(c.picture.data(), 15).stream;
     EXPECT_LE(stream.size(), kCompressBound) << c.name;
-    if (c.length != 0) EXPECT_EQ(stream.size(), c.length) << c.name;
+    if (c.length != 0) {
+      EXPECT_EQ(stream.size(), c.length) << c.name;
+    }
     PictureBuffer decoded = blank_picture();
     const DecodeResult result = uncompress(stream, decoded.data());
     EXPECT_EQ(result.end, StreamEnd::kFull) << c.name;

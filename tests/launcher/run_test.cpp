@@ -191,7 +191,7 @@ TEST(Show, TakesItsNominalTime) {
 
 TEST(Menu, PointerMovesAndWraps) {
   const Disk disk = make_disk("pointer");
-  const LauncherPictures files = load_disk(disk);
+  const LauncherPictures pictures = load_disk(disk);
   const struct {
     BiosKey key;
     int row_after;
@@ -200,7 +200,7 @@ TEST(Menu, PointerMovesAndWraps) {
   HeadlessDisplay display;
   for (size_t i = 0; i < std::size(moves); ++i) display.script_key(kShowEndUs + (i + 1) * 1'000'000, moves[i].key);
   display.script_key(kShowEndUs + 20'000'000, kEnter);
-  ASSERT_EQ(run_launcher(display, files, disk.dir.string()), 1);
+  ASSERT_EQ(run_launcher(display, pictures, disk.dir.string()), 1);
   int previous_row = 38;
   for (size_t i = 0; i < std::size(moves); ++i) {
     const auto* shown = frame_at(display, kShowEndUs + (i + 1) * 1'000'000);
@@ -215,7 +215,7 @@ TEST(Menu, PointerMovesAndWraps) {
 
 TEST(Menu, KeysAreReducedToTheirCharacterFirst) {
   const Disk disk = make_disk("keys");
-  const LauncherPictures files = load_disk(disk);
+  const LauncherPictures pictures = load_disk(disk);
   const struct {
     const char* name;
     std::vector<BiosKey> keys;
@@ -238,40 +238,40 @@ TEST(Menu, KeysAreReducedToTheirCharacterFirst) {
   for (const auto& c : cases) {
     HeadlessDisplay display;
     for (size_t i = 0; i < c.keys.size(); ++i) display.script_key(kShowEndUs + (i + 1) * 100'000, c.keys[i]);
-    EXPECT_EQ(run_launcher(display, files, disk.dir.string()), c.exit_code) << c.name;
+    EXPECT_EQ(run_launcher(display, pictures, disk.dir.string()), c.exit_code) << c.name;
   }
   std::filesystem::remove_all(disk.dir);
 }
 
 TEST(Menu, KeysTypedDuringTheShowAreTakenInOrder) {
   const Disk disk = make_disk("typeahead");
-  const LauncherPictures files = load_disk(disk);
+  const LauncherPictures pictures = load_disk(disk);
   HeadlessDisplay display;
   display.script_key(100'000, kDown);     // during the dissolve
   display.script_key(2'000'000, kDown);   // during the starbursts
   display.script_key(12'000'000, kEnter); // during the wipe
-  EXPECT_EQ(run_launcher(display, files, disk.dir.string()), 3);
+  EXPECT_EQ(run_launcher(display, pictures, disk.dir.string()), 3);
   EXPECT_EQ(display.now_us(), kShowEndUs);  // nothing waited for after the show
 
   HeadlessDisplay early_enter;
   early_enter.script_key(1'000'000, kEnter);
-  EXPECT_EQ(run_launcher(early_enter, files, disk.dir.string()), 1);
+  EXPECT_EQ(run_launcher(early_enter, pictures, disk.dir.string()), 1);
   EXPECT_EQ(early_enter.now_us(), kShowEndUs);
   std::filesystem::remove_all(disk.dir);
 }
 
 TEST(Show, EndsWithStatusZeroWhenTheDisplayCloses) {
   const Disk disk = make_disk("closed");
-  const LauncherPictures files = load_disk(disk);
+  const LauncherPictures pictures = load_disk(disk);
   for (int64_t close_us : {int64_t{10'000}, int64_t{5'000'000}, int64_t{13'000'000}, kShowEndUs + 1}) {
     HeadlessDisplay display;
     display.close_at(close_us);
     display.script_key(kShowEndUs + 10, kEnter);
-    EXPECT_EQ(run_launcher(display, files, disk.dir.string()), 0) << close_us;
+    EXPECT_EQ(run_launcher(display, pictures, disk.dir.string()), 0) << close_us;
     EXPECT_EQ(display.modes().back(), 3) << close_us;
   }
   HeadlessDisplay no_keys;  // nothing typed at all: the headless display reports closed
-  EXPECT_EQ(run_launcher(no_keys, files, disk.dir.string()), 0);
+  EXPECT_EQ(run_launcher(no_keys, pictures, disk.dir.string()), 0);
   std::filesystem::remove_all(disk.dir);
 }
 
@@ -299,7 +299,7 @@ TEST(Show, BrokenPicturesAreReportedBeforeTheShowAndTheShowGoesOn) {
 
 TEST(Menu, TypeAheadHoldsFifteenKeys) {
   const Disk disk = make_disk("typeahead-full");
-  const LauncherPictures files = load_disk(disk);
+  const LauncherPictures pictures = load_disk(disk);
   // Keys typed during the show, then Enter once the menu runs. Fifteen Downs
   // go round the five rows three times; a sixteenth is lost.
   const struct {
@@ -310,7 +310,7 @@ TEST(Menu, TypeAheadHoldsFifteenKeys) {
     HeadlessDisplay display;
     for (int i = 0; i < c.downs; ++i) display.script_key(1'000'000 + i * 1000, kDown);
     display.script_key(kShowEndUs + 1'000'000, kEnter);
-    EXPECT_EQ(run_launcher(display, files, disk.dir.string()), c.exit_code) << c.downs << " keys typed ahead";
+    EXPECT_EQ(run_launcher(display, pictures, disk.dir.string()), c.exit_code) << c.downs << " keys typed ahead";
   }
   std::filesystem::remove_all(disk.dir);
 }

@@ -230,8 +230,11 @@ TEST_F(Cprtool, DecodingTellsHowTheStreamEnded) {
     const ToolRun r = run("--raw decode '" + path("s.cpr") + "' '" + path("s.raw") + "'");
     EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
     EXPECT_EQ(r.out, c.printed) << c.what;
-    if (c.message.empty()) EXPECT_EQ(r.err, "") << c.what;
-    else EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << "\n" << r.err;
+    if (c.message.empty()) {
+      EXPECT_EQ(r.err, "") << c.what;
+    } else {
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << "\n" << r.err;
+    }
     // The part decoded is written out in every case.
     EXPECT_EQ(read_bytes(path("s.raw")).size(), 16384u) << c.what;
   }
@@ -325,8 +328,11 @@ TEST_F(Cprtool, AFailedWriteLeavesTheOldOutputAsItWas) {
       const ToolRun r = run(args, c.limits);
       EXPECT_EQ(r.status, 1) << c.what << ": " << args;
       EXPECT_EQ(r.err, "cprtool: cannot write " + path(target) + ": " + c.reason + "\n") << c.what;
-      if (std::filesystem::is_regular_file(path(target))) EXPECT_EQ(read_bytes(path(target)), good) << c.what;
-      else EXPECT_TRUE(std::filesystem::is_empty(path(target))) << c.what;
+      if (std::filesystem::is_regular_file(path(target))) {
+        EXPECT_EQ(read_bytes(path(target)), good) << c.what;
+      } else {
+        EXPECT_TRUE(std::filesystem::is_empty(path(target))) << c.what;
+      }
       // No temporary file is left beside it.
       EXPECT_EQ(names_in(path(c.folder)), before) << c.what;
     }
