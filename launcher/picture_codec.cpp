@@ -32,9 +32,9 @@ constexpr int kBlocks = kLineBytes / kBlock * kBlockRows;
 // read 8 bytes past the last column.
 constexpr int kColumnSpare = 64;
 using ColumnBytes = std::array<uint8_t, kPictureBytes + kColumnSpare>;
-// The fast codes read at most 1 + 32 stream bytes (a short literal as four
-// words) or 2 + 15 + 8 (a pattern's last word), and may write up to a
-// pattern fill's first six words ahead in the picture.
+// The fast path reads at most 1 + 32 stream bytes from a code's start (a
+// short literal as four words; a repeat's pattern ends by byte 17), and
+// stores at most 48 bytes past a fill's start or 32 past a literal's.
 constexpr size_t kFastStreamRoom = 40;
 constexpr int kFastPictureRoom = 64;
 
