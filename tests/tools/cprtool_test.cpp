@@ -57,17 +57,36 @@ class Cprtool : public ::testing::Test {
 
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
+  // Whether the folder refuses a new file under the limits (it may not,
+  // where the test runs as root and cannot give up the capabilities).
+  static bool folder_refuses_files(const std::string& folder, const Limits& limits) {
+    const pid_t child = fork();
+    if (child == 0) {
+      apply(limits);
+      execl("/bin/sh", "sh", "-c", ("touch '" + folder + "/probe' 2>/dev/null").c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int raw = 0;
+    waitpid(child, &raw, 0);
+    return WIFEXITED(raw) && WEXITSTATUS(raw) != 0;
+  }
+
+  // In a child, before it runs the program.
+  static void apply(const Limits& limits) {
+    if (limits.permissions_apply) {
+      for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+        prctl(PR_CAPBSET_DROP, capability, 0, 0, 0);
+    }
+    const rlimit file_size{limits.file_size, limits.file_size};
+    setrlimit(RLIMIT_FSIZE, &file_size);
+  }
+
   ToolRun run(const std::string& args, const Limits& limits = {}) const {
     const std::string command =
         "'" + kCprtool + "' " + args + " >'" + path("stdout") + "' 2>'" + path("stderr") + "'";
     const pid_t child = fork();
     if (child == 0) {
-      if (limits.permissions_apply) {
-        for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-          prctl(PR_CAPBSET_DROP, capability, 0, 0, 0);
-      }
-      const rlimit file_size{limits.file_size, limits.file_size};
-      setrlimit(RLIMIT_FSIZE, &file_size);
+      apply(limits);
       execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -316,10 +335,16 @@ TEST_F(Cprtool, AFailedWriteLeavesTheOldOutputAsItWas) {
   };
   const Case cases[] = {
       {"a file-size limit", "limited", {4096, false}, "File too large"},
-      {"a read-only folder", "ro", {RLIM_INFINITY, true}, "Permission denied"},
       {"a folder as the target", "as-folder", {}, "Is a directory"},
+      // Last, as it may not be possible here.
+      {"a read-only folder", "ro", {RLIM_INFINITY, true}, "Permission denied"},
   };
   for (const Case& c : cases) {
+    if (c.limits.permissions_apply && !folder_refuses_files(path(c.folder), c.limits)) {
+      chmod(path("ro").c_str(), 0755);
+      GTEST_SKIP() << c.what << " cannot be made here: running as root, the test could not give up the "
+                   << "capabilities that override a folder's permissions";
+    }
     const std::set<std::string> before = names_in(path(c.folder));
     for (const std::string& target : {c.folder + "/old.cpr", c.folder + "/old.png"}) {
       const bool png = target.ends_with(".png");
