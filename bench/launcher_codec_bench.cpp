@@ -26,8 +26,9 @@ std::string data_dir() {
 std::optional<std::vector<uint8_t>> load_picture_or_skip(benchmark::State& state) {
   const char* name = kPictures[state.range(0)];
   state.SetLabel(name);
-  auto stream = load_file(data_dir() + "/" + name);
-  if (!stream) state.SkipWithError(("no " + data_dir() + "/" + name + ": run from the repository root").c_str());
+  std::string error;
+  auto stream = load_file(data_dir() + "/" + name, error);
+  if (!stream) state.SkipWithError((error + ": run from the repository root").c_str());
   return stream;
 }
 
@@ -45,7 +46,6 @@ BENCHMARK(BM_memcpy_16000);
 void BM_uncompress(benchmark::State& state) {
   const auto stream = load_picture_or_skip(state);
   if (!stream) return;
-  build_screen_tables();
   PictureBuffer picture(kPictureBufferBytes, 0);
   for (auto _ : state) {
     benchmark::DoNotOptimize(uncompress(*stream, picture.data()));
@@ -59,16 +59,15 @@ BENCHMARK(BM_uncompress)->DenseRange(0, 2);
 void BM_compress(benchmark::State& state) {
   const auto stream = load_picture_or_skip(state);
   if (!stream) return;
-  build_screen_tables();
   PictureBuffer picture(kPictureBufferBytes, 0);
   uncompress(*stream, picture.data());
-  std::vector<uint8_t> out(kCompressOutputBytes);
-  int length = 0;
+  size_t length = 0;
   for (auto _ : state) {
-    length = compress(picture.data(), out.data(), 15);
+    const Compressed compressed = compress(picture.data(), 15);
+    length = compressed.stream.size();
     benchmark::DoNotOptimize(length);
   }
-  state.counters["stream_bytes"] = length;
+  state.counters["stream_bytes"] = static_cast<double>(length);
 }
 BENCHMARK(BM_compress)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 

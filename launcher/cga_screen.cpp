@@ -1,13 +1,5 @@
 #include "launcher/cga_screen.h"
 
-std::array<uint16_t, 200> line_offset{};
-
-void build_screen_tables() {
-  for (int y = 0; y < kScreenHeightLines; ++y) {
-    line_offset[y] = static_cast<uint16_t>((y / 2) * kLineBytes + (y % 2) * kOddBankOffset);
-  }
-}
-
 CgaMemory& screen_memory() {
   static CgaMemory memory{};
   return memory;
@@ -53,8 +45,8 @@ bool blit(const uint8_t* source, uint8_t* destination, int sx, int sy, int dx, i
   if (source == nullptr) source = screen_memory().data();
   if (destination == nullptr) destination = screen_memory().data();
 
-  int source_offset = (sy / 2) * kLineBytes + (sy % 2) * kOddBankOffset + sx / 4;
-  int destination_offset = (dy / 2) * kLineBytes + (dy % 2) * kOddBankOffset + dx / 4;
+  int source_offset = line_address(sy) + sx / 4;
+  int destination_offset = line_address(dy) + dx / 4;
   // Second line of a pair: into the odd bank from an even line, back to the
   // even bank one row down from an odd line.
   const int source_step = (sy % 2 == 0) ? kOddBankOffset : kLineBytes - kOddBankOffset;

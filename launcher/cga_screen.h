@@ -1,6 +1,5 @@
-// The CGA screen as the launcher sees it: 16 KB of memory in two banks
-// (even lines from 0, odd lines from 0x2000, 80 bytes a line, four pixels a
-// byte), the table of line starts, the mode and palette calls, and the blit.
+// The CGA screen as the launcher sees it: its 16 KB of memory (laid out as
+// screen_layout.h says), the mode and palette calls, and the blit.
 #pragma once
 
 #include <array>
@@ -8,18 +7,9 @@
 #include <vector>
 
 #include "launcher/display.h"
+#include "launcher/screen_layout.h"
 
-constexpr int kPictureBufferBytes = 16392;  // 16384 + 8 spare zero bytes
 using PictureBuffer = std::vector<uint8_t>;  // kPictureBufferBytes, zero-filled
-
-constexpr int kScreenWidthPixels = 320;
-constexpr int kScreenHeightLines = 200;
-constexpr int kLineBytes = 80;
-constexpr int kOddBankOffset = 0x2000;
-
-// Start of each of the 200 lines in a picture or the screen memory.
-extern std::array<uint16_t, 200> line_offset;
-void build_screen_tables();
 
 // The program's screen memory.
 CgaMemory& screen_memory();

@@ -9,14 +9,16 @@
 #include <deque>
 #include <optional>
 
-constexpr int kCgaMemoryBytes = 16384;
+#include "launcher/screen_layout.h"
+
 using CgaMemory = std::array<uint8_t, kCgaMemoryBytes>;
 
 // A BIOS key: scan code in the high byte, character code in the low byte.
 using BiosKey = uint16_t;
 constexpr BiosKey bios_key(uint8_t scan, uint8_t ch) { return static_cast<BiosKey>(scan << 8 | ch); }
 
-// The keyboard buffer: keys typed ahead wait here in order until read.
+// The keyboard buffer: keys typed ahead wait here in order until read. It
+// holds what the PC's held, 15 keys; keys typed while it is full are lost.
 class KeyBuffer {
  public:
   void push(BiosKey key) {
@@ -31,8 +33,7 @@ class KeyBuffer {
   void clear() { keys_.clear(); }
 
  private:
-  // Larger than the PC's 15 keys: nothing typed ahead is lost in practice.
-  static constexpr size_t kCapacity = 256;
+  static constexpr size_t kCapacity = 15;
   std::deque<BiosKey> keys_;
 };
 

@@ -1,7 +1,6 @@
 #include "launcher/launcher_run.h"
 
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
 
 #include "launcher/cga_screen.h"
@@ -57,34 +56,34 @@ int reduce_key(BiosKey key) {
 
 }  // namespace
 
-std::optional<LauncherFiles> load_launcher_files(const std::string& dir, std::string& error) {
-  LauncherFiles files;
-  const std::pair<const char*, std::vector<uint8_t>*> wanted[] = {
-      {"emblem.cpr", &files.emblem}, {"starburs.cpr", &files.starburst}, {"sports.cpr", &files.sports}};
-  for (const auto& [name, into] : wanted) {
+std::optional<LauncherPictures> load_launcher_pictures(const std::string& dir, std::string& error) {
+  std::vector<uint8_t> streams[3];
+  const char* const names[3] = {"emblem.cpr", "starburs.cpr", "sports.cpr"};
+  for (int i = 0; i < 3; ++i) {
     // Deviation: A missing picture is reported
-    // The PC went on with whatever memory it had; we name the missing file.
-    errno = 0;
-    auto data = load_file(file_path(dir, name));
-    if (!data) {
-      const int reason = errno;
-      error = std::string("cannot read ") + file_path(dir, name) + ": " +
-              (reason != 0 ? std::strerror(reason) : "read failed");
-      return std::nullopt;
-    }
-    *into = std::move(*data);
+    // The PC went on with whatever memory it had; we name the file and why.
+    auto data = load_file(file_path(dir, names[i]), error);
+    if (!data) return std::nullopt;
+    streams[i] = std::move(*data);
   }
-  return files;
+  LauncherPictures pictures;
+  std::vector<uint8_t>* const into[3] = {&pictures.emblem, &pictures.sheet, &pictures.menu};
+  for (int i = 0; i < 3; ++i) {
+    into[i]->assign(kPictureBufferBytes, 0);
+    const std::string message = decode_message(uncompress(streams[i], into[i]->data()));
+    if (!message.empty()) {
+      std::fputs(message.c_str(), stdout);
+      std::fflush(stdout);
+    }
+  }
+  return pictures;
 }
 
-int run_launcher(Display& display, const LauncherFiles& files, const std::string& dir) {
-  build_screen_tables();
-  PictureBuffer emblem(kPictureBufferBytes, 0), sheet(kPictureBufferBytes, 0), menu(kPictureBufferBytes, 0);
+int run_launcher(Display& display, const LauncherPictures& pictures, const std::string& dir) {
+  const uint8_t* const emblem = pictures.emblem.data();
+  const uint8_t* const sheet = pictures.sheet.data();
+  const uint8_t* const menu = pictures.menu.data();
   DissolveOrder order{};
-  // Everything is decoded before the screen changes, so drawing never waits.
-  uncompress(files.emblem, emblem.data());
-  uncompress(files.starburst, sheet.data());
-  uncompress(files.sports, menu.data());
 
   set_video_mode(display, 4);
   select_palette(display, 1);
@@ -107,7 +106,7 @@ int run_launcher(Display& display, const LauncherFiles& files, const std::string
   };
 
   for (const DissolvePortion& portion : kDissolvePortions) {
-    if (!dissolve(display, emblem.data(), order, portion.first, portion.last)) return finish(0);
+    if (!dissolve(display, emblem, order, portion.first, portion.last)) return finish(0);
     deadline_us += (portion.last - portion.first + 1) * kDissolveCellUs;
     if (portion.wait_after && !wait_us(kDissolvePauseUs)) return finish(0);
   }
@@ -115,23 +114,23 @@ int run_launcher(Display& display, const LauncherFiles& files, const std::string
   for (int pass = 0; pass < kStarburstPasses; ++pass) {
     for (const StarburstStep& step : kStarburstSteps) {
       for (int frame = 0; frame < step.frames; ++frame) {
-        blit(sheet.data(), nullptr, step.first_sheet_x + 24 * frame, step.sheet_y, step.screen_x,
+        blit(sheet, nullptr, step.first_sheet_x + 24 * frame, step.sheet_y, step.screen_x,
              step.screen_y, kFrameWidthBytes, kFrameHeightLines);
         if (step.wait_after && !wait_us(kFrameWaitUs)) return finish(0);
       }
     }
   }
 
-  if (!wipe_up(display, menu.data(), kWipeLineWaitMs)) return finish(0);
+  if (!wipe_up(display, menu, kWipeLineWaitMs)) return finish(0);
 
   int row_y = kFirstRowY;
   auto draw_pointer = [&] {
-    blit(sheet.data(), nullptr, kPointerSheetX, kPointerSheetY, kPointerX, row_y, kPointerWidthBytes,
+    blit(sheet, nullptr, kPointerSheetX, kPointerSheetY, kPointerX, row_y, kPointerWidthBytes,
          kPointerHeightLines);
   };
   // Erasing copies the sheet's patch, not the menu picture, as the disk did.
   auto erase_pointer = [&] {
-    blit(sheet.data(), nullptr, kEraserSheetX, kEraserSheetY, kPointerX, row_y, kPointerWidthBytes,
+    blit(sheet, nullptr, kEraserSheetX, kEraserSheetY, kPointerX, row_y, kPointerWidthBytes,
          kPointerHeightLines);
   };
   draw_pointer();

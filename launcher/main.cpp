@@ -36,8 +36,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   const std::string dir = *found;
-  const auto files = load_launcher_files(dir, error);
-  if (!files) {
+  // Decoded before any display opens: a bad picture's message comes first.
+  const auto pictures = load_launcher_pictures(dir, error);
+  if (!pictures) {
     std::fprintf(stderr, "launcher: %s\n", error.c_str());
     return 0;
   }
@@ -47,5 +48,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "launcher: %s\n", why_not.c_str());
     return 0;
   }
-  return run_launcher(*display, *files, dir);
+  return run_launcher(*display, *pictures, dir);
 }

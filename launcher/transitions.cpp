@@ -1,19 +1,18 @@
 #include "launcher/transitions.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "launcher/cga_screen.h"
+#include "launcher/file_io.h"
 
 bool load_dissolve_order(const std::string& path, DissolveOrder& table) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
   // Up to 8000 little-endian entries; a short file fills only its first ones.
-  uint8_t bytes[2 * 8000];
-  const size_t got = std::fread(bytes, 1, sizeof bytes, file);
-  std::fclose(file);
-  for (size_t i = 0; i < got / 2; ++i) {
-    table[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+  // What is not a plain file (a pipe would never end) counts as missing.
+  std::string error;
+  const auto bytes = read_file_start(path, 2 * table.size(), error);
+  if (!bytes) return false;
+  for (size_t i = 0; i < bytes->size() / 2; ++i) {
+    table[i] = static_cast<uint16_t>((*bytes)[2 * i] | (*bytes)[2 * i + 1] << 8);
   }
   return true;
 }

@@ -16,7 +16,7 @@ constexpr int64_t kDissolveCellUs = 40;
 // Cells copied between two waits of the dissolve.
 constexpr int kDissolveBatchCells = 40;
 
-// False: not opened, table unchanged.
+// False: not opened (or not a plain file), table unchanged.
 bool load_dissolve_order(const std::string& path, DissolveOrder& table);
 // Copies the cells of table[first..last] from picture to the screen memory,
 // paced; false when the display closed.

@@ -4,25 +4,21 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace {
-constexpr int kBufferBytes = 16392;
-}
-
-int picture_line_offset(int y) { return (y / 2) * 80 + (y % 2) * 8192; }
+#include "launcher/screen_layout.h"
 
 uint8_t picture_pixel(const uint8_t* picture, int x, int y) {
-  const uint8_t byte = picture[picture_line_offset(y) + x / 4];
+  const uint8_t byte = picture[line_address(y) + x / 4];
   return (byte >> (6 - 2 * (x % 4))) & 3;
 }
 
 void set_picture_pixel(uint8_t* picture, int x, int y, uint8_t colour) {
-  uint8_t& byte = picture[picture_line_offset(y) + x / 4];
+  uint8_t& byte = picture[line_address(y) + x / 4];
   const int shift = 6 - 2 * (x % 4);
   byte = static_cast<uint8_t>((byte & ~(3 << shift)) | ((colour & 3) << shift));
 }
 
 std::vector<uint8_t> picture_from_canvas(const Canvas& canvas) {
-  std::vector<uint8_t> picture(kBufferBytes, 0);
+  std::vector<uint8_t> picture(kPictureBufferBytes, 0);
   for (int y = 0; y < kCanvasHeight; ++y)
     for (int x = 0; x < kCanvasWidth; ++x) set_picture_pixel(picture.data(), x, y, canvas.at(x, y));
   return picture;

@@ -23,8 +23,6 @@ struct Canvas {
   }
 };
 
-// Offset of line y in a picture buffer: even lines in the first bank, odd in the second.
-int picture_line_offset(int y);
 // The colour of pixel (x, y) in a picture buffer; leftmost pixel of a byte in the top bits.
 uint8_t picture_pixel(const uint8_t* picture, int x, int y);
 void set_picture_pixel(uint8_t* picture, int x, int y, uint8_t colour);

@@ -1,31 +1,35 @@
 // Draws the launcher's three pictures, compresses them and writes them with
 // the dissolve order into the folder given: make_data OUTDIR.
+#include <csignal>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "launcher/cga_screen.h"
 #include "launcher/picture_codec.h"
 #include "tools/artwork.h"
 #include "tools/canvas.h"
 
 namespace {
 
-bool write_picture(const std::string& path, const Canvas& canvas) {
-  const std::vector<uint8_t> picture = picture_from_canvas(canvas);
-  std::vector<uint8_t> stream(kCompressOutputBytes);
-  const int length = compress(picture.data(), stream.data(), 15);
-  if (!save_file(path, stream.data(), static_cast<size_t>(length))) {
-    std::fprintf(stderr, "make_data: cannot write %s\n", path.c_str());
+bool write_file(const std::string& path, std::span<const uint8_t> bytes) {
+  std::string error;
+  if (!save_file(path, bytes, error)) {
+    std::fprintf(stderr, "make_data: %s\n", error.c_str());
     return false;
   }
   return true;
 }
 
+bool write_picture(const std::string& path, const Canvas& canvas) {
+  const std::vector<uint8_t> picture = picture_from_canvas(canvas);
+  return write_file(path, compress(picture.data(), 15).stream);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  build_screen_tables();  // the codec walks pictures through the line table
+  std::signal(SIGXFSZ, SIG_IGN);  // past a file-size limit: an error, the old file kept
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_data OUTDIR\n");
     return 2;
@@ -42,9 +46,6 @@ int main(int argc, char** argv) {
     bytes.push_back(static_cast<uint8_t>(v & 0xFF));  // little-endian, as the PC read it
     bytes.push_back(static_cast<uint8_t>(v >> 8));
   }
-  if (!save_file(dir + "rnd.dat", bytes.data(), bytes.size())) {
-    std::fprintf(stderr, "make_data: cannot write %srnd.dat\n", dir.c_str());
-    ok = false;
-  }
+  ok = write_file(dir + "rnd.dat", bytes) && ok;
   return ok ? 0 : 1;
 }

@@ -5,14 +5,12 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "launcher/file_io.h"
+#include "launcher/screen_layout.h"
 #include "tools/canvas.h"
 
 namespace {
-
-constexpr int kPictureBytes = 16392;
 
 struct ErrorSink {
   char message[256];
@@ -92,7 +90,7 @@ std::optional<std::vector<uint8_t>> read_picture_png_bytes(const uint8_t* data, 
     error = sink.message;
     return std::nullopt;
   }
-  std::vector<uint8_t> picture(kPictureBytes, 0);
+  std::vector<uint8_t> picture(kPictureBufferBytes, 0);
   for (int y = 0; y < kCanvasHeight; ++y)
     for (int x = 0; x < kCanvasWidth; ++x) {
       const uint8_t* p = &rgb[(y * kCanvasWidth + x) * 3];
@@ -112,24 +110,22 @@ std::optional<std::vector<uint8_t>> read_picture_png_bytes(const uint8_t* data, 
 }
 
 std::optional<std::vector<uint8_t>> read_picture_png(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
-    return std::nullopt;
-  }
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = "cannot read " + path;
-    return std::nullopt;
-  }
-  auto picture = read_picture_png_bytes(bytes.data(), bytes.size(), error);
+  const auto bytes = read_whole_file(path, kLongestInputFile, error);
+  if (!bytes) return std::nullopt;
+  auto picture = read_picture_png_bytes(bytes->data(), bytes->size(), error);
   if (!picture) error = path + ": " + error;
   return picture;
 }
 
 namespace {
 
-bool encode_png(std::FILE* file, const uint8_t* indices, ErrorSink* sink) {
+void write_to_memory(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+void flush_nothing(png_structp) {}
+
+bool encode_png(std::vector<uint8_t>* out, const uint8_t* indices, ErrorSink* sink) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, sink, on_png_error, on_png_warning);
   if (!png) {
     std::snprintf(sink->message, sizeof sink->message, "out of memory");
@@ -140,7 +136,7 @@ bool encode_png(std::FILE* file, const uint8_t* indices, ErrorSink* sink) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, out, write_to_memory, flush_nothing);
   png_set_IHDR(png, info, kCanvasWidth, kCanvasHeight, 2, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[4];
@@ -165,15 +161,11 @@ bool write_picture_png(const std::string& path, const uint8_t* picture, std::str
   std::vector<uint8_t> indices(kCanvasWidth * kCanvasHeight);
   for (int y = 0; y < kCanvasHeight; ++y)
     for (int x = 0; x < kCanvasWidth; ++x) indices[y * kCanvasWidth + x] = picture_pixel(picture, x, y);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    error = "cannot create " + path;
+  std::vector<uint8_t> file;
+  ErrorSink sink{};
+  if (!encode_png(&file, indices.data(), &sink)) {
+    error = "cannot write " + path + ": " + sink.message;
     return false;
   }
-  ErrorSink sink{};
-  const bool ok = encode_png(file, indices.data(), &sink);
-  const bool closed = std::fclose(file) == 0;
-  if (!ok) error = path + ": " + sink.message;
-  else if (!closed) error = "cannot write " + path;
-  return ok && closed;
+  return replace_file(path, file.data(), file.size(), error);
 }

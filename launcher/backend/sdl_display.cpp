@@ -271,7 +271,7 @@ std::array<uint32_t, 4> cga_colours(int palette) {
 void cga_to_pixels(const CgaMemory& memory, const std::array<uint32_t, 4>& colours,
                    uint32_t* pixels, int pitch_pixels) {
   for (int y = 0; y < kCgaHeightLines; ++y) {
-    const uint8_t* line = memory.data() + (y / 2) * 80 + (y % 2) * 0x2000;
+    const uint8_t* line = memory.data() + line_address(y);
     uint32_t* out = pixels + static_cast<ptrdiff_t>(y) * pitch_pixels;
     for (int b = 0; b < 80; ++b) {
       uint8_t v = line[b];

@@ -29,7 +29,7 @@ struct SubCell {
 }  // namespace
 
 int pixel_at(const CgaMemory& memory, int x, int y) {
-  const uint8_t byte = memory[(y / 2) * 80 + (y % 2) * 0x2000 + x / 4];
+  const uint8_t byte = memory[line_address(y) + x / 4];
   return byte >> (6 - 2 * (x % 4)) & 3;
 }
 

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "launcher/cga_screen.h"
 #include "launcher/transitions.h"
 
@@ -30,6 +33,14 @@ class InstantDisplay : public Display {
   int64_t now_us_ = 0;
 };
 
+// A file of this process's own, in memory, so that fuzzing workers side by
+// side never write into each other's and nothing is left behind.
+int order_file() {
+  static const int fd = memfd_create("rnd.dat", 0);
+  if (fd < 0) __builtin_trap();
+  return fd;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -40,11 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     data += 4;
     size -= 4;
   }
-  const std::string path = "dissolve_order_fuzz_rnd.dat";
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return 0;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  const int fd = order_file();
+  if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) __builtin_trap();
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
 
   DissolveOrder table{};
   if (!load_dissolve_order(path, table)) __builtin_trap();

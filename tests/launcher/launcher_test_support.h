@@ -12,7 +12,7 @@
 
 #include "launcher/cga_screen.h"
 
-inline int layout_offset(int byte_column, int y) { return (y / 2) * 80 + (y % 2) * 8192 + byte_column; }
+inline int layout_offset(int byte_column, int y) { return line_address(y) + byte_column; }
 
 inline int pixel_of(const uint8_t* picture, int x, int y) {
   return picture[layout_offset(x / 4, y)] >> (6 - 2 * (x % 4)) & 3;
@@ -23,9 +23,6 @@ inline void set_pixel(uint8_t* picture, int x, int y, int colour) {
   const int shift = 6 - 2 * (x % 4);
   byte = static_cast<uint8_t>((byte & ~(3 << shift)) | (colour << shift));
 }
-
-// Stream position (column order) to buffer offset.
-inline int stream_offset(int position) { return layout_offset(position / 200, position % 200); }
 
 inline PictureBuffer blank_picture() { return PictureBuffer(kPictureBufferBytes, 0); }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <numeric>
 
 #include "launcher/cga_screen.h"
@@ -62,14 +65,16 @@ struct Disk {
   DissolveOrder order;
 };
 
-void save_picture(const std::filesystem::path& path, const PictureBuffer& picture) {
-  std::vector<uint8_t> out(kCompressOutputBytes);
-  const int length = compress(picture.data(), out.data(), 15);
-  ASSERT_TRUE(save_file(path.string(), out.data(), length));
+void save_bytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::string error;
+  ASSERT_TRUE(save_file(path.string(), bytes, error)) << error;
 }
 
-Disk make_disk(const std::string& name, bool with_order = true) {
-  build_screen_tables();
+void save_picture(const std::filesystem::path& path, const PictureBuffer& picture) {
+  save_bytes(path, compress(picture.data(), 15).stream);
+}
+
+Disk make_disk(const std::string& name) {
   Disk disk{scratch_dir(name), random_picture(31, 1, 255), make_sheet(), random_picture(32, 0, 255), {}};
   // The menu leaves colour 0 around the pointer's column so the eraser shows.
   save_picture(disk.dir / "emblem.cpr", disk.emblem);
@@ -77,22 +82,20 @@ Disk make_disk(const std::string& name, bool with_order = true) {
   save_picture(disk.dir / "sports.cpr", disk.menu);
   std::iota(disk.order.begin(), disk.order.end(), 0);
   std::shuffle(disk.order.begin(), disk.order.end(), std::mt19937(5));
-  if (with_order) {
-    std::vector<uint8_t> bytes;
-    for (uint16_t e : disk.order) {
-      bytes.push_back(static_cast<uint8_t>(e & 0xFF));
-      bytes.push_back(static_cast<uint8_t>(e >> 8));
-    }
-    save_file((disk.dir / "rnd.dat").string(), bytes.data(), bytes.size());
+  std::vector<uint8_t> bytes;
+  for (uint16_t e : disk.order) {
+    bytes.push_back(static_cast<uint8_t>(e & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(e >> 8));
   }
+  save_bytes(disk.dir / "rnd.dat", bytes);
   return disk;
 }
 
-LauncherFiles load_disk(const Disk& disk) {
+LauncherPictures load_disk(const Disk& disk) {
   std::string error;
-  auto files = load_launcher_files(disk.dir.string(), error);
-  EXPECT_TRUE(files) << error;
-  return files ? *files : LauncherFiles{};
+  auto pictures = load_launcher_pictures(disk.dir.string(), error);
+  EXPECT_TRUE(pictures) << error;
+  return pictures ? *pictures : LauncherPictures{};
 }
 
 const HeadlessDisplay::Frame* frame_at(const HeadlessDisplay& display, int64_t time_us) {
@@ -188,7 +191,7 @@ TEST(Show, TakesItsNominalTime) {
 
 TEST(Menu, PointerMovesAndWraps) {
   const Disk disk = make_disk("pointer");
-  const LauncherFiles files = load_disk(disk);
+  const LauncherPictures pictures = load_disk(disk);
   const struct {
     BiosKey key;
     int row_after;
@@ -197,7 +200,7 @@ TEST(Menu, PointerMovesAndWraps) {
   HeadlessDisplay display;
   for (size_t i = 0; i < std::size(moves); ++i) display.script_key(kShowEndUs + (i + 1) * 1'000'000, moves[i].key);
   display.script_key(kShowEndUs + 20'000'000, kEnter);
-  ASSERT_EQ(run_launcher(display, files, disk.dir.string()), 1);
+  ASSERT_EQ(run_launcher(display, pictures, disk.dir.string()), 1);
   int previous_row = 38;
   for (size_t i = 0; i < std::size(moves); ++i) {
     const auto* shown = frame_at(display, kShowEndUs + (i + 1) * 1'000'000);
@@ -212,7 +215,7 @@ TEST(Menu, PointerMovesAndWraps) {
 
 TEST(Menu, KeysAreReducedToTheirCharacterFirst) {
   const Disk disk = make_disk("keys");
-  const LauncherFiles files = load_disk(disk);
+  const LauncherPictures pictures = load_disk(disk);
   const struct {
     const char* name;
     std::vector<BiosKey> keys;
@@ -235,90 +238,157 @@ TEST(Menu, KeysAreReducedToTheirCharacterFirst) {
   for (const auto& c : cases) {
     HeadlessDisplay display;
     for (size_t i = 0; i < c.keys.size(); ++i) display.script_key(kShowEndUs + (i + 1) * 100'000, c.keys[i]);
-    EXPECT_EQ(run_launcher(display, files, disk.dir.string()), c.exit_code) << c.name;
+    EXPECT_EQ(run_launcher(display, pictures, disk.dir.string()), c.exit_code) << c.name;
   }
   std::filesystem::remove_all(disk.dir);
 }
 
 TEST(Menu, KeysTypedDuringTheShowAreTakenInOrder) {
   const Disk disk = make_disk("typeahead");
-  const LauncherFiles files = load_disk(disk);
+  const LauncherPictures pictures = load_disk(disk);
   HeadlessDisplay display;
   display.script_key(100'000, kDown);     // during the dissolve
   display.script_key(2'000'000, kDown);   // during the starbursts
   display.script_key(12'000'000, kEnter); // during the wipe
-  EXPECT_EQ(run_launcher(display, files, disk.dir.string()), 3);
+  EXPECT_EQ(run_launcher(display, pictures, disk.dir.string()), 3);
   EXPECT_EQ(display.now_us(), kShowEndUs);  // nothing waited for after the show
 
   HeadlessDisplay early_enter;
   early_enter.script_key(1'000'000, kEnter);
-  EXPECT_EQ(run_launcher(early_enter, files, disk.dir.string()), 1);
+  EXPECT_EQ(run_launcher(early_enter, pictures, disk.dir.string()), 1);
   EXPECT_EQ(early_enter.now_us(), kShowEndUs);
   std::filesystem::remove_all(disk.dir);
 }
 
 TEST(Show, EndsWithStatusZeroWhenTheDisplayCloses) {
   const Disk disk = make_disk("closed");
-  const LauncherFiles files = load_disk(disk);
+  const LauncherPictures pictures = load_disk(disk);
   for (int64_t close_us : {int64_t{10'000}, int64_t{5'000'000}, int64_t{13'000'000}, kShowEndUs + 1}) {
     HeadlessDisplay display;
     display.close_at(close_us);
     display.script_key(kShowEndUs + 10, kEnter);
-    EXPECT_EQ(run_launcher(display, files, disk.dir.string()), 0) << close_us;
+    EXPECT_EQ(run_launcher(display, pictures, disk.dir.string()), 0) << close_us;
     EXPECT_EQ(display.modes().back(), 3) << close_us;
   }
   HeadlessDisplay no_keys;  // nothing typed at all: the headless display reports closed
-  EXPECT_EQ(run_launcher(no_keys, files, disk.dir.string()), 0);
+  EXPECT_EQ(run_launcher(no_keys, pictures, disk.dir.string()), 0);
   std::filesystem::remove_all(disk.dir);
 }
 
-TEST(Show, WithoutTheOrderFileOnlyTheFirstCellAppears) {
-  const Disk disk = make_disk("no-order", false);
-  HeadlessDisplay display;
-  display.script_key(0, kDown);
-  display.script_key(0, kEnter);
-  ASSERT_EQ(run_launcher(display, load_disk(disk), disk.dir.string()), 2);
-  CgaMemory expected{};
-  expected[0] = disk.emblem[0];
-  expected[8192] = disk.emblem[8192];
-  // Before the first starburst frame is drawn over it.
-  const auto* before = frame_before(display, kDissolveEndUs);
-  ASSERT_NE(before, nullptr);
-  EXPECT_EQ(before->memory, expected);
-  std::filesystem::remove_all(disk.dir);
-}
-
-TEST(Show, ABrokenPictureIsReportedAndTheShowGoesOn) {
+TEST(Show, BrokenPicturesAreReportedBeforeTheShowAndTheShowGoesOn) {
   Disk disk = make_disk("broken");
-  const std::vector<uint8_t> broken = {0xC1, 0x55, 0x20};
-  ASSERT_TRUE(save_file((disk.dir / "sports.cpr").string(), broken.data(), broken.size()));
+  save_bytes(disk.dir / "emblem.cpr", {0xC1, 0x55, 0x20});
+  save_bytes(disk.dir / "sports.cpr", {0xC2, 0x66, 0x77, 0xE0});
+  // The messages come while the pictures are loaded, in their order, before
+  // any display exists; the show itself prints nothing.
+  ::testing::internal::CaptureStdout();
+  const LauncherPictures pictures = load_disk(disk);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "UNCOMPRESS: Illegal data format count = 1\nUNCOMPRESS: Illegal data format count = 2\n");
   HeadlessDisplay display;
   display.script_key(0, kEnter);
   ::testing::internal::CaptureStdout();
-  const int code = run_launcher(display, load_disk(disk), disk.dir.string());
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "UNCOMPRESS: Illegal data format count = 1\n");
-  EXPECT_EQ(code, 1);
-  EXPECT_EQ(display.frames().back().memory[0], 0x55);
-  EXPECT_EQ(display.frames().back().memory[8192], 0);
+  EXPECT_EQ(run_launcher(display, pictures, disk.dir.string()), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  // What was decoded is kept, the rest is colour 0.
+  EXPECT_EQ(display.frames().back().memory[0], 0x66);
+  EXPECT_EQ(display.frames().back().memory[8192], 0x77);
+  EXPECT_EQ(display.frames().back().memory[80], 0);
   std::filesystem::remove_all(disk.dir);
 }
 
-TEST(Files, AMissingPictureIsNamed) {
+TEST(Menu, TypeAheadHoldsFifteenKeys) {
+  const Disk disk = make_disk("typeahead-full");
+  const LauncherPictures pictures = load_disk(disk);
+  // Keys typed during the show, then Enter once the menu runs. Fifteen Downs
+  // go round the five rows three times; a sixteenth is lost.
+  const struct {
+    int downs;
+    int exit_code;
+  } cases[] = {{14, 5}, {15, 1}, {16, 1}, {20, 1}};
+  for (const auto& c : cases) {
+    HeadlessDisplay display;
+    for (int i = 0; i < c.downs; ++i) display.script_key(1'000'000 + i * 1000, kDown);
+    display.script_key(kShowEndUs + 1'000'000, kEnter);
+    EXPECT_EQ(run_launcher(display, pictures, disk.dir.string()), c.exit_code) << c.downs << " keys typed ahead";
+  }
+  std::filesystem::remove_all(disk.dir);
+}
+
+// The data files as something other than a plain file: refused with the
+// reason, without waiting on a pipe or reading a device without end.
+enum class FileKind { kMissing, kFolder, kPipe, kEndlessDevice, kTooLong };
+
+void make_file_of_kind(const std::filesystem::path& path, FileKind kind) {
+  std::filesystem::remove(path);
+  switch (kind) {
+    case FileKind::kMissing:
+      break;
+    case FileKind::kFolder:
+      std::filesystem::create_directory(path);
+      break;
+    case FileKind::kPipe:
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+      break;
+    case FileKind::kEndlessDevice:
+      std::filesystem::create_symlink("/dev/zero", path);
+      break;
+    case FileKind::kTooLong: {
+      // Sparse: long without taking room on the disk.
+      std::ofstream(path).close();
+      std::filesystem::resize_file(path, size_t{64} << 20);
+      break;
+    }
+  }
+}
+
+TEST(Files, APictureThatIsNoPlainFileIsNamedWithTheReason) {
+  const struct {
+    FileKind kind;
+    const char* reason;
+  } kinds[] = {
+      {FileKind::kMissing, "No such file or directory"},
+      {FileKind::kFolder, "Is a directory"},
+      {FileKind::kPipe, "a pipe, not a plain file"},
+      {FileKind::kEndlessDevice, "a device, not a plain file"},
+      {FileKind::kTooLong, "too long (more than 1048576 bytes)"},
+  };
+  const Disk disk = make_disk("not-plain");
   for (const char* name : {"emblem.cpr", "starburs.cpr", "sports.cpr"}) {
-    const Disk disk = make_disk(std::string("missing-") + name);
-    std::filesystem::remove(disk.dir / name);
-    std::string error;
-    EXPECT_FALSE(load_launcher_files(disk.dir.string(), error)) << name;
-    EXPECT_NE(error.find(name), std::string::npos) << error;
-    EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
-    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+    const std::filesystem::path path = disk.dir / name;
+    const std::filesystem::path kept = disk.dir / "kept";
+    std::filesystem::rename(path, kept);
+    for (const auto& k : kinds) {
+      make_file_of_kind(path, k.kind);
+      std::string error;
+      ::testing::internal::CaptureStdout();
+      EXPECT_FALSE(load_launcher_pictures(disk.dir.string(), error)) << name;
+      // Nothing is decoded when a file is missing.
+      EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+      EXPECT_EQ(error, "cannot read " + path.string() + ": " + k.reason);
+      std::filesystem::remove_all(path);
+    }
+    std::filesystem::rename(kept, path);
+  }
+  std::filesystem::remove_all(disk.dir);
+}
+
+TEST(Files, AnOrderFileThatIsNoPlainFileCountsAsMissing) {
+  for (FileKind kind : {FileKind::kMissing, FileKind::kFolder, FileKind::kPipe, FileKind::kEndlessDevice}) {
+    const Disk disk = make_disk("order-not-plain");
+    make_file_of_kind(disk.dir / "rnd.dat", kind);
+    HeadlessDisplay display;
+    display.script_key(0, kEnter);
+    ASSERT_EQ(run_launcher(display, load_disk(disk), disk.dir.string()), 1);
+    // The zero table: only the first cell of the logo before the starbursts.
+    CgaMemory expected{};
+    expected[0] = disk.emblem[0];
+    expected[8192] = disk.emblem[8192];
+    const auto* before = frame_before(display, kDissolveEndUs);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before->memory, expected) << static_cast<int>(kind);
     std::filesystem::remove_all(disk.dir);
   }
-  // rnd.dat is not needed to start.
-  const Disk disk = make_disk("no-rnd", false);
-  std::string error;
-  EXPECT_TRUE(load_launcher_files(disk.dir.string(), error)) << error;
-  std::filesystem::remove_all(disk.dir);
 }
 
 }  // namespace

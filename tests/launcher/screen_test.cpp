@@ -9,7 +9,6 @@
 namespace {
 
 TEST(LineOffsets, FollowTheBankInterleave) {
-  build_screen_tables();
   const uint16_t first[] = {0, 8192, 80, 8272, 160, 8352};
   for (int y = 0; y < 6; ++y) EXPECT_EQ(line_offset[y], first[y]) << "line " << y;
   EXPECT_EQ(line_offset[198], 7920);
@@ -40,7 +39,6 @@ class BlitCopies : public ::testing::TestWithParam<BlitCase> {};
 
 TEST_P(BlitCopies, WritesTheRectangleAndNothingElse) {
   const BlitCase& c = GetParam();
-  build_screen_tables();
   const PictureBuffer source = random_picture(7);
   PictureBuffer destination = random_picture(8);
   // The hidden bytes too must come through untouched.
@@ -68,7 +66,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Blit, PointerAtX91KeepsTheNeighbouringPixels) {
-  build_screen_tables();
   PictureBuffer source = blank_picture();      // colour 0 everywhere
   PictureBuffer destination(kPictureBufferBytes, 0xFF);  // colour 3 everywhere
   ASSERT_TRUE(blit(source.data(), destination.data(), 0, 67, 91, 38, 7, 7));
@@ -84,7 +81,6 @@ TEST(Blit, PointerAtX91KeepsTheNeighbouringPixels) {
 }
 
 TEST(Blit, SourceXIsTakenInWholeBytes) {
-  build_screen_tables();
   const PictureBuffer source = random_picture(3);
   PictureBuffer from_30 = blank_picture(), from_28 = blank_picture();
   ASSERT_TRUE(blit(source.data(), from_30.data(), 30, 5, 92, 9, 4, 9));
@@ -93,7 +89,6 @@ TEST(Blit, SourceXIsTakenInWholeBytes) {
 }
 
 TEST(Blit, NullStandsForTheScreenMemory) {
-  build_screen_tables();
   const PictureBuffer source = random_picture(11);
   screen_memory().fill(0);
   ASSERT_TRUE(blit(source.data(), nullptr, 0, 1, 8, 11, 6, 22));
@@ -106,7 +101,6 @@ TEST(Blit, NullStandsForTheScreenMemory) {
 }
 
 TEST(Blit, RefusesCallsOutsideEitherPicture) {
-  build_screen_tables();
   const BlitCase refused[] = {
       {"negative source x", -4, 0, 0, 0, 2, 2},
       {"negative destination y", 0, 0, 0, -1, 2, 2},

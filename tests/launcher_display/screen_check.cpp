@@ -43,7 +43,8 @@ bool close_enough(const Rgb& a, const Rgb& b) {
 }
 
 std::optional<PictureBuffer> decode(const std::string& path) {
-  auto stream = load_file(path);
+  std::string error;
+  auto stream = load_file(path, error);
   if (!stream) return std::nullopt;
   PictureBuffer picture(kPictureBufferBytes, 0);
   uncompress(*stream, picture.data());
@@ -96,7 +97,6 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  build_screen_tables();
   auto menu = decode(data_dir + "/sports.cpr");
   auto sheet = decode(data_dir + "/starburs.cpr");
   if (!menu || !sheet) {

@@ -108,13 +108,13 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   const int width = std::stoi(argv[2]), height = std::stoi(argv[3]);
-  const auto sheet_file = load_file(dir + "/starburs.cpr");
-  const auto menu_file = load_file(dir + "/sports.cpr");
+  std::string error;
+  const auto sheet_file = load_file(dir + "/starburs.cpr", error);
+  const auto menu_file = load_file(dir + "/sports.cpr", error);
   if (!sheet_file || !menu_file) {
-    std::fprintf(stderr, "cannot read the pictures in %s\n", dir.c_str());
+    std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
-  build_screen_tables();
   PictureBuffer sheet(kPictureBufferBytes, 0), menu(kPictureBufferBytes, 0);
   uncompress(*sheet_file, sheet.data());
   uncompress(*menu_file, menu.data());

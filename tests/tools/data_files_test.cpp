@@ -49,18 +49,15 @@ constexpr std::array<int, 5> kRowY = {38, 50, 62, 74, 86};
 
 class DataFiles : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { build_screen_tables(); }
-
   static Canvas decode(const std::string& name) {
-    const auto stream = load_file(kDataDir + "/" + name);
-    EXPECT_TRUE(stream.has_value()) << name;
+    std::string error;
+    const auto stream = load_file(kDataDir + "/" + name, error);
+    EXPECT_TRUE(stream.has_value()) << error;
     std::vector<uint8_t> picture(kPictureBufferBytes, 0);
     if (stream) {
-      testing::internal::CaptureStdout();
-      const int count = uncompress(*stream, picture.data());
-      const std::string printed = testing::internal::GetCapturedStdout();
-      EXPECT_EQ(count, 16000) << name << " does not cover the whole picture";
-      EXPECT_EQ(printed, "") << name;
+      const DecodeResult result = uncompress(*stream, picture.data());
+      EXPECT_EQ(result.covered, 16000) << name << " does not cover the whole picture";
+      EXPECT_EQ(result.end, StreamEnd::kFull) << name;
     }
     return canvas_from_picture(picture.data());
   }
