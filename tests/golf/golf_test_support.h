@@ -191,9 +191,8 @@ inline std::vector<float> arrange_draws(TextConsole& con, int count,
 
 // The hazard names as the course table gives them.
 inline void fill_hazard_names(golf_state& s) {
-  const char* names[] = {"Fairway", "Deep Rough", "Trees", "Adjacent Fairway",
-                         "Sand Trap", "A Big Lake", "Out Of Bounds"};
-  for (int i = 1; i <= 7; ++i) s.hazard_name[i] = names[i - 1];
+  CourseReader table;
+  for (int i = 1; i <= kHazardNameCount; ++i) s.hazard_name[static_cast<size_t>(i)] = table.read_name();
 }
 
 }  // namespace golf_test
