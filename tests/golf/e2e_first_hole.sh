@@ -28,6 +28,7 @@ fail() {
   echo "FAIL: $*"
   echo "--- screen:"
   tm capture-pane -p -t e2e 2>/dev/null || true
+  keep_work=1
   exit 1
 }
 

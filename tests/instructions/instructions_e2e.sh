@@ -17,7 +17,7 @@ private_tmux "instructions_e2e_$$" plain
 trap 'tm kill-server 2>/dev/null; remove_work_dir_unless_kept' EXIT
 
 failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); keep_work=1; }
 
 # Starts the viewer in a detached session of the given size; after it ends the
 # pane records its exit status and the terminal settings, then idles.
