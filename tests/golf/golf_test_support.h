@@ -23,7 +23,7 @@ constexpr uint8_t kScanAltF10 = 113;
 constexpr uint8_t kScanUp = 72;
 constexpr uint8_t kScanLeft = 75;
 constexpr uint8_t kScanRight = 77;
-constexpr int64_t kKeyGapUs = 100'000;  // between scripted keys: far longer than a poll
+constexpr int64_t kKeyGapUs = 100'000;  // between scripted keys
 
 enum class Ending { returned, script_exhausted, program_end };
 
