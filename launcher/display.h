@@ -59,8 +59,6 @@ class Display {
   // typed keys. False when the player closed the display or pressed Ctrl+C:
   // the launcher then ends with status 0.
   virtual bool sleep_until(int64_t deadline_us) = 0;
-  // BIOS keyboard: is a key waiting (it stays in the buffer)?
-  virtual bool key_waiting() = 0;
   // Blocks until a key is there and takes it; nullopt when the display was
   // closed meanwhile.
   virtual std::optional<BiosKey> read_key() = 0;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -106,9 +107,11 @@ void SdlSpeaker::play(const Tone& tone) {
   if (!m.device || tone.divisor <= 0 || tone.duration_us <= 0) return;
   std::lock_guard<std::mutex> lock(m.mutex);
   // A tone that follows the last one starts on its last sample; any other
-  // starts from silence, a little ahead of the renderer.
+  // starts from silence, a little ahead of the renderer (and never on top of
+  // a tone still to come).
   const bool follows = m.scheduled && tone.start_us == m.last_end_us && m.last_end_sample > m.wave->position();
-  const int64_t start = follows ? m.last_end_sample : m.wave->position() + m.latency_samples;
+  int64_t start = follows ? m.last_end_sample : m.wave->position() + m.latency_samples;
+  if (m.scheduled) start = std::max(start, m.last_end_sample);
   const int64_t end = start + m.samples_for(tone.duration_us);
   m.wave->add_note(start, end, tone.divisor);
   m.scheduled = true;
@@ -127,14 +130,13 @@ std::optional<int64_t> SdlSpeaker::time_left_us() {
   return (left * 1000000 + rate - 1) / rate;
 }
 
-void SdlSpeaker::stop(int64_t at_us) {
+// The console stops a tone at its present, which the schedule keeps
+// latency_samples ahead of the renderer.
+void SdlSpeaker::stop(int64_t /*at_us*/) {
   Impl& m = *impl_;
   if (!m.device) return;
   std::lock_guard<std::mutex> lock(m.mutex);
   if (!m.scheduled) return;
-  // at_us is the console's present, which the schedule keeps latency_samples
-  // ahead of the renderer.
-  (void)at_us;
   m.wave->stop_at(m.wave->position() + m.latency_samples);
   m.scheduled = false;
 }

@@ -30,7 +30,6 @@ class SdlDisplay final : public Display {
   void present(const CgaMemory& memory) override;
   int64_t now_us() override;
   bool sleep_until(int64_t deadline_us) override;
-  bool key_waiting() override;
   std::optional<BiosKey> read_key() override;
 
  private:
@@ -131,12 +130,6 @@ int64_t SdlDisplay::now_us() { return steady_now_us(); }
 bool SdlDisplay::sleep_until(int64_t deadline_us) {
   pump(deadline_us, false);
   return !closed_;
-}
-
-bool SdlDisplay::key_waiting() {
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) handle(event);
-  return !keys_.empty();
 }
 
 std::optional<BiosKey> SdlDisplay::read_key() {

@@ -146,7 +146,6 @@ class TerminalDisplay final : public Display {
   void present(const CgaMemory& memory) override;
   int64_t now_us() override;
   bool sleep_until(int64_t deadline_us) override;
-  bool key_waiting() override;
   std::optional<BiosKey> read_key() override;
 
  private:
@@ -277,11 +276,6 @@ int64_t TerminalDisplay::now_us() { return steady_now_us(); }
 bool TerminalDisplay::sleep_until(int64_t deadline_us) {
   pump(deadline_us, false);
   return !closed_;
-}
-
-bool TerminalDisplay::key_waiting() {
-  service(0);
-  return !keys_.empty();
 }
 
 std::optional<BiosKey> TerminalDisplay::read_key() {

@@ -41,11 +41,6 @@ bool HeadlessDisplay::sleep_until(int64_t deadline_us) {
   return true;
 }
 
-bool HeadlessDisplay::key_waiting() {
-  deliver_keys();
-  return !keys_.empty();
-}
-
 std::optional<BiosKey> HeadlessDisplay::read_key() {
   deliver_keys();
   if (keys_.empty()) {

@@ -27,7 +27,6 @@ class HeadlessDisplay : public Display {
   void present(const CgaMemory& memory) override;
   int64_t now_us() override;
   bool sleep_until(int64_t deadline_us) override;
-  bool key_waiting() override;
   // Advances the clock to the next scripted key when none is waiting; when
   // no scripted key is left, reports closed (nullopt).
   std::optional<BiosKey> read_key() override;

@@ -26,7 +26,6 @@ class InstantDisplay : public Display {
     if (deadline_us > now_us_) now_us_ = deadline_us;
     return true;
   }
-  bool key_waiting() override { return false; }
   std::optional<BiosKey> read_key() override { return std::nullopt; }
 
  private:

@@ -1,23 +1,20 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # The real golf program in tmux: from the instructions offer through the
 # profile and course 1 to the first hole, whose screen is checked cell by
 # cell (characters and colours); then F10 twice (No, then Yes with Shift),
 # which must end the program with status 0 and the terminal given back sane.
 # usage: e2e_first_hole.sh path/to/golf
-set -eu
+set -u
 golf=$1
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-sock="golf_e2e_$$"
-T="tmux -L $sock -f $work/tmux.conf"
+# shellcheck source-path=SCRIPTDIR source=../e2e_lib.sh
+. "$here/../e2e_lib.sh"
+need_tmux
+default_lsan_options
+make_work_dir golf-e2e
+private_tmux "golf_e2e_$$"
+trap 'tm kill-server 2>/dev/null; remove_work_dir_unless_kept' EXIT
 
-cleanup() {
-  $T kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-printf 'set -g status off\nset -g history-limit 0\n' > "$work/tmux.conf"
 cat > "$work/run.sh" <<RUN
 #!/bin/sh
 "$golf"
@@ -30,51 +27,39 @@ RUN
 fail() {
   echo "FAIL: $*"
   echo "--- screen:"
-  $T capture-pane -p -t e2e 2>/dev/null || true
+  tm capture-pane -p -t e2e 2>/dev/null || true
+  keep_work=1
   exit 1
 }
 
-screen() { $T capture-pane -p -t e2e; }
-
-# Polls the screen until it shows the text; generous, since a loaded machine may be slow.
-wait_for() {
-  tries=0
-  while ! screen | grep -qF -- "$1"; do
-    tries=$((tries + 1))
-    [ $tries -lt 300 ] || fail "no \"$1\" on the screen after 30 s"
-    sleep 0.1
-  done
+screen() { tm capture-pane -p -t e2e; }
+# Generous limits, since a loaded machine may be slow.
+shows() { wait_for 30 "\"$1\" on the screen" pane_has_text e2e "$1"; }
+gone() { wait_for 30 "\"$1\" gone from the screen" pane_lacks_text e2e "$1"; }
+# Keys one at a time, each waited for in its echo: the game shows a screen only
+# when it waits for a key, so a question on the screen is already being read.
+type_echoed() {  # text to type, as echoed
+  local i
+  for ((i = 0; i < ${#1}; i++)); do tm send-keys -t e2e -l "${1:i:1}"; done
+  shows "$2"
 }
 
-wait_gone() {
-  tries=0
-  while screen | grep -qF -- "$1"; do
-    tries=$((tries + 1))
-    [ $tries -lt 300 ] || fail "\"$1\" still on the screen after 30 s"
-    sleep 0.1
-  done
-}
+tm new-session -d -s e2e -x 80 -y 25 "env TERM=xterm-256color sh $work/run.sh"
 
-# The typed-entry routine drops keys that arrive before it starts reading;
-# give it a moment once its question is on the screen.
-settle() { sleep 0.5; }
-
-$T new-session -d -s e2e -x 80 -y 25 "env TERM=xterm-256color sh $work/run.sh"
-
-wait_for "Would You Like Instructions? <Y/N>"
-$T send-keys -t e2e n
-wait_for "What Is Your Name?"
-settle
-$T send-keys -t e2e ann Enter
-wait_for "What Is Your Handicap  ANN    ?"
-settle
-$T send-keys -t e2e 10 Enter
-wait_for "Pick One:"
-$T send-keys -t e2e 3
-wait_for "Please Pick A Course To Play"
-$T send-keys -t e2e 1
-wait_for "Strike <F10> To Leave This Game"
-wait_for "Or PW For Pitching Wedge."
+shows "Would You Like Instructions? <Y/N>"
+tm send-keys -t e2e n
+shows "What Is Your Name?"
+type_echoed ann "What Is Your Name? ANN"
+tm send-keys -t e2e Enter
+shows "What Is Your Handicap  ANN    ?"
+type_echoed 10 "What Is Your Handicap  ANN    ? 10"
+tm send-keys -t e2e Enter
+shows "Pick One:"
+tm send-keys -t e2e 3
+shows "Please Pick A Course To Play"
+tm send-keys -t e2e 1
+shows "Strike <F10> To Leave This Game"
+shows "Or PW For Pitching Wedge."
 
 # Characters: every cell of the 25 rows (the capture drops trailing blanks).
 screen | sed 's/ *$//' > "$work/chars"
@@ -87,7 +72,7 @@ diff "$work/chars.expected" "$work/chars" > "$work/chars.diff" || {
 # Colours: each PC colour must show as one terminal colour, and different PC
 # colours as different ones (foregrounds of the drawn cells, backgrounds of all).
 if command -v python3 > /dev/null; then
-  $T capture-pane -p -e -t e2e > "$work/sgr"
+  tm capture-pane -p -e -t e2e > "$work/sgr"
   python3 - "$work/sgr" "$here/e2e_first_hole.colours" "$here/e2e_first_hole.chars" <<'PY' || fail "first hole colours differ"
 import re, sys
 sgr_lines = open(sys.argv[1], encoding="utf-8").read().split("\n")
@@ -148,23 +133,18 @@ else
 fi
 
 # F10 and No: the dialog goes, row 25 is put back, the club prompt still waits.
-$T send-keys -t e2e F10
-wait_for "Do You Wish To Leave This Game? <Y/N>"
-$T send-keys -t e2e n
-wait_gone "Do You Wish To Leave This Game?"
+tm send-keys -t e2e F10
+shows "Do You Wish To Leave This Game? <Y/N>"
+tm send-keys -t e2e n
+gone "Do You Wish To Leave This Game?"
 row25=$(screen | sed -n 25p)
 [ "$row25" = "                     Strike <F10> To Leave This Game" ] || fail "row 25 after No: \"$row25\""
 
 # Shift+F10 and Yes: goodbye, status 0.
-$T send-keys -t e2e S-F10
-wait_for "Do You Wish To Leave This Game? <Y/N>"
-$T send-keys -t e2e y
-tries=0
-while [ ! -f "$work/done" ]; do
-  tries=$((tries + 1))
-  [ $tries -lt 300 ] || fail "the program did not end after Y"
-  sleep 0.1
-done
+tm send-keys -t e2e S-F10
+shows "Do You Wish To Leave This Game? <Y/N>"
+tm send-keys -t e2e y
+wait_for 30 "end of the program after Y" test -f "$work/done"
 status=$(cat "$work/status")
 [ "$status" = 0 ] || fail "exit status $status"
 grep -Eq '(^|[ ;])icanon([ ;]|$)' "$work/stty" || fail "terminal left without icanon: $(cat "$work/stty")"

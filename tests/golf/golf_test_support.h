@@ -23,7 +23,7 @@ constexpr uint8_t kScanAltF10 = 113;
 constexpr uint8_t kScanUp = 72;
 constexpr uint8_t kScanLeft = 75;
 constexpr uint8_t kScanRight = 77;
-constexpr int64_t kKeyGapUs = 100'000;  // between scripted keys: far longer than a poll
+constexpr int64_t kKeyGapUs = 100'000;  // between scripted keys
 
 enum class Ending { returned, script_exhausted, program_end };
 
@@ -191,9 +191,8 @@ inline std::vector<float> arrange_draws(TextConsole& con, int count,
 
 // The hazard names as the course table gives them.
 inline void fill_hazard_names(golf_state& s) {
-  const char* names[] = {"Fairway", "Deep Rough", "Trees", "Adjacent Fairway",
-                         "Sand Trap", "A Big Lake", "Out Of Bounds"};
-  for (int i = 1; i <= 7; ++i) s.hazard_name[i] = names[i - 1];
+  CourseReader table;
+  for (int i = 1; i <= kHazardNameCount; ++i) s.hazard_name[static_cast<size_t>(i)] = table.read_name();
 }
 
 }  // namespace golf_test

@@ -3,6 +3,8 @@
 // it was recorded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,15 +15,19 @@ namespace {
 
 using golf_replay::Item;
 
-const char* const kSessions[] = {
-    "profile_and_first_hole",
-    "leave_dialog_in_putt",
-    "course3_lake_penalty",
-};
+// Every session in the folder, by name, in order.
+std::vector<std::string> recorded_sessions() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(GOLF_REPLAY_SESSIONS_DIR)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".txt") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 std::string session_path(const std::string& name) { return std::string(GOLF_REPLAY_SESSIONS_DIR) + "/" + name + ".txt"; }
 
-class RecordedSession : public ::testing::TestWithParam<const char*> {};
+class RecordedSession : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RecordedSession, replays_every_screen_and_the_ending) {
   const golf_replay::Session session = golf_replay::load_session(session_path(GetParam()), true);
@@ -44,7 +50,7 @@ TEST_P(RecordedSession, replays_the_same_twice) {
   EXPECT_EQ(first.ending, second.ending);
   ASSERT_EQ(first.tones.size(), second.tones.size());
   // The first hole's session holes out, so its run has the tune to compare.
-  if (std::string(GetParam()) == kSessions[0]) {
+  if (GetParam() == "profile_and_first_hole") {
     EXPECT_FALSE(first.tones.empty());
   }
   for (size_t i = 0; i < first.tones.size(); ++i) {
@@ -55,8 +61,8 @@ TEST_P(RecordedSession, replays_the_same_twice) {
   EXPECT_EQ(first.stops, second.stops);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, RecordedSession, ::testing::ValuesIn(kSessions),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Sessions, RecordedSession, ::testing::ValuesIn(recorded_sessions()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // The comparison must see a change anywhere it looks: a character, an
 // attribute, the cursor, the ending.
@@ -87,7 +93,7 @@ const Tamper kTampers[] = {
 class TamperedSession : public ::testing::TestWithParam<Tamper> {};
 
 TEST_P(TamperedSession, is_reported_with_the_difference_marked) {
-  golf_replay::Session session = golf_replay::load_session(session_path(kSessions[0]), true);
+  golf_replay::Session session = golf_replay::load_session(session_path("profile_and_first_hole"), true);
   const golf_replay::Run run = golf_replay::play_session(session);
   ASSERT_EQ(golf_replay::first_difference(session, run), "");
   GetParam().change(session);

@@ -6,15 +6,18 @@
 # Usage: instructions_e2e.sh PATH_TO_INSTRUCTIONS
 set -u
 bin=$1
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=../e2e_lib.sh
+. "$here/../e2e_lib.sh"
 export LC_ALL=C.UTF-8  # bash counts characters, not bytes, in ${var:offset:len}
-work=$(mktemp -d)
-sock=$work/tmux.sock
-tm() { tmux -S "$sock" -f /dev/null "$@"; }
-cleanup() { tm kill-server 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
+need_tmux
+default_lsan_options
+make_work_dir instructions-e2e
+private_tmux "instructions_e2e_$$" plain
+trap 'tm kill-server 2>/dev/null; remove_work_dir_unless_kept' EXIT
 
 failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); keep_work=1; }
 
 # Starts the viewer in a detached session of the given size; after it ends the
 # pane records its exit status and the terminal settings, then idles.
@@ -24,11 +27,12 @@ start() {  # name cols rows
 }
 capture() { tm capture-pane -p -t "$1"; }
 
-# Polls (up to ~10 s) until the screen holds TEXT.
-wait_for() {  # name text
+# Polls (up to ~10 s) until the screen holds TEXT; a failure is counted and
+# the checks go on.
+wait_text() {  # name text
   local i
   for ((i = 0; i < 100; i++)); do
-    capture "$1" | grep -qF -- "$2" && return 0
+    pane_has_text "$1" "$2" && return 0
     sleep 0.1
   done
   fail "$1: '$2' never appeared"; capture "$1"; return 1
@@ -58,8 +62,8 @@ wait_exit() {  # name -> sets status
 expect_sane_terminal() {  # name
   local s
   s=$(cat "$work/$1.stty" 2>/dev/null)
-  grep -qw -- 'icanon' <<<"$s" && ! grep -qw -- '-icanon' <<<"$s" || fail "$1: icanon not restored"
-  grep -qw -- 'echo' <<<"$s" && ! grep -qw -- '-echo' <<<"$s" || fail "$1: echo not restored"
+  { grep -qw -- 'icanon' <<<"$s" && ! grep -qw -- '-icanon' <<<"$s"; } || fail "$1: icanon not restored"
+  { grep -qw -- 'echo' <<<"$s" && ! grep -qw -- '-echo' <<<"$s"; } || fail "$1: echo not restored"
 }
 
 shade80=$(printf '░%.0s' {1..80})
@@ -67,7 +71,7 @@ inside=$(printf ' %.0s' {1..78})
 
 # Title screen and pages in an 80 x 25 window; fourteen keys end it.
 start full 80 25
-wait_for full "Press any key to Continue." &&
+wait_text full "Press any key to Continue." &&
   {
     expect_at full 10 32 "Gridmash"
     expect_at full 11 32 "Ver. 1.2"
@@ -83,7 +87,7 @@ marks=("Welcome to Gridmash!" "Basics of Gridmash" "Basics of Gridmash (Continue
        "When you play against the computer, you first pick one of five defenses")
 for i in "${!marks[@]}"; do
   tm send-keys -t full "$( ((i % 3 == 1)) && echo Up || echo x)"
-  wait_for full "${marks[$i]}" || break
+  wait_text full "${marks[$i]}" || break
   if ((i == 0)); then  # the frame of the first page, glyph by glyph
     expect_at full 1 1 "$shade80"
     expect_at full 2 1 "░${inside}░"
@@ -109,8 +113,8 @@ expect_on_screen full "$shade80"
 
 # Ctrl+C on a page ends it at once with status 0, the page left as it was.
 start brk 80 25
-wait_for brk "Press any key to Continue." && tm send-keys -t brk Enter
-wait_for brk "Welcome to Gridmash!" && tm send-keys -t brk C-c
+wait_text brk "Press any key to Continue." && tm send-keys -t brk Enter
+wait_text brk "Welcome to Gridmash!" && tm send-keys -t brk C-c
 wait_exit brk
 [[ "$status" == 0 ]] || fail "brk: exit status '$status' after Ctrl+C"
 expect_sane_terminal brk
@@ -118,7 +122,7 @@ expect_on_screen brk "░${inside:0:26}Welcome to Gridmash!"
 
 # A larger window: the 80 x 25 screen stands somewhere inside it, whole.
 start big 100 31
-if wait_for big "Ver. 1.2"; then
+if wait_text big "Ver. 1.2"; then
   row=$(capture big | grep -nF "Ver. 1.2" | head -1 | cut -d: -f1)
   line=$(capture big | sed -n "${row}p")
   prefix=${line%%Ver. 1.2*}
@@ -129,7 +133,7 @@ if wait_for big "Ver. 1.2"; then
   expect_at big $((top + 13)) $((left + 27)) "Brightfold Software"
   expect_at big $((top + 24)) $((left + 24)) "Press any key to Continue."
   tm send-keys -t big x
-  wait_for big "Welcome to Gridmash!" && {
+  wait_text big "Welcome to Gridmash!" && {
     expect_at big $((top + 1)) $((left + 1)) "$shade80"
     expect_at big $((top + 7)) $((left + 7)) "                     Welcome to Gridmash!"
   }
@@ -145,7 +149,7 @@ shot=$(capture small)
 [[ -n "$(tr -d ' \n' <<<"$shot")" ]] || fail "small: nothing shown in an 80 x 24 window"
 grep -qF "Ver. 1.2" <<<"$shot" && fail "small: the title screen was drawn into an 80 x 24 window"
 tm resize-window -t small -x 80 -y 25
-wait_for small "Ver. 1.2" && {
+wait_text small "Ver. 1.2" && {
   expect_at small 10 32 "Gridmash"
   expect_at small 24 24 "Press any key to Continue."
 }
