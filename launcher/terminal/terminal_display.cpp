@@ -19,7 +19,9 @@
 #include <optional>
 
 #include "launcher/terminal/cell_grid.h"
+#include "launcher/terminal/picture_output.h"
 #include "launcher/terminal/terminal_keys.h"
+#include "launcher/terminal/terminal_probe.h"
 
 namespace {
 
@@ -27,6 +29,9 @@ namespace {
 constexpr int64_t kFrameIntervalUs = 16'000;
 // An ESC with nothing after it for this long is the Escape key itself.
 constexpr int64_t kEscapeAloneUs = 25'000;
+// How long the terminal has to answer what it can show; a terminal at hand
+// answers within milliseconds, one over a slow link in a few tenths.
+constexpr int kProbeTimeoutMs = 400;
 
 // ---- What the signal handlers need to give the terminal back -------------
 // Plain data set up before the handlers are installed; the handlers only
@@ -159,6 +164,10 @@ class TerminalDisplay final : public Display {
   void set_up_colours();
   void draw();
   void draw_notice();
+  // The picture in a terminal that shows pictures; false where it does not
+  // fit (the blocks are drawn instead).
+  bool draw_picture(bool full);
+  void take_typed_bytes(std::string_view bytes);
   void put_cell(int row, int column, const Cell& cell);
   void end_curses();
 
@@ -178,7 +187,19 @@ class TerminalDisplay final : public Display {
   KeyDecoder decoder_;
   int64_t pending_since_us_ = 0;
   KeyBuffer keys_;
+  TerminalAbilities abilities_;
+  std::optional<PictureOutput> picture_;
+  bool picture_shown_ = false;
 };
+
+void write_all(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
 
 TerminalDisplay::~TerminalDisplay() {
   end_curses();
@@ -221,7 +242,29 @@ bool TerminalDisplay::start(std::string& why_not) {
   leaveok(stdscr, TRUE);
   curs_set(0);
   set_up_colours();
+
+  // What the terminal can show: a picture where it answers for sixel or
+  // kitty graphics, the blocks elsewhere.
+  refresh();
+  std::fflush(stdout);
+  std::string typed;
+  abilities_ = probe_terminal(STDIN_FILENO, STDOUT_FILENO, kProbeTimeoutMs, typed);
+  take_typed_bytes(typed);
+  if (abilities_.kitty) {
+    picture_.emplace(PictureProtocol::kitty);
+  } else if (abilities_.sixel) {
+    picture_.emplace(PictureProtocol::sixel);
+  }
   return true;
+}
+
+void TerminalDisplay::take_typed_bytes(std::string_view bytes) {
+  if (bytes.empty()) return;
+  DecodedKeys decoded;
+  decode_key_bytes(decoder_, bytes, decoded);
+  if (!decoder_.pending.empty()) pending_since_us_ = now_us();
+  if (decoded.break_pressed) closed_ = true;
+  for (BiosKey key : decoded.keys) keys_.push(key);
 }
 
 void TerminalDisplay::set_up_colours() {
@@ -236,6 +279,8 @@ void TerminalDisplay::set_up_colours() {
 void TerminalDisplay::end_curses() {
   if (screen_ == nullptr || text_mode_) return;
   text_mode_ = true;
+  if (picture_ && picture_shown_) write_all(picture_->remove());
+  picture_shown_ = false;
   // Cursor back, attributes off, the main screen and the shell's modes back.
   curs_set(1);
   endwin();
@@ -261,6 +306,7 @@ void TerminalDisplay::set_video_mode(int mode) {
 
 void TerminalDisplay::select_palette(int palette) {
   palette_ = palette & 1;
+  if (picture_) picture_->set_palette(palette_);
   if (!text_mode_) set_up_colours();
   drawn_.reset();
   redraw_needed_ = true;
@@ -393,6 +439,7 @@ void TerminalDisplay::draw() {
   memory_changed_ = false;
   const bool full = redraw_needed_ || !drawn_;
   redraw_needed_ = false;
+  if (picture_ && draw_picture(full)) return;
   const std::optional<PictureScale> scale = choose_scale(COLS, LINES);
   if (!scale) {
     if (full) draw_notice();
@@ -415,6 +462,39 @@ void TerminalDisplay::draw() {
   }
   refresh();
   drawn_ = std::move(grid);
+}
+
+bool TerminalDisplay::draw_picture(bool full) {
+  winsize size{};
+  ioctl(STDOUT_FILENO, TIOCGWINSZ, &size);
+  const CellSize cell = cell_size_from(abilities_, COLS, LINES, size.ws_xpixel, size.ws_ypixel);
+  // A sixel image that reaches the last row scrolls the screen up.
+  const std::optional<PictureLayout> layout =
+      layout_picture(COLS, LINES, cell, picture_->protocol() == PictureProtocol::sixel);
+  if (!layout) {
+    if (picture_shown_) {
+      write_all(picture_->remove());
+      // The blocks go onto a screen cleared for real: curses does not know
+      // of the picture's pixels.
+      clearok(stdscr, TRUE);
+    }
+    picture_shown_ = false;
+    picture_->set_layout(std::nullopt);
+    return false;
+  }
+  if (full || !picture_shown_ || picture_->layout() != layout) {
+    // Black around the picture; the picture itself is sent whole.
+    bkgdset(' ' | COLOR_PAIR(has_colors() ? pair_for(0, 0) : 0));
+    erase();
+    clearok(stdscr, TRUE);
+    refresh();
+    std::fflush(stdout);
+    picture_->set_layout(layout);
+  }
+  drawn_.reset();
+  write_all(picture_->frame(shown_));
+  picture_shown_ = true;
+  return true;
 }
 
 }  // namespace
