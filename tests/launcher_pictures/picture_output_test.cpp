@@ -10,19 +10,10 @@
 
 #include "launcher/terminal/cell_grid.h"
 #include "tests/launcher/launcher_test_support.h"
+#include "tests/launcher_pictures/picture_check_support.h"
 #include "tests/launcher_pictures/picture_terminal.h"
 
 namespace {
-
-// A colour as a sixel image carries it: in whole percents.
-uint32_t in_percents(uint32_t rgb) {
-  uint32_t out = 0;
-  for (int shift : {16, 8, 0}) {
-    const int percent = (static_cast<int>(rgb >> shift & 0xFF) * 100 + 127) / 255;
-    out |= static_cast<uint32_t>((percent * 255 + 50) / 100) << shift;
-  }
-  return out;
-}
 
 struct LayoutCase {
   const char* name;
