@@ -437,9 +437,10 @@ void TerminalDisplay::draw_notice() {
 void TerminalDisplay::draw() {
   last_frame_us_ = now_us();
   memory_changed_ = false;
-  const bool full = redraw_needed_ || !drawn_;
+  const bool redraw = redraw_needed_;
+  const bool full = redraw || !drawn_;
   redraw_needed_ = false;
-  if (picture_ && draw_picture(full)) return;
+  if (picture_ && draw_picture(redraw)) return;
   const std::optional<PictureScale> scale = choose_scale(COLS, LINES);
   if (!scale) {
     if (full) draw_notice();

@@ -119,20 +119,14 @@ class PictureOnTerminal : public testing::TestWithParam<ProtocolCase> {
   // black outside. Reports the first that differs.
   testing::AssertionResult shows(const PictureTerminal& terminal, const PictureBuffer& picture, int palette = 1) {
     const ProtocolCase& c = GetParam();
-    const auto colours = picture_colours(palette);
-    const int left = layout_.column * c.cell_width, top = layout_.row * c.cell_height;
-    for (int y = 0; y < c.rows * c.cell_height; ++y) {
-      for (int x = 0; x < c.columns * c.cell_width; ++x) {
-        uint32_t want = 0;
-        if (x >= left && y >= top && x < left + layout_.width_px && y < top + layout_.height_px) {
-          want = colours[pixel_of(picture.data(), (x - left) * 320 / layout_.width_px,
-                                  (y - top) * 200 / layout_.height_px)];
-        }
-        if (c.protocol == PictureProtocol::sixel) want = in_percents(want);
-        if (terminal.pixel(x, y) != want) {
-          return testing::AssertionFailure() << "pixel " << x << ", " << y << " is " << std::hex
-                                             << terminal.pixel(x, y) << ", not " << want;
-        }
+    const std::vector<uint32_t> want =
+        expected_text_area(memory_of(picture), layout_, c.columns, c.rows, c.protocol, palette);
+    const std::vector<uint32_t> seen = terminal.screen();
+    for (size_t i = 0; i < want.size(); ++i) {
+      if (seen[i] != want[i]) {
+        const int width = c.columns * c.cell_width;
+        return testing::AssertionFailure() << "pixel " << i % width << ", " << i / width << " is " << std::hex
+                                           << seen[i] << ", not " << want[i];
       }
     }
     return testing::AssertionSuccess();

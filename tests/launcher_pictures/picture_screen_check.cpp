@@ -76,24 +76,19 @@ int main(int argc, char** argv) {
                  columns, rows);
     return 2;
   }
-  const auto colours = picture_colours(1);
-  const int left = layout->column * cell_w, top = layout->row * cell_h;
-  std::vector<uint32_t> actual, expected;
+  const std::vector<uint32_t> expected =
+      expected_text_area(*memory, *layout, columns, rows, sixel ? PictureProtocol::sixel : PictureProtocol::kitty);
+  std::vector<uint32_t> actual;
   int mismatches = 0;
   for (int y = 0; y < area_h; ++y) {
     for (int x = 0; x < area_w; ++x) {
-      uint32_t want = 0;
-      if (x >= left && y >= top && x < left + layout->width_px && y < top + layout->height_px) {
-        want = colours[pixel_at(*memory, (x - left) * 320 / layout->width_px, (y - top) * 200 / layout->height_px)];
-        if (sixel) want = in_percents(want);
-      }
       const uint8_t* p = &shot[(static_cast<size_t>(text_y + y) * screen_w + text_x + x) * 3];
       const uint32_t seen = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+      const uint32_t want = expected[static_cast<size_t>(y) * area_w + x];
       if (!close_enough(seen, want) && ++mismatches <= 5) {
         std::printf("pixel %d, %d of the text area: %06x, expected %06x\n", x, y, seen, want);
       }
       actual.push_back(seen);
-      expected.push_back(want);
     }
   }
   std::printf("picture_screen_check: %d x %d picture at cell %d, %d; %d of %d pixels differ\n", layout->width_px,

@@ -57,11 +57,13 @@ std::map<std::string, std::string> keys_of(std::string_view text) {
 
 }  // namespace
 
-PictureTerminal::PictureTerminal(int width_cells, int height_cells, int cell_width_px, int cell_height_px)
+PictureTerminal::PictureTerminal(int width_cells, int height_cells, int cell_width_px, int cell_height_px,
+                                 bool among_text)
     : width_cells_(width_cells),
       height_cells_(height_cells),
       cell_width_(cell_width_px),
       cell_height_(cell_height_px),
+      among_text_(among_text),
       sixel_pixels_(static_cast<size_t>(width_cells) * cell_width_px * height_cells * cell_height_px, 0) {}
 
 bool PictureTerminal::fail(std::string message) {
@@ -69,49 +71,84 @@ bool PictureTerminal::fail(std::string message) {
   return false;
 }
 
-uint32_t PictureTerminal::pixel(int x, int y) const {
+std::vector<uint32_t> PictureTerminal::screen() const {
+  std::vector<uint32_t> pixels = sixel_pixels_;
+  const int width = width_cells_ * cell_width_;
   for (const auto& [id, image] : images_) {
-    const int ix = x - image.column * cell_width_, iy = y - image.row * cell_height_;
-    if (ix >= 0 && iy >= 0 && ix < image.width && iy < image.height) return image.pixels[iy * image.width + ix];
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        pixels[static_cast<size_t>(image.row * cell_height_ + y) * width + image.column * cell_width_ + x] =
+            image.pixels[static_cast<size_t>(y) * image.width + x];
+      }
+    }
   }
-  return sixel_pixels_[static_cast<size_t>(y) * width_cells_ * cell_width_ + x];
+  return pixels;
 }
 
 bool PictureTerminal::feed(std::string_view bytes) {
-  while (!bytes.empty()) {
-    if (bytes[0] != '\x1b') return fail("text where only commands were expected");
-    if (bytes.size() < 2) return fail("a lone ESC");
-    if (bytes[1] == '[') {
-      const size_t h = bytes.find('H');
-      if (h == std::string_view::npos) return fail("a CSI that is no cursor move");
-      const std::string_view numbers = bytes.substr(2, h - 2);
-      const size_t semicolon = numbers.find(';');
-      if (semicolon == std::string_view::npos) return fail("a cursor move without a column");
-      row_ = std::atoi(std::string(numbers.substr(0, semicolon)).c_str()) - 1;
-      column_ = std::atoi(std::string(numbers.substr(semicolon + 1)).c_str()) - 1;
-      if (row_ < 0 || column_ < 0 || row_ >= height_cells_ || column_ >= width_cells_) {
-        return fail("the cursor moved off the screen");
-      }
-      bytes.remove_prefix(h + 1);
-      continue;
+  if (!error_.empty()) return false;
+  pending_ += bytes;
+  std::string_view rest = pending_;
+  while (!rest.empty()) {
+    const size_t before = rest.size();
+    if (!take(rest)) {
+      if (!error_.empty()) return false;
+      break;  // the rest of a sequence is still to come
     }
-    const size_t end = bytes.find("\x1b\\");
-    if (end == std::string_view::npos) return fail("a command without its terminator");
-    const std::string_view body = bytes.substr(0, end + 2);
-    bytes.remove_prefix(end + 2);
+    if (rest.size() == before) return fail("no progress");
+  }
+  pending_ = std::string(rest);
+  return true;
+}
+
+bool PictureTerminal::take(std::string_view& bytes) {
+  if (bytes[0] != '\x1b') {
+    if (!among_text_) return fail("text where only commands were expected");
+    bytes.remove_prefix(1);
+    return true;
+  }
+  if (bytes.size() < 2) return false;
+  if (bytes[1] == '[') {
+    size_t end = 2;
+    while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
+    if (end == bytes.size()) return false;
+    const std::string_view numbers = bytes.substr(2, end - 2);
+    const char final_byte = bytes[end];
+    bytes.remove_prefix(end + 1);
+    if (final_byte != 'H') return among_text_ || fail("a CSI that is no cursor move");
+    const size_t semicolon = numbers.find(';');
+    if (semicolon == std::string_view::npos && !among_text_) return fail("a cursor move without a column");
+    row_ = numbers.empty() ? 0 : std::atoi(std::string(numbers.substr(0, semicolon)).c_str()) - 1;
+    column_ = semicolon == std::string_view::npos ? 0 : std::atoi(std::string(numbers.substr(semicolon + 1)).c_str()) - 1;
+    row_ = std::max(row_, 0);
+    column_ = std::max(column_, 0);
+    if (row_ >= height_cells_ || column_ >= width_cells_) return fail("the cursor moved off the screen");
+    return true;
+  }
+  if (bytes[1] == 'P' || bytes[1] == '_' || bytes[1] == ']') {
+    size_t end = bytes.find("\x1b\\");
+    size_t length = 2;
+    if (bytes[1] == ']') {
+      // An operating system command may also end with BEL.
+      const size_t bel = bytes.find('\a');
+      if (bel != std::string_view::npos && bel < end) end = bel, length = 1;
+    }
+    if (end == std::string_view::npos) return false;
+    const std::string_view body = bytes.substr(0, end + length);
+    bytes.remove_prefix(end + length);
     if (body[1] == 'P') {
       if (kitty_open_) return fail("a sixel image inside a kitty transmission");
-      if (!sixel(body)) return false;
-    } else if (body[1] == '_' && body.size() > 4 && body[2] == 'G') {
+      return sixel(body);
+    }
+    if (body[1] == '_' && body.size() > 4 && body[2] == 'G') {
       const std::string_view inner = body.substr(3, body.size() - 5);
       const size_t semicolon = inner.find(';');
-      if (!kitty(inner.substr(0, semicolon), semicolon == std::string_view::npos ? "" : inner.substr(semicolon + 1))) {
-        return false;
-      }
-    } else {
-      return fail("an unknown command");
+      return kitty(inner.substr(0, semicolon), semicolon == std::string_view::npos ? "" : inner.substr(semicolon + 1));
     }
+    return among_text_ || fail("an unknown command");
   }
+  if (!among_text_) return fail("an unknown escape sequence");
+  bytes.remove_prefix(2);
   return true;
 }
 
@@ -161,6 +198,8 @@ bool PictureTerminal::kitty(std::string_view keys_text, std::string_view payload
       images_.erase(static_cast<uint32_t>(std::stoul(keys.at("i"))));
       return true;
     }
+    // The question whether the protocol is there, as a program asks it first.
+    if (action->second == "q" && among_text_ && keys.contains("i") && keys.at("i") == "31") return true;
     if (action->second != "T") return fail("an action other than transmit-and-show or delete");
     for (const char* key : {"i", "p", "f", "o", "s", "v", "q", "C", "m"}) {
       if (!keys.contains(key)) return fail(std::string("a transmission without ") + key);

@@ -13,16 +13,19 @@
 
 class PictureTerminal {
  public:
-  PictureTerminal(int width_cells, int height_cells, int cell_width_px, int cell_height_px);
+  // among_text: the bytes come from a whole program, with text, colours and
+  // other control sequences between the pictures, which are passed over;
+  // otherwise only cursor moves and pictures are allowed.
+  PictureTerminal(int width_cells, int height_cells, int cell_width_px, int cell_height_px, bool among_text = false);
 
-  // Takes the bytes; false (with error()) on anything it does not
-  // understand or that breaks the protocol.
+  // Takes the bytes (a sequence may be split across calls); false (with
+  // error()) on anything it does not understand or that breaks the protocol.
   bool feed(std::string_view bytes);
   const std::string& error() const { return error_; }
 
-  // The pixel (0xRRGGBB) at x, y of the screen: kitty images over the
-  // sixel pixels, over black.
-  uint32_t pixel(int x, int y) const;
+  // Every pixel (0xRRGGBB) of the screen, row by row: kitty images over
+  // the sixel pixels, over black.
+  std::vector<uint32_t> screen() const;
 
   struct KittyImage {
     int width = 0, height = 0;
@@ -39,7 +42,11 @@ class PictureTerminal {
   bool sixel(std::string_view sequence);
   bool kitty(std::string_view keys, std::string_view payload);
 
+  bool take(std::string_view& bytes);  // one item; false when incomplete
+
   int width_cells_, height_cells_, cell_width_, cell_height_;
+  bool among_text_;
+  std::string pending_;
   int row_ = 0, column_ = 0;
   std::vector<uint32_t> sixel_pixels_;
   std::map<uint32_t, KittyImage> images_;
