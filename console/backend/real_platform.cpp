@@ -6,7 +6,7 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "console/backend/curses_terminal.h"
+#include "console/backend/text_terminal.h"
 #include "console/backend/sdl_speaker.h"
 
 namespace {
@@ -43,6 +43,9 @@ RealPlatform open_real_platform() {
   // The sound first: whatever it prints while starting must not land on
   // the screen the terminal is about to draw.
   p.speaker = std::make_unique<SdlSpeaker>();
-  p.terminal = std::make_unique<CursesTerminal>();
+  auto terminal = std::make_unique<TextTerminal>();
+  // Back from Ctrl+Z: a tone that was sounding is cut, not resumed.
+  terminal->set_on_resume([speaker = p.speaker.get(), clock = p.clock.get()] { speaker->stop(clock->now_us()); });
+  p.terminal = std::move(terminal);
   return p;
 }

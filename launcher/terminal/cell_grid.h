@@ -56,6 +56,10 @@ struct PixelBox {
 // background, and it wins every sub-cell it touches.
 std::span<const PixelBox> menu_pointer_boxes();
 
+// The menu row (1-5) whose pointer box holds the pointer, by the same rule;
+// 0 when no box, or more than one, does.
+int pointer_row(const CgaMemory& memory);
+
 struct CellGrid {
   int width_cells = 0;
   int height_cells = 0;

@@ -1,10 +1,5 @@
 #include "launcher/terminal/terminal_probe.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
 #include <vector>
 
 const std::string_view kProbeQueries =
@@ -120,33 +115,4 @@ CellSize cell_size_from(const TerminalAbilities& abilities, int width_cells, int
     return {window_width_px / width_cells, window_height_px / height_cells};
   }
   return {};
-}
-
-TerminalAbilities probe_terminal(int in_fd, int out_fd, int timeout_ms, std::string& typed) {
-  ProbeReplyReader reader;
-  size_t written = 0;
-  while (written < kProbeQueries.size()) {
-    const ssize_t n = write(out_fd, kProbeQueries.data() + written, kProbeQueries.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return {};
-    written += static_cast<size_t>(n);
-  }
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!reader.done()) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) break;
-    pollfd fd{in_fd, POLLIN, 0};
-    const int ready = poll(&fd, 1, static_cast<int>(left));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) break;
-    char bytes[512];
-    const ssize_t got = read(in_fd, bytes, sizeof bytes);
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (got <= 0) break;
-    reader.feed(std::string_view(bytes, static_cast<size_t>(got)));
-  }
-  reader.finish();
-  typed += reader.other_bytes();
-  return reader.abilities();
 }

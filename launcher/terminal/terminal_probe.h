@@ -54,8 +54,3 @@ struct CellSize {
 };
 CellSize cell_size_from(const TerminalAbilities& abilities, int width_cells, int height_cells,
                         int window_width_px, int window_height_px);
-
-// Asks the terminal on out_fd and reads its replies from in_fd (which must
-// be in raw mode) for at most timeout_ms. Keys typed meanwhile are appended
-// to typed.
-TerminalAbilities probe_terminal(int in_fd, int out_fd, int timeout_ms, std::string& typed);

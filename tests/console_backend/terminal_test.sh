@@ -35,7 +35,7 @@ start_shell() {
   tm kill-server 2>/dev/null
   session_no=$((session_no + 1))
   sock="backend-test-$$-$session_no"
-  tm -f /dev/null new-session -d -s t -x 100 -y 30 "env -i PATH=$PATH TERM=$1 TERMINFO_DIRS=$work/terminfo: HOME=$work HISTFILE=/dev/null LANG=C.UTF-8 SDL_AUDIODRIVER=dummy bash --norc --noprofile"
+  tm -f /dev/null new-session -d -s t -x 100 -y 30 "env -i PATH=$PATH TERM=$1 TERMINFO_DIRS=$work/terminfo: HOME=$work HISTFILE=/dev/null LANG=C.UTF-8 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=handle_segv=0 bash --norc --noprofile"
   tm send-keys -t t "PS1='$ '; stty -g > $work/stty.before; clear" Enter
   sleep 0.3
 }

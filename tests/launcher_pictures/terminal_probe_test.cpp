@@ -1,11 +1,9 @@
 // Asking the terminal what it can show: the replies of real terminals
-// sorted from the keys typed among them, in reads of any size, the cell size
-// from whichever answer there is, and a terminal that never answers.
+// sorted from the keys typed among them, in reads of any size, and the cell
+// size from whichever answer there is.
 #include "launcher/terminal/terminal_probe.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -113,59 +111,5 @@ INSTANTIATE_TEST_SUITE_P(
                     CellSizeCase{"kernel_size_with_border", {}, 484, 316, 6, 13},
                     CellSizeCase{"nothing_known", {}, 0, 0, 0, 0}),
     [](const testing::TestParamInfo<CellSizeCase>& info) { return std::string(info.param.name); });
-
-// The probe on pipes: what it writes, what it reads, and how it ends.
-class Probe : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(pipe(to_terminal_), 0);
-    ASSERT_EQ(pipe(from_terminal_), 0);
-  }
-  void TearDown() override {
-    for (int fd : {to_terminal_[0], to_terminal_[1], from_terminal_[0], from_terminal_[1]})
-      if (fd >= 0) close(fd);
-  }
-  std::string sent() {
-    fcntl(to_terminal_[0], F_SETFL, O_NONBLOCK);
-    std::string out;
-    char buffer[256];
-    ssize_t n;
-    while ((n = read(to_terminal_[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
-    return out;
-  }
-  int to_terminal_[2] = {-1, -1};
-  int from_terminal_[2] = {-1, -1};
-};
-
-TEST_F(Probe, AsksOnceAndStopsAtTheDeviceAttributes) {
-  // The answer, and a key typed after it that the probe must not wait for.
-  const std::string answer = "\x1b_Gi=31;OK\x1b\\\x1b[?62;4c";
-  ASSERT_EQ(write(from_terminal_[1], answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
-  std::string typed;
-  const TerminalAbilities a = probe_terminal(from_terminal_[0], to_terminal_[1], 10'000, typed);
-  EXPECT_TRUE(a.answered);
-  EXPECT_TRUE(a.kitty);
-  EXPECT_TRUE(a.sixel);
-  EXPECT_EQ(typed, "");
-  EXPECT_EQ(sent(), std::string(kProbeQueries));
-}
-
-TEST_F(Probe, ATerminalThatNeverAnswersGetsTheBlocks) {
-  std::string typed;
-  ASSERT_EQ(write(from_terminal_[1], "q", 1), 1);
-  const TerminalAbilities a = probe_terminal(from_terminal_[0], to_terminal_[1], 50, typed);
-  EXPECT_FALSE(a.answered);
-  EXPECT_FALSE(a.sixel);
-  EXPECT_FALSE(a.kitty);
-  EXPECT_EQ(typed, "q") << "the key typed during the probe is kept";
-}
-
-TEST_F(Probe, InputThatEndsEndsTheProbe) {
-  close(from_terminal_[1]);
-  from_terminal_[1] = -1;
-  std::string typed;
-  const TerminalAbilities a = probe_terminal(from_terminal_[0], to_terminal_[1], 60'000, typed);
-  EXPECT_FALSE(a.answered);
-}
 
 }  // namespace

@@ -135,11 +135,25 @@ int main(int argc, char** argv) {
   buffer << in.rdbuf();
   const auto pane = parse_capture(buffer.str());
 
+  // Below the exact scale the terminal's last row tells the pointer's row
+  // instead of the picture there.
+  const bool exact = scale->sub_width_pixels == 1 && scale->sub_height_lines == 1;
   int differences = 0;
+  if (!exact) {
+    const std::string want = "Pointer on row 1. Enlarge to 160 x 100 or use a terminal with graphics.";
+    std::string got;
+    if (height - 1 < static_cast<int>(pane.size()))
+      for (const PaneCell& cell : pane[static_cast<size_t>(height - 1)]) got += utf8(cell.glyph);
+    if (got.rfind(want, 0) != 0) {
+      std::printf("last row: want '%s', pane has '%s'\n", want.c_str(), got.c_str());
+      ++differences;
+    }
+  }
   for (int row = 0; row < grid.height_cells; ++row) {
     for (int column = 0; column < grid.width_cells; ++column) {
       const Cell& want = grid.at(column, row);
       const int y = top + row, x = left + column;
+      if (!exact && y == height - 1) continue;
       PaneCell got;
       if (y < static_cast<int>(pane.size()) && x < static_cast<int>(pane[y].size())) got = pane[y][x];
       const char32_t glyph = quadrant_glyph(want.quadrants);

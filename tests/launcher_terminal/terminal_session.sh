@@ -56,7 +56,7 @@ case "$scenario" in
     cat "$work/check.out"
     ;;
   small)
-    wait_for 60 "notice in the small pane" pane_has_text t "at least 80 x 25"
+    wait_for 60 "notice in the small pane" pane_has_text t "Please enlarge the terminal to 80 x 25 (now 60 x 20)"
     tm resize-window -t t -x "$width" -y "$height"
     ;;
   *) echo "unknown scenario $scenario"; exit 2 ;;

@@ -1,7 +1,5 @@
 // Code page 437, the character set of the PC text screen, as Unicode.
-#include <optional>
-
-#include "console/text_console.h"
+#include "platform/cp437.h"
 
 namespace {
 
