@@ -6,7 +6,9 @@
 // equals the menu picture, pixel by pixel); Down must re-send only the bands
 // around the pointer; Enter must end the launcher with row 2, its kitty
 // images deleted. Prints the bytes sent, so the bench can run it too.
-//   picture_session LAUNCHER DATA_DIR sixel|kitty COLUMNS ROWS CELL_W CELL_H
+// With "typed-ahead", Down is typed while the launcher waits for the answer
+// to its question: it must not be lost, so the pointer starts a row lower.
+//   picture_session LAUNCHER DATA_DIR sixel|kitty COLUMNS ROWS CELL_W CELL_H [typed-ahead]
 // Exit 0 when all holds, 1 when not, 2 on bad input.
 #include <poll.h>
 #include <pty.h>
@@ -35,6 +37,7 @@ struct Session {
   bool kitty = false;
   std::string sent;
   bool answered = false;
+  bool typed_ahead = false;
 };
 
 // Reads what comes for up to `wait`; false when the launcher has ended.
@@ -50,6 +53,7 @@ bool read_some(Session& s, PictureTerminal& terminal, std::chrono::milliseconds 
   if (!s.answered && s.sent.find("\x1b[c") != std::string::npos) {
     // As kitty answers (graphics, device attributes without sixel), or as
     // xterm as a VT340 does.
+    if (s.typed_ahead && write(s.master, "\x1b[B", 3) != 3) return false;
     const std::string reply = s.kitty ? "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c" : "\x1b[?63;1;2;4;6;9;15;22c";
     if (write(s.master, reply.data(), reply.size()) < 0) return false;
     s.answered = true;
@@ -86,8 +90,8 @@ size_t count_of(const std::string& text, const std::string& what, size_t from = 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 8) {
-    std::fprintf(stderr, "usage: picture_session LAUNCHER DATA_DIR sixel|kitty COLUMNS ROWS CELL_W CELL_H\n");
+  if (argc != 8 && !(argc == 9 && std::string(argv[8]) == "typed-ahead")) {
+    std::fprintf(stderr, "usage: picture_session LAUNCHER DATA_DIR sixel|kitty COLUMNS ROWS CELL_W CELL_H [typed-ahead]\n");
     return 2;
   }
   char* launcher_path = realpath(argv[1], nullptr);
@@ -97,11 +101,17 @@ int main(int argc, char** argv) {
   const int cell_w = std::atoi(argv[6]), cell_h = std::atoi(argv[7]);
   Session s;
   s.kitty = protocol_name == "kitty";
+  s.typed_ahead = argc == 9;
+  // The pointer's rows: where the menu starts, where Down takes it.
+  const std::vector<int> first_rows = s.typed_ahead ? std::vector<int>{38, 50} : std::vector<int>{38};
+  std::vector<int> then_rows = first_rows;
+  then_rows.push_back(first_rows.back() + 12);
+  const int want_status = static_cast<int>(then_rows.size());
   const PictureProtocol protocol = s.kitty ? PictureProtocol::kitty : PictureProtocol::sixel;
   const auto layout = layout_picture(columns, rows, {cell_w, cell_h}, protocol == PictureProtocol::sixel);
-  const auto menu_row_1 = menu_after_pointer_rows(data, {38});
-  const auto menu_row_2 = menu_after_pointer_rows(data, {38, 50});
-  if (!layout || !menu_row_1 || !menu_row_2) {
+  const auto menu_first = menu_after_pointer_rows(data, first_rows);
+  const auto menu_then = menu_after_pointer_rows(data, then_rows);
+  if (!layout || !menu_first || !menu_then) {
     std::fprintf(stderr, "picture_session: no layout for %d x %d cells, or no pictures in %s\n", columns, rows,
                  data.c_str());
     return 2;
@@ -134,18 +144,20 @@ int main(int argc, char** argv) {
     waitpid(s.child, nullptr, 0);
     return 1;
   };
-  if (!wait_for_screen(s, terminal, expected_text_area(*menu_row_1, *layout, columns, rows, protocol))) {
-    return failed("the menu with the pointer on row 1 never showed");
+  if (!wait_for_screen(s, terminal, expected_text_area(*menu_first, *layout, columns, rows, protocol))) {
+    return failed(s.typed_ahead ? "the menu with the pointer on row 2 never showed" : "the menu with the pointer on row 1 never showed");
   }
   const size_t to_menu = s.sent.size();
 
   if (write(s.master, "\x1b[B", 3) != 3) return failed("Down could not be typed");
-  if (!wait_for_screen(s, terminal, expected_text_area(*menu_row_2, *layout, columns, rows, protocol))) {
-    return failed("Down did not move the pointer to row 2");
+  if (!wait_for_screen(s, terminal, expected_text_area(*menu_then, *layout, columns, rows, protocol))) {
+    return failed("Down did not move the pointer a row down");
   }
-  // Only the bands of cell rows holding screen lines of CGA lines 38 to 56.
-  const int first_band = ((38 * layout->height_px + 199) / 200) / cell_h;
-  const int last_band = ((57 * layout->height_px + 199) / 200 - 1) / cell_h;
+  // Only the bands of cell rows holding screen lines of the pointer's old
+  // and new places.
+  const int from_line = first_rows.back(), to_line = then_rows.back() + 7;
+  const int first_band = ((from_line * layout->height_px + 199) / 200) / cell_h;
+  const int last_band = ((to_line * layout->height_px + 199) / 200 - 1) / cell_h;
   const size_t down_bytes = s.sent.size() - to_menu;
   const size_t down_pictures = count_of(s.sent, s.kitty ? "a=T," : "\x1bP", to_menu);
   const size_t most = s.kitty ? static_cast<size_t>(last_band - first_band + 1) : 2;
@@ -160,9 +172,9 @@ int main(int argc, char** argv) {
   int status = 0;
   waitpid(s.child, &status, 0);
   if (!terminal.error().empty()) return failed("a picture command was wrong");
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 2) {
-    std::printf("exit status %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    return failed("Enter on row 2 did not end the launcher with 2");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != want_status) {
+    std::printf("exit status %d, expected %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1, want_status);
+    return failed("Enter did not end the launcher with the pointer's row");
   }
   if (!terminal.kitty_images().empty()) return failed("kitty images were left on the terminal");
 
