@@ -104,15 +104,15 @@ void ProbeReplyReader::finish() {
 
 CellSize cell_size_from(const TerminalAbilities& abilities, int width_cells, int height_cells,
                         int window_width_px, int window_height_px) {
+  if (width_cells <= 0 || height_cells <= 0) return {};
+  if (window_width_px >= width_cells && window_height_px >= height_cells) {
+    return {window_width_px / width_cells, window_height_px / height_cells};
+  }
   if (abilities.cell_width_px > 0 && abilities.cell_height_px > 0) {
     return {abilities.cell_width_px, abilities.cell_height_px};
   }
-  if (width_cells <= 0 || height_cells <= 0) return {};
   if (abilities.text_area_width_px > 0 && abilities.text_area_height_px > 0) {
     return {abilities.text_area_width_px / width_cells, abilities.text_area_height_px / height_cells};
-  }
-  if (window_width_px > 0 && window_height_px > 0) {
-    return {window_width_px / width_cells, window_height_px / height_cells};
   }
   return {};
 }

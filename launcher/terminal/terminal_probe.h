@@ -45,9 +45,10 @@ class ProbeReplyReader {
   std::string others_;
 };
 
-// The cell size in pixels: as told, else the text area over the cells, else
-// the pixel size the kernel has for the terminal (which may include a border,
-// hence rounded down); 0 x 0 where nothing is known.
+// The cell size in pixels: from the pixel size the kernel has for the
+// terminal, which follows every change of size or font (it may include a
+// border, hence rounded down); else as the terminal told it at the start,
+// else its text area over the cells; 0 x 0 where nothing is known.
 struct CellSize {
   int width_px = 0;
   int height_px = 0;

@@ -105,10 +105,12 @@ TerminalAbilities told_area(int w, int h) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, CellSizes,
-    testing::Values(CellSizeCase{"cell_told", told_cell(9, 17), 484, 316, 9, 17},
-                    CellSizeCase{"text_area_told", told_area(800, 480), 484, 316, 10, 20},
-                    // xterm's kernel size includes its 2-pixel border: 6 x 13 cells.
+    testing::Values(// xterm's kernel size includes its 2-pixel border: 6 x 13 cells.
                     CellSizeCase{"kernel_size_with_border", {}, 484, 316, 6, 13},
+                    // The font grew since the terminal told its cell size.
+                    CellSizeCase{"kernel_size_over_an_old_answer", told_cell(6, 13), 800, 480, 10, 20},
+                    CellSizeCase{"cell_told_kernel_silent", told_cell(9, 17), 0, 0, 9, 17},
+                    CellSizeCase{"text_area_told_kernel_silent", told_area(800, 480), 0, 0, 10, 20},
                     CellSizeCase{"nothing_known", {}, 0, 0, 0, 0}),
     [](const testing::TestParamInfo<CellSizeCase>& info) { return std::string(info.param.name); });
 
