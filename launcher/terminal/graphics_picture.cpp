@@ -11,9 +11,10 @@
 
 namespace {
 
-// How long the terminal has to answer what it can show; a terminal at hand
-// answers within milliseconds, one over a slow link within a few tenths.
-constexpr int64_t kProbeTimeoutUs = 400'000;
+// How long the terminal has to answer what it can show: a terminal at hand
+// answers within milliseconds, one over a slow link or on a busy machine
+// within a second; one that never answers costs this once, at the start.
+constexpr int64_t kProbeTimeoutUs = 2'000'000;
 
 // Deviation: The launcher's picture in graphics terminals
 class GraphicsPicture final : public TerminalPicture {

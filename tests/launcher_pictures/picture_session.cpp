@@ -145,7 +145,11 @@ int main(int argc, char** argv) {
     return 1;
   };
   if (!wait_for_screen(s, terminal, expected_text_area(*menu_first, *layout, columns, rows, protocol))) {
-    return failed(s.typed_ahead ? "the menu with the pointer on row 2 never showed" : "the menu with the pointer on row 1 never showed");
+    if (terminal.kitty_transmissions() == 0 && terminal.sixel_images() == 0) {
+      return failed("the launcher sent no picture at all (blocks instead?)");
+    }
+    return failed(s.typed_ahead ? "the menu with the pointer on row 2 never showed"
+                                : "the menu with the pointer on row 1 never showed");
   }
   const size_t to_menu = s.sent.size();
 
