@@ -67,6 +67,8 @@ type_field() {  # first-key rest...
   tm send-keys -t t "$@"
 }
 
+# Alt+2 at the courses is the PC's extended Alt+2, which picks nothing: the
+# first hole of course 1 follows.
 to_first_hole() {
   wait_for 20 "the name question" pane_has_text t "What Is Your Name?"
   type_field a n n Enter
@@ -75,7 +77,7 @@ to_first_hole() {
   wait_for 20 "the weakness menu" pane_has_text t "Pick One:"
   tm send-keys -t t 3
   wait_for 20 "the courses" pane_has_text t "Please Pick A Course To Play"
-  tm send-keys -t t 1
+  tm send-keys -t t M-2 1
   wait_for 20 "the first hole" pane_has_text t "Or PW For Pitching Wedge."
 }
 
@@ -124,7 +126,16 @@ wait_for 20 "the modes while stopped" test -s "$work/stty.stopped"
 cmp -s "$work/stty.before" "$work/stty.stopped" || fail "Ctrl+Z left the terminal in other modes"
 tm send-keys -t t fg Enter
 expect_same_screen "$work/hole" "the hole screen after fg"
-# The game goes on where it was: the club prompt takes its keys.
+# The game goes on where it was. Alt+Y does not answer the leave dialog.
+tm send-keys -t t F10
+wait_for 20 "the leave dialog" pane_has_text t "Do You Wish To Leave This Game? <Y/N>"
+tm send-keys -t t M-y n
+# No puts back a row 25 of its own; the rest is the hole screen.
+wait_for 20 "the hole screen after Alt+Y and n" pane_lacks_text t "Do You Wish To Leave"
+head -24 "$work/hole" >"$work/hole.24"
+capture "$work/now"
+head -24 "$work/now" | cmp -s - "$work/hole.24" || fail "the hole screen changed after Alt+Y and n in the leave dialog"
+[ -s "$work/exit" ] && fail "Alt+Y answered the leave dialog"
 leave_golf
 
 # --- instructions: a page through the same resizes -------------------------
