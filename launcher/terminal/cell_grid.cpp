@@ -61,8 +61,9 @@ int colours_in(const std::array<int, 4>& count) {
 int pointer_row(const CgaMemory& memory) {
   int row = 0;
   for (size_t i = 0; i < std::size(kPointerBoxes); ++i) {
-    if (colours_in(colour_counts(memory, kPointerBoxes[i])) != 2) continue;
-    if (row != 0) return 0;
+    const int colours = colours_in(colour_counts(memory, kPointerBoxes[i]));
+    if (colours == 1) continue;  // the eraser's patch
+    if (colours != 2 || row != 0) return 0;
     row = static_cast<int>(i) + 1;
   }
   return row;

@@ -56,8 +56,8 @@ struct PixelBox {
 // background, and it wins every sub-cell it touches.
 std::span<const PixelBox> menu_pointer_boxes();
 
-// The menu row (1-5) whose pointer box holds the pointer, by the same rule;
-// 0 when no box, or more than one, does.
+// The menu row (1-5) under the pointer: its box holds two colours, the four
+// others one each (the eraser's patch); 0 for any other picture (the show).
 int pointer_row(const CgaMemory& memory);
 
 struct CellGrid {

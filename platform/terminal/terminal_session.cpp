@@ -414,7 +414,9 @@ struct TerminalSession::Impl {
           events.push_back(SessionEvent{SessionEvent::Kind::break_key, {}});
           break;
         case KeyEvent::Kind::suspend:
-          if (g_installed[SIGTSTP]) raise(SIGTSTP);
+          // As the terminal does with its suspend key: the whole process
+          // group stops (a shell script that started us too).
+          if (g_installed[SIGTSTP]) kill(0, SIGTSTP);
           break;
         case KeyEvent::Kind::key:
           // Deviation: A terminal too small pauses the program
@@ -527,6 +529,8 @@ TerminalSession::TerminalSession(const SessionSettings& settings) : impl_(std::m
     int found = 0;
     const std::string name = terminal_name();
     if (setupterm(nullptr, STDOUT_FILENO, &found) != OK) {
+      // 1: a printing terminal; 0: an unknown (or generic) type; -1: no terminfo.
+      if (found == 1) give_up("the terminal '" + name + "' cannot place its cursor; a screen-oriented terminal is needed");
       give_up(found == 0 ? "the terminal type '" + name + "' is not known (check TERM)"
                          : "no description of terminal types was found (is ncurses-base installed?)");
     }
