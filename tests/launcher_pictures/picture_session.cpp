@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "tests/launcher_pictures/picture_check_support.h"
@@ -38,7 +39,25 @@ struct Session {
   std::string sent;
   bool answered = false;
   bool typed_ahead = false;
+  Clock::time_point last_byte{};  // when the launcher last sent something
 };
+
+// CPU seconds the process has used so far (user and system).
+double cpu_seconds(pid_t pid) {
+  FILE* stat = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  if (stat == nullptr) return 0;
+  char line[1024] = {};
+  const size_t got = std::fread(line, 1, sizeof line - 1, stat);
+  std::fclose(stat);
+  line[got] = '\0';
+  // The fields after the command name, which may hold blanks.
+  const char* rest = std::strrchr(line, ')');
+  unsigned long user = 0, system = 0;
+  if (rest == nullptr || std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2) {
+    return 0;
+  }
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 // Reads what comes for up to `wait`; false when the launcher has ended.
 bool read_some(Session& s, PictureTerminal& terminal, std::chrono::milliseconds wait) {
@@ -49,6 +68,7 @@ bool read_some(Session& s, PictureTerminal& terminal, std::chrono::milliseconds 
   if (got <= 0) return false;
   const std::string_view bytes(buffer, static_cast<size_t>(got));
   s.sent += bytes;
+  s.last_byte = Clock::now();
   terminal.feed(bytes);
   if (!s.answered && s.sent.find("\x1b[c") != std::string::npos) {
     // As kitty answers (graphics, device attributes without sixel), or as
@@ -122,6 +142,7 @@ int main(int argc, char** argv) {
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_xpixel = static_cast<unsigned short>(columns * cell_w);
   size.ws_ypixel = static_cast<unsigned short>(rows * cell_h);
+  const Clock::time_point started = Clock::now();
   s.child = forkpty(&s.master, nullptr, nullptr, &size);
   if (s.child < 0) {
     std::perror("picture_session: forkpty");
@@ -152,6 +173,8 @@ int main(int argc, char** argv) {
                                 : "the menu with the pointer on row 1 never showed");
   }
   const size_t to_menu = s.sent.size();
+  const double show_s = std::chrono::duration<double>(s.last_byte - started).count();
+  const double show_cpu_s = cpu_seconds(s.child);
 
   if (write(s.master, "\x1b[B", 3) != 3) return failed("Down could not be typed");
   if (!wait_for_screen(s, terminal, expected_text_area(*menu_then, *layout, columns, rows, protocol))) {
@@ -183,9 +206,9 @@ int main(int argc, char** argv) {
   if (!terminal.kitty_images().empty()) return failed("kitty images were left on the terminal");
 
   std::printf("%s, %d x %d cells of %d x %d pixels, picture %d x %d: %zu bytes to the menu, %zu for Down (%zu %s), "
-              "%zu in all; %zu pictures sent\n",
+              "%zu in all; %zu pictures sent; show %.1f s, %.2f s of CPU\n",
               protocol_name.c_str(), columns, rows, cell_w, cell_h, layout->width_px, layout->height_px, to_menu,
               down_bytes, down_pictures, s.kitty ? "band images" : "sixel images", s.sent.size(),
-              count_of(s.sent, s.kitty ? "a=T," : "\x1bP"));
+              count_of(s.sent, s.kitty ? "a=T," : "\x1bP"), show_s, show_cpu_s);
   return 0;
 }
