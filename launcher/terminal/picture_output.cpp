@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "launcher/terminal/cell_grid.h"
 
@@ -13,7 +12,7 @@ namespace {
 
 constexpr int kScreenWidth = 320;
 constexpr int kScreenHeight = 200;
-// The smallest picture worth sending; below it the blocks do better.
+// The smallest picture worth sending: a tenth of the screen across.
 constexpr int kSmallestWidthPx = 32;
 // Base64 characters in one kitty chunk: the protocol's limit.
 constexpr size_t kKittyChunk = 4096;
