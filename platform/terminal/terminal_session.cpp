@@ -47,6 +47,7 @@ struct Guard {
   volatile sig_atomic_t resumed = 0;
   volatile int64_t stopped_at_us = 0;  // when a suspend began, 0 when none
   volatile int64_t suspended_us = 0;   // time spent stopped, not yet counted
+  volatile sig_atomic_t continues = 0;  // SIGCONTs seen
 };
 Guard g;
 
@@ -146,6 +147,7 @@ void on_resize(int) {
 // process stops; on SIGCONT the terminal is taken again.
 void on_suspend(int) {
   const int saved_errno = errno;
+  const sig_atomic_t continues_before = g.continues;
   const bool was_ours = g.active;
   if (was_ours) g.stopped_at_us = monotonic_us();
   put_terminal_back();
@@ -157,7 +159,9 @@ void on_suspend(int) {
   sigemptyset(&tstp);
   sigaddset(&tstp, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &tstp, &before);
-  raise(SIGTSTP);  // stops here until SIGCONT
+  // A shell quick to continue the job (fg while the terminal was still being
+  // given back) has sent its SIGCONT already: stopping now would never end.
+  if (g.continues == continues_before) raise(SIGTSTP);  // stops here until SIGCONT
   sigprocmask(SIG_SETMASK, &before, nullptr);
   sigaction(SIGTSTP, &mine, nullptr);
   if (was_ours) take_terminal_back();
@@ -168,6 +172,7 @@ void on_suspend(int) {
 // have set its own modes meanwhile.
 void on_continue(int) {
   const int saved_errno = errno;
+  g.continues = g.continues + 1;
   if (g.owned) {
     g.active = 0;  // whatever the terminal is in now, it is not ours
     take_terminal_back();
@@ -259,7 +264,7 @@ struct TerminalSession::Impl {
   KeyDecoder decoder;
   std::deque<SessionEvent> events;
   std::function<void()> painter;
-  std::function<void()> on_resume;
+  std::function<void(int64_t)> on_resume;
 
   int pair_for(const CellStyle& style) {
     if (colours == 0) return 0;
@@ -366,10 +371,11 @@ struct TerminalSession::Impl {
     }
     if (g.resumed) {
       g.resumed = 0;
-      paused_us += g.suspended_us;
+      const int64_t stopped_us = g.suspended_us;
+      paused_us += stopped_us;
       g.suspended_us = 0;
       decoder.reset();
-      if (on_resume) on_resume();
+      if (on_resume) on_resume(stopped_us);
       repaint_due = true;
       cursor_shown = -1;
     }
@@ -629,7 +635,9 @@ TerminalSession::~TerminalSession() {
 }
 
 void TerminalSession::set_painter(std::function<void()> paint_all) { impl_->painter = std::move(paint_all); }
-void TerminalSession::set_on_resume(std::function<void()> on_resume) { impl_->on_resume = std::move(on_resume); }
+void TerminalSession::set_on_resume(std::function<void(int64_t)> on_resume) {
+  impl_->on_resume = std::move(on_resume);
+}
 
 void TerminalSession::set_needed_size(int cols, int rows) {
   impl_->settings.need_cols = cols;
