@@ -528,31 +528,28 @@ TerminalSession::TerminalSession(const SessionSettings& settings) : impl_(std::m
   // The size is what the terminal reports, never LINES or COLUMNS.
   use_env(FALSE);
   use_tioctl(TRUE);
+  // The terminal's description first, for a reason that names what is
+  // wrong with it; a failure of curses after that is one of memory.
+  const std::string name = terminal_name();
+  const std::string cannot_place = "the terminal '" + name + "' cannot place its cursor; a screen-oriented terminal is needed";
+  int found = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &found) != OK) {
+    // 1: a printing terminal; 0: an unknown (or generic) type; -1: no terminfo.
+    if (found == 1) give_up(cannot_place);
+    give_up(found == 0 ? "the terminal type '" + name + "' is not known (check TERM)"
+                       : "no description of terminal types was found (is ncurses-base installed?)");
+  }
+  const bool usable = addressable();
+  del_curterm(cur_term);
+  if (!usable) give_up(cannot_place);
   errno = 0;
   m.screen = newterm(nullptr, stdout, stdin);
   if (m.screen == nullptr) {
     const int reason = errno;
-    int found = 0;
-    const std::string name = terminal_name();
-    if (setupterm(nullptr, STDOUT_FILENO, &found) != OK) {
-      // 1: a printing terminal; 0: an unknown (or generic) type; -1: no terminfo.
-      if (found == 1) give_up("the terminal '" + name + "' cannot place its cursor; a screen-oriented terminal is needed");
-      give_up(found == 0 ? "the terminal type '" + name + "' is not known (check TERM)"
-                         : "no description of terminal types was found (is ncurses-base installed?)");
-    }
-    const bool usable = addressable();
-    del_curterm(cur_term);
-    if (!usable) give_up("the terminal '" + name + "' cannot place its cursor; a screen-oriented terminal is needed");
     give_up(std::string("the terminal could not be set up: ") +
             (reason == ENOMEM || reason == 0 ? "out of memory" : std::strerror(reason)));
   }
   set_term(m.screen);
-  if (!addressable()) {
-    endwin();
-    delscreen(m.screen);
-    m.screen = nullptr;
-    give_up("the terminal '" + terminal_name() + "' cannot place its cursor; a screen-oriented terminal is needed");
-  }
 
   m.alternate_screen = capability("rmcup");
   append(g.leave, sizeof g.leave, g.leave_len, capability("sgr0") ? tigetstr("sgr0") : "\x1b[0m");
