@@ -44,8 +44,11 @@ RealPlatform open_real_platform() {
   // the screen the terminal is about to draw.
   p.speaker = std::make_unique<SdlSpeaker>();
   auto terminal = std::make_unique<TextTerminal>();
-  // Back from Ctrl+Z: a tone that was sounding is cut, not resumed.
-  terminal->set_on_resume([speaker = p.speaker.get(), clock = p.clock.get()] { speaker->stop(clock->now_us()); });
+  // Back from Ctrl+Z: a tone that was sounding is cut where the program
+  // stopped, not resumed.
+  terminal->set_on_resume([speaker = p.speaker.get(), clock = p.clock.get()](int64_t stopped_us) {
+    speaker->stop(clock->now_us() - stopped_us);
+  });
   p.terminal = std::move(terminal);
   return p;
 }

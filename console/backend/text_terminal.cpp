@@ -20,7 +20,9 @@ TextTerminal::TextTerminal() { session_.set_painter([this] { paint_all(); }); }
 
 TextTerminal::~TextTerminal() { restore(false); }
 
-void TextTerminal::set_on_resume(std::function<void()> on_resume) { session_.set_on_resume(std::move(on_resume)); }
+void TextTerminal::set_on_resume(std::function<void(int64_t)> on_resume) {
+  session_.set_on_resume(std::move(on_resume));
+}
 
 void TextTerminal::draw_cell(int row, int col, const Cell& cell, bool blink_hidden) {
   const int colours = session_.colours();

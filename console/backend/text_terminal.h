@@ -24,8 +24,9 @@ class TextTerminal : public Terminal {
   std::optional<TerminalEvent> next_event(int64_t timeout_us) override;
   void restore(bool keep_screen) override;
 
-  // Called when the program goes on after Ctrl+Z and fg.
-  void set_on_resume(std::function<void()> on_resume);
+  // Called when the program goes on after Ctrl+Z and fg, with how long it
+  // was stopped.
+  void set_on_resume(std::function<void(int64_t stopped_us)> on_resume);
 
   // Half a period of our own blinking (where the terminal cannot blink):
   // the CGA's 16 frames on, 16 off at 60 Hz.

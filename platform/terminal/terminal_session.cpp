@@ -47,6 +47,7 @@ struct Guard {
   volatile sig_atomic_t resumed = 0;
   volatile int64_t stopped_at_us = 0;  // when a suspend began, 0 when none
   volatile int64_t suspended_us = 0;   // time spent stopped, not yet counted
+  volatile sig_atomic_t continues = 0;  // SIGCONTs seen
 };
 Guard g;
 
@@ -146,6 +147,7 @@ void on_resize(int) {
 // process stops; on SIGCONT the terminal is taken again.
 void on_suspend(int) {
   const int saved_errno = errno;
+  const sig_atomic_t continues_before = g.continues;
   const bool was_ours = g.active;
   if (was_ours) g.stopped_at_us = monotonic_us();
   put_terminal_back();
@@ -157,7 +159,9 @@ void on_suspend(int) {
   sigemptyset(&tstp);
   sigaddset(&tstp, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &tstp, &before);
-  raise(SIGTSTP);  // stops here until SIGCONT
+  // A shell quick to continue the job (fg while the terminal was still being
+  // given back) has sent its SIGCONT already: stopping now would never end.
+  if (g.continues == continues_before) raise(SIGTSTP);  // stops here until SIGCONT
   sigprocmask(SIG_SETMASK, &before, nullptr);
   sigaction(SIGTSTP, &mine, nullptr);
   if (was_ours) take_terminal_back();
@@ -168,6 +172,7 @@ void on_suspend(int) {
 // have set its own modes meanwhile.
 void on_continue(int) {
   const int saved_errno = errno;
+  g.continues = g.continues + 1;
   if (g.owned) {
     g.active = 0;  // whatever the terminal is in now, it is not ours
     take_terminal_back();
@@ -259,7 +264,7 @@ struct TerminalSession::Impl {
   KeyDecoder decoder;
   std::deque<SessionEvent> events;
   std::function<void()> painter;
-  std::function<void()> on_resume;
+  std::function<void(int64_t)> on_resume;
 
   int pair_for(const CellStyle& style) {
     if (colours == 0) return 0;
@@ -366,10 +371,11 @@ struct TerminalSession::Impl {
     }
     if (g.resumed) {
       g.resumed = 0;
-      paused_us += g.suspended_us;
+      const int64_t stopped_us = g.suspended_us;
+      paused_us += stopped_us;
       g.suspended_us = 0;
       decoder.reset();
-      if (on_resume) on_resume();
+      if (on_resume) on_resume(stopped_us);
       repaint_due = true;
       cursor_shown = -1;
     }
@@ -522,31 +528,28 @@ TerminalSession::TerminalSession(const SessionSettings& settings) : impl_(std::m
   // The size is what the terminal reports, never LINES or COLUMNS.
   use_env(FALSE);
   use_tioctl(TRUE);
+  // The terminal's description first, for a reason that names what is
+  // wrong with it; a failure of curses after that is one of memory.
+  const std::string name = terminal_name();
+  const std::string cannot_place = "the terminal '" + name + "' cannot place its cursor; a screen-oriented terminal is needed";
+  int found = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &found) != OK) {
+    // 1: a printing terminal; 0: an unknown (or generic) type; -1: no terminfo.
+    if (found == 1) give_up(cannot_place);
+    give_up(found == 0 ? "the terminal type '" + name + "' is not known (check TERM)"
+                       : "no description of terminal types was found (is ncurses-base installed?)");
+  }
+  const bool usable = addressable();
+  del_curterm(cur_term);
+  if (!usable) give_up(cannot_place);
   errno = 0;
   m.screen = newterm(nullptr, stdout, stdin);
   if (m.screen == nullptr) {
     const int reason = errno;
-    int found = 0;
-    const std::string name = terminal_name();
-    if (setupterm(nullptr, STDOUT_FILENO, &found) != OK) {
-      // 1: a printing terminal; 0: an unknown (or generic) type; -1: no terminfo.
-      if (found == 1) give_up("the terminal '" + name + "' cannot place its cursor; a screen-oriented terminal is needed");
-      give_up(found == 0 ? "the terminal type '" + name + "' is not known (check TERM)"
-                         : "no description of terminal types was found (is ncurses-base installed?)");
-    }
-    const bool usable = addressable();
-    del_curterm(cur_term);
-    if (!usable) give_up("the terminal '" + name + "' cannot place its cursor; a screen-oriented terminal is needed");
     give_up(std::string("the terminal could not be set up: ") +
             (reason == ENOMEM || reason == 0 ? "out of memory" : std::strerror(reason)));
   }
   set_term(m.screen);
-  if (!addressable()) {
-    endwin();
-    delscreen(m.screen);
-    m.screen = nullptr;
-    give_up("the terminal '" + terminal_name() + "' cannot place its cursor; a screen-oriented terminal is needed");
-  }
 
   m.alternate_screen = capability("rmcup");
   append(g.leave, sizeof g.leave, g.leave_len, capability("sgr0") ? tigetstr("sgr0") : "\x1b[0m");
@@ -629,7 +632,9 @@ TerminalSession::~TerminalSession() {
 }
 
 void TerminalSession::set_painter(std::function<void()> paint_all) { impl_->painter = std::move(paint_all); }
-void TerminalSession::set_on_resume(std::function<void()> on_resume) { impl_->on_resume = std::move(on_resume); }
+void TerminalSession::set_on_resume(std::function<void(int64_t)> on_resume) {
+  impl_->on_resume = std::move(on_resume);
+}
 
 void TerminalSession::set_needed_size(int cols, int rows) {
   impl_->settings.need_cols = cols;

@@ -54,9 +54,9 @@ class TerminalSession {
   // Paints the owner's whole screen on a cleared terminal; called from
   // sync() and next_event() after a size change or a return from a suspend.
   void set_painter(std::function<void()> paint_all);
-  // Called when the program goes on after a suspend, before the repaint
-  // (a tone that was sounding is cut there).
-  void set_on_resume(std::function<void()> on_resume);
+  // Called when the program goes on after a suspend, before the repaint,
+  // with how long it was stopped (a tone that was sounding is cut there).
+  void set_on_resume(std::function<void(int64_t stopped_us)> on_resume);
 
   // The size below which the notice is shown, when it differs from the settings'.
   void set_needed_size(int cols, int rows);

@@ -11,24 +11,11 @@
 #include "platform/cp437.h"
 #include "platform/terminal/narrow_glyphs.h"
 
-namespace {
-
-char32_t next_utf8(const std::string& text, size_t& i) {
-  const unsigned char c = static_cast<unsigned char>(text[i++]);
-  if (c < 0x80) return c;
-  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
-  char32_t value = c & (0x3F >> extra);
-  while (extra-- > 0 && i < text.size()) value = value << 6 | (static_cast<unsigned char>(text[i++]) & 0x3F);
-  return value;
-}
-
-}  // namespace
-
 int main() {
   const std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
   std::string out;
   for (size_t i = 0; i < text.size();) {
-    const char32_t cp = next_utf8(text, i);
+    const char32_t cp = utf8_next(text, i);
     if (cp < 0x80) {
       out += static_cast<char>(cp);
       continue;

@@ -26,8 +26,12 @@ fail() {
 
 # An interactive shell (job control for Ctrl+Z) in a pane of the given size,
 # the programs' locale set.
+shells=0
 start_shell() {  # cols rows locale
+  # Each shell on a server of its own: a server just killed may still be going.
   tm kill-server 2>/dev/null
+  shells=$((shells + 1))
+  sock="terminal_programs_$$_$shells"
   rm -f "$work/stty.before" "$work/exit"
   tm new-session -d -s t -x "$1" -y "$2" \
     "env -i PATH=$PATH TERM=tmux-256color HOME=$work LANG=$3 LC_ALL=$3 SDL_AUDIODRIVER=dummy LSAN_OPTIONS=$LSAN_OPTIONS bash --norc --noprofile -i"

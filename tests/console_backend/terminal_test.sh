@@ -209,6 +209,38 @@ diff "$work/glyphs.expected" "$work/glyphs.narrow" || fail "LC_ALL=C glyphs are 
 tm send-keys -t t q
 wait_for "EXIT=0"
 
+# --- Ctrl+Z cuts a sounding tone, fg does not sound it again --------------
+# SDL's disk driver writes the sound (32-bit floats, 48000 a second) as it
+# would play it, and nothing while the process is stopped.
+samples() { echo $(( $(stat -c %s "$work/tone.raw" 2>/dev/null || echo 0) / 4 )); }
+loud_samples() {  # from count
+  od -An -v -tf4 -w4 -j $(($1 * 4)) -N $(($2 * 4)) "$work/tone.raw" | awk '$1 != 0 { n++ } END { print n + 0 }'
+}
+start_shell xterm-256color
+tm send-keys -t t "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/tone.raw $demo" Enter
+wait_for "Terminal check"
+if [ "$(samples)" -gt 0 ]; then
+  tm send-keys -t t l
+  wait_for "1: key 108/0"
+  for _ in $(seq 1 100); do [ "$(loud_samples 0 "$(samples)")" -gt 4800 ] && break; sleep 0.1; done
+  [ "$(loud_samples 0 "$(samples)")" -gt 4800 ] || fail "the long tone did not sound"
+  tm send-keys -t t C-z
+  wait_for "Stopped"
+  at_stop=$(samples)
+  tm send-keys -t t fg Enter
+  wait_for "Terminal check"
+  for _ in $(seq 1 100); do [ "$(samples)" -ge $((at_stop + 96000)) ] && break; sleep 0.1; done
+  [ "$(samples)" -ge $((at_stop + 96000)) ] || fail "no sound written after fg"
+  # Two seconds after fg, from a tenth of a second on: silence (the tone had
+  # more than three seconds to go).
+  loud=$(loud_samples $((at_stop + 4800)) 91200)
+  [ "$loud" = 0 ] || fail "the tone sounded again after fg ($loud samples)"
+  tm send-keys -t t q
+  wait_for "demo ended after"
+else
+  echo "note: SDL's disk audio driver wrote nothing; the tone after Ctrl+Z not tried"
+fi
+
 # --- no terminal ---------------------------------------------------------
 out=$("$demo" </dev/null 2>&1 >/dev/null)
 status=$?
