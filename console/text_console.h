@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cp437.h"
+
 constexpr int kScreenRows = 25;
 constexpr int kScreenCols = 80;
 
@@ -134,13 +136,6 @@ enum class BreakMode {
 
 // The console's number form: sign or blank, up to 7 significant digits, a trailing blank.
 std::string format_number(float value);
-
-// Code page 437 code -> Unicode code point (0 and 255 map to a blank).
-char32_t cp437_to_unicode(uint8_t code);
-// Unicode code point -> code page 437 code, or nullopt when it has none.
-std::optional<uint8_t> unicode_to_cp437(char32_t cp);
-// A code point as its UTF-8 bytes.
-std::string utf8_encode(char32_t cp);
 
 class TextConsole {
  public:

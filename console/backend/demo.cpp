@@ -1,7 +1,7 @@
 // Tries the real terminal by hand: all 256 glyphs, the sixteen colours on
 // the eight backgrounds, a blinking word, and each key as it is decoded.
 // q ends it (the screen cleared), k ends it keeping the screen, Ctrl+C is
-// shown as the break key, b sounds a short run of tones.
+// shown as the break key, b sounds a short run of tones, l a long one.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -49,6 +49,7 @@ int main() {
           keep = e->key.ch == 'k';
           break;
         }
+        if (e->key.ch == 'l') p.speaker->play(Tone{440, kTimerHz / 440, p.clock->now_us(), 4000000});
         if (e->key.ch == 'b') {
           int64_t t = p.clock->now_us();
           for (int f : {440, 660, 880}) {

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "console/backend/curses_terminal.h"
+#include "console/backend/text_terminal.h"
 #if SPORTS_HAVE_SDL
 #include "console/backend/sdl_speaker.h"
 #endif
@@ -58,6 +58,12 @@ RealPlatform open_real_platform() {
 #else
   p.speaker = std::make_unique<SilentSpeaker>();
 #endif
-  p.terminal = std::make_unique<CursesTerminal>();
+  auto terminal = std::make_unique<TextTerminal>();
+  // Back from Ctrl+Z: a tone that was sounding is cut where the program
+  // stopped, not resumed.
+  terminal->set_on_resume([speaker = p.speaker.get(), clock = p.clock.get()](int64_t stopped_us) {
+    speaker->stop(clock->now_us() - stopped_us);
+  });
+  p.terminal = std::move(terminal);
   return p;
 }

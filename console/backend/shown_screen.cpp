@@ -1,6 +1,7 @@
 #include "console/backend/shown_screen.h"
 
-#include "console/backend/colour_map.h"
+#include "platform/terminal/colour_map.h"
+#include "platform/terminal/narrow_glyphs.h"
 
 int ShownScreen::update(const ScreenModel& now, const DrawCell& draw) {
   int drawn = 0;
@@ -60,7 +61,7 @@ std::string sgr_for(uint8_t attr, int colours) {
 
 }  // namespace
 
-std::string screen_as_sgr(const ScreenModel& screen, int colours) {
+std::string screen_as_sgr(const ScreenModel& screen, int colours, bool unicode) {
   std::string out;
   for (int row = 1; row <= kScreenRows; ++row) {
     int current = -1;
@@ -70,7 +71,10 @@ std::string screen_as_sgr(const ScreenModel& screen, int colours) {
         out += sgr_for(cell.attr, colours);
         current = cell.attr;
       }
-      out += utf8_encode(cp437_to_unicode(cell.ch));
+      if (unicode)
+        out += utf8_encode(cp437_to_unicode(cell.ch));
+      else
+        out += narrow_ascii(cell.ch);
     }
     out += "\x1b[0m\r\n";
   }

@@ -31,7 +31,8 @@ class ShownScreen {
   bool blink_hidden_ = false;
 };
 
-// The 80 x 25 cells as lines of UTF-8 glyphs with SGR colour escapes (for a
+// The 80 x 25 cells as lines of glyphs with SGR colour escapes (for a
 // terminal of the given number of colours), each line ending in a colour
-// reset and CR LF, so the cursor is left below the picture.
-std::string screen_as_sgr(const ScreenModel& screen, int colours);
+// reset and CR LF, so the cursor is left below the picture. The glyphs are
+// UTF-8, or with unicode false their ASCII stand-ins.
+std::string screen_as_sgr(const ScreenModel& screen, int colours, bool unicode = true);

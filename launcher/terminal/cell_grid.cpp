@@ -42,6 +42,33 @@ std::optional<PictureScale> choose_scale(int terminal_width_cells, int terminal_
 
 std::span<const PixelBox> menu_pointer_boxes() { return kPointerBoxes; }
 
+namespace {
+
+// How many pixels of each colour the box holds.
+std::array<int, 4> colour_counts(const CgaMemory& memory, const PixelBox& box) {
+  std::array<int, 4> count{};
+  for (int y = std::max(box.y, 0); y < std::min(box.y + box.height, kHeightLines); ++y)
+    for (int x = std::max(box.x, 0); x < std::min(box.x + box.width, kWidthPixels); ++x) ++count[pixel_at(memory, x, y)];
+  return count;
+}
+
+int colours_in(const std::array<int, 4>& count) {
+  return static_cast<int>(std::count_if(count.begin(), count.end(), [](int c) { return c > 0; }));
+}
+
+}  // namespace
+
+int pointer_row(const CgaMemory& memory) {
+  int row = 0;
+  for (size_t i = 0; i < std::size(kPointerBoxes); ++i) {
+    const int colours = colours_in(colour_counts(memory, kPointerBoxes[i]));
+    if (colours == 1) continue;  // the eraser's patch
+    if (colours != 2 || row != 0) return 0;
+    row = static_cast<int>(i) + 1;
+  }
+  return row;
+}
+
 char32_t quadrant_glyph(uint8_t quadrants) {
   static constexpr char32_t kGlyphs[16] = {
       U' ',      U'\u2598', U'\u259D', U'\u2580', U'\u2596', U'\u258C', U'\u259E', U'\u259B',
@@ -61,10 +88,8 @@ CellGrid map_to_cells(const CgaMemory& memory, const PictureScale& scale,
   for (const PixelBox& box : priority_boxes) {
     const int x0 = std::max(box.x, 0), x1 = std::min(box.x + box.width, kWidthPixels);
     const int y0 = std::max(box.y, 0), y1 = std::min(box.y + box.height, kHeightLines);
-    std::array<int, 4> count{};
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) ++count[pixels[y * kWidthPixels + x]];
-    if (std::count_if(count.begin(), count.end(), [](int c) { return c > 0; }) != 2) continue;
+    const std::array<int, 4> count = colour_counts(memory, box);
+    if (colours_in(count) != 2) continue;
     int shape = -1, ground = -1;
     for (int c = 0; c < 4; ++c) {
       if (count[c] == 0) continue;

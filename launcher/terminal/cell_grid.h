@@ -57,6 +57,10 @@ struct PixelBox {
 // background, and it wins every sub-cell it touches.
 std::span<const PixelBox> menu_pointer_boxes();
 
+// The menu row (1-5) under the pointer: its box holds two colours, the four
+// others one each (the eraser's patch); 0 for any other picture (the show).
+int pointer_row(const CgaMemory& memory);
+
 struct CellGrid {
   int width_cells = 0;
   int height_cells = 0;

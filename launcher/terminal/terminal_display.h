@@ -1,7 +1,7 @@
 // The launcher's screen in the terminal it was started from, for machines
 // where no window can be opened (over SSH, without a desktop): the 320 x 200
-// picture drawn with quadrant blocks through ncursesw, keys read raw from
-// the terminal and turned into the PC's BIOS keys.
+// picture drawn by a terminal picture on the program's terminal session,
+// keys turned into the PC's BIOS keys by the session's decoder.
 #pragma once
 
 #include <memory>
@@ -9,7 +9,6 @@
 
 #include "launcher/display.h"
 
-// The terminal display when standard output is a terminal ncurses knows;
-// otherwise nullptr with the reason in why_not ("standard output is not a
-// terminal").
+// The terminal display when standard input and output are a terminal that
+// can be used; otherwise nullptr with the reason in why_not.
 std::unique_ptr<Display> open_terminal_display(std::string& why_not);

@@ -1,5 +1,5 @@
 // The PC colours as terminal colours.
-#include "console/backend/colour_map.h"
+#include "platform/terminal/colour_map.h"
 
 #include <gtest/gtest.h>
 

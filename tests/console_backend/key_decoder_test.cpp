@@ -1,5 +1,6 @@
-// The terminal's key bytes as the PC's key codes.
-#include "console/backend/key_decoder.h"
+// The terminal's key bytes as the keys the PC's BIOS gave: character code
+// and scan code, extended keys as 0 and their scan code.
+#include "platform/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,25 @@
 
 namespace {
 
-TerminalEvent K(int ch) { return TerminalEvent{TerminalEvent::Kind::key, KeyPress{static_cast<uint8_t>(ch), 0}}; }
-TerminalEvent X(int scan) { return TerminalEvent{TerminalEvent::Kind::key, KeyPress{0, static_cast<uint8_t>(scan)}}; }
-const TerminalEvent BRK{TerminalEvent::Kind::break_key, {}};
+// A character key with the scan code of its US key (checked on its own in
+// UsScanCodes), a character with a given scan code, an extended key.
+KeyEvent K(int ch) {
+  return KeyEvent{KeyEvent::Kind::key, PcKey{static_cast<uint8_t>(ch), scan_code_of(static_cast<uint8_t>(ch))}};
+}
+KeyEvent KS(int ch, int scan) {
+  return KeyEvent{KeyEvent::Kind::key, PcKey{static_cast<uint8_t>(ch), static_cast<uint8_t>(scan)}};
+}
+KeyEvent X(int scan) { return KeyEvent{KeyEvent::Kind::key, PcKey{0, static_cast<uint8_t>(scan)}}; }
+const KeyEvent BRK{KeyEvent::Kind::break_key, {}};
+const KeyEvent SUSPEND{KeyEvent::Kind::suspend, {}};
 
-std::string describe(const std::vector<TerminalEvent>& events) {
+std::string describe(const std::vector<KeyEvent>& events) {
   std::string s;
   for (const auto& e : events) {
-    if (e.kind == TerminalEvent::Kind::break_key)
+    if (e.kind == KeyEvent::Kind::break_key)
       s += "[break]";
+    else if (e.kind == KeyEvent::Kind::suspend)
+      s += "[suspend]";
     else
       s += "[" + std::to_string(e.key.ch) + "/" + std::to_string(e.key.scan) + "]";
   }
@@ -31,9 +42,9 @@ struct Chunk {
 };
 
 // Feeds the chunks at their times, then lets time run out well past every wait.
-std::vector<TerminalEvent> decode(const std::vector<Chunk>& chunks) {
+std::vector<KeyEvent> decode(const std::vector<Chunk>& chunks) {
   KeyDecoder decoder;
-  std::vector<TerminalEvent> out;
+  std::vector<KeyEvent> out;
   int64_t last = 0;
   for (const auto& c : chunks) {
     decoder.feed(c.bytes, c.at_us, out);
@@ -47,7 +58,7 @@ std::vector<TerminalEvent> decode(const std::vector<Chunk>& chunks) {
 struct Case {
   const char* name;
   std::string bytes;  // all arriving at once
-  std::vector<TerminalEvent> expected;
+  std::vector<KeyEvent> expected;
 };
 
 class OneRead : public ::testing::TestWithParam<Case> {};
@@ -64,12 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Ordinary keys and control bytes.
         Case{"letters digits punctuation", "aZ09 ~!", {K('a'), K('Z'), K('0'), K('9'), K(' '), K('~'), K('!')}},
-        Case{"enter as CR and as LF", "\r\n", {K(13), K(13)}},
-        Case{"backspace as DEL and BS", "\x7f\x08", {K(8), K(8)}},
-        Case{"tab", "\t", {K(9)}},
-        Case{"ctrl letters", "\x01\x1a\x0b", {K(1), K(26), K(11)}},
+        Case{"enter as CR and as LF", "\r\n", {KS(13, 0x1C), KS(13, 0x1C)}},
+        Case{"backspace as DEL and BS", "\x7f\x08", {KS(8, 0x0E), KS(8, 0x0E)}},
+        Case{"tab and escape", "\t\x1b\x1b", {KS(9, 0x0F), KS(27, 0x01), KS(27, 0x01)}},
+        Case{"ctrl letters keep their key's scan code", "\x01\x0b\x18", {KS(1, 0x1E), KS(11, 0x25), KS(24, 0x2D)}},
+        Case{"ctrl+z asks to suspend", "a\x1a" "b", {K('a'), SUSPEND, K('b')}},
+        Case{"ctrl with backslash ] 6 -", "\x1c\x1d\x1e\x1f", {KS(28, 0x2B), KS(29, 0x1B), KS(30, 0x07), KS(31, 0x0C)}},
         Case{"ctrl+c is the break key", "a\x03" "b", {K('a'), BRK, K('b')}},
-        Case{"ctrl+space gives nothing", std::string("\0x", 2), {K('x')}},
+        Case{"byte 0 is ctrl+2", std::string("\0x", 2), {X(3), K('x')}},
         // Function keys, plain, in the forms of several terminals.
         Case{"xterm F1-F4 (SS3)", E + "OP" + E + "OQ" + E + "OR" + E + "OS", {X(59), X(60), X(61), X(62)}},
         Case{"vt220 F1-F5 (CSI n ~)", E + "[11~" + E + "[12~" + E + "[13~" + E + "[14~" + E + "[15~",
@@ -100,26 +113,39 @@ INSTANTIATE_TEST_SUITE_P(
         // Cursor and editing keys.
         Case{"arrows (CSI)", E + "[A" + E + "[D" + E + "[C" + E + "[B", {X(72), X(75), X(77), X(80)}},
         Case{"arrows (SS3, application mode)", E + "OA" + E + "OD" + E + "OC" + E + "OB", {X(72), X(75), X(77), X(80)}},
-        Case{"arrows with modifiers stay arrows", E + "[1;5A" + E + "[1;2D" + E + "[1;3C" + E + "Ob" + E + "[d",
-             {X(72), X(75), X(77), X(80), X(75)}},
+        Case{"shift arrows stay arrows", E + "[1;2A" + E + "[1;2D" + E + "[d", {X(72), X(75), X(75)}},
+        Case{"ctrl arrows give the PC's ctrl codes", E + "[1;5A" + E + "[1;5B" + E + "[1;5D" + E + "[1;5C",
+             {X(141), X(145), X(115), X(116)}},
+        Case{"alt arrows give the PC's alt codes", E + "[1;3A" + E + "[1;3B" + E + "[1;3D" + E + "[1;3C",
+             {X(152), X(160), X(155), X(157)}},
+        Case{"rxvt ctrl arrows (SS3 a-d) and alt arrows (ESC ESC [A)", E + "Oa" + E + "Ob" + E + E + "[A",
+             {X(141), X(145), X(152)}},
+        Case{"ctrl editing keys", E + "[1;5H" + E + "[1;5F" + E + "[5;5~" + E + "[6;5~" + E + "[2;5~" + E + "[3;5~",
+             {X(119), X(117), X(132), X(118), X(146), X(147)}},
+        Case{"alt editing keys", E + "[1;3H" + E + "[1;3F" + E + "[5;3~" + E + "[6;3~" + E + "[2;3~" + E + "[3;3~",
+             {X(151), X(159), X(153), X(161), X(162), X(163)}},
+        Case{"rxvt ctrl home and shift end", E + "[7^" + E + "[8$", {X(119), X(79)}},
         Case{"home end (CSI H F, SS3 H F)", E + "[H" + E + "[F" + E + "OH" + E + "OF", {X(71), X(79), X(71), X(79)}},
         Case{"home end (vt220 and rxvt)", E + "[1~" + E + "[4~" + E + "[7~" + E + "[8~", {X(71), X(79), X(71), X(79)}},
         Case{"ins del pgup pgdn", E + "[2~" + E + "[3~" + E + "[5~" + E + "[6~", {X(82), X(83), X(73), X(81)}},
-        Case{"ctrl+delete is delete", E + "[3;5~", {X(83)}},
         Case{"shift tab", E + "[Z", {X(15)}},
-        Case{"keypad in application mode", E + "Op" + E + "Oy" + E + "OM" + E + "Ok", {K('0'), K('9'), K(13), K('+')}},
-        // Alt with a character key: the character.
-        Case{"alt letter gives the letter", E + "x" + E + "Q", {K('x'), K('Q')}},
+        Case{"keypad in application mode", E + "Op" + E + "Oy" + E + "OM" + E + "Ok",
+             {KS('0', 0x52), KS('9', 0x49), KS(13, 0x1C), KS('+', 0x4E)}},
+        // Alt with a character key: the PC's Alt codes, none for keys it had none for.
+        Case{"alt letters give 0 and the letter's scan code", E + "x" + E + "Q" + E + "y", {X(45), X(16), X(21)}},
+        Case{"alt digits minus equals", E + "1" + E + "9" + E + "0" + E + "-" + E + "=", {X(120), X(128), X(129), X(130), X(131)}},
+        Case{"alt with other keys gives nothing", E + "\x7f" + E + "\r" + E + "," + "a", {K('a')}},
         Case{"alt ctrl+c is still break", E + "\x03", {BRK}},
-        Case{"alt backspace", E + "\x7f", {K(8)}},
         // Other encodings of character keys.
-        Case{"CSI u forms", E + "[97u" + E + "[97;5u" + E + "[233u", {K('a'), K(1), K(130)}},
-        Case{"modifyOtherKeys", E + "[27;5;100~" + E + "[27;2;65~", {K(4), K('A')}},
+        Case{"CSI u forms", E + "[97u" + E + "[97;5u" + E + "[233u" + E + "[97;3u", {K('a'), K(1), KS(130, 0), X(30)}},
+        Case{"modifyOtherKeys", E + "[27;5;100~" + E + "[27;2;65~" + E + "[27;3;50~", {K(4), K('A'), X(121)}},
+        Case{"ctrl+space ctrl+2 ctrl+@ in those forms", E + "[32;5u" + E + "[27;5;50~" + E + "[64;5u", {X(3), X(3), X(3)}},
+        Case{"ctrl+enter and ctrl+z in those forms", E + "[13;5u" + E + "[122;5u", {KS(10, 0x1C), SUSPEND}},
         Case{"ctrl+c, enter and backspace in those forms", E + "[99;5u" + E + "[27;5;99~" + E + "[3u" + E + "[13u" + E + "[127u",
-             {BRK, BRK, BRK, K(13), K(8)}},
+             {BRK, BRK, BRK, KS(13, 0x1C), KS(8, 0x0E)}},
         // UTF-8 typing.
-        Case{"e acute is 130", "\xc3\xa9", {K(130)}},
-        Case{"pound sign and box drawing", "\xc2\xa3\xe2\x95\x90", {K(156), K(205)}},
+        Case{"e acute is 130, with no US key", "\xc3\xa9", {KS(130, 0)}},
+        Case{"pound sign and box drawing", "\xc2\xa3\xe2\x95\x90", {KS(156, 0), KS(205, 0)}},
         Case{"no code page glyph: ignored", "\xe2\x82\xac" "a", {K('a')}},  // the euro sign
         Case{"four-byte character ignored", "\xf0\x9f\x98\x80" "b", {K('b')}},
         Case{"overlong and broken UTF-8 dropped", "\xc0\xaf" "\xc3" "a" "\xa9" "\xff" "c", {K('a'), K('c')}},
@@ -137,9 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Lone ESC and ESC pairs, settled when time runs out.
         Case{"lone ESC", E, {K(27)}},
         Case{"two ESC", E + E, {K(27), K(27)}},
-        Case{"ESC ESC then a letter", E + E + "a", {K(27), K('a')}},
-        Case{"ESC [ alone is alt+[", E + "[", {K('[')}},
-        Case{"ESC O alone is alt+O", E + "O", {K('O')}},
+        Case{"ESC ESC then a letter: escape, then alt+a", E + E + "a", {K(27), X(30)}},
+        Case{"ESC [ alone is alt+[, which has no code", E + "[", {}},
+        Case{"ESC O alone is alt+O", E + "O", {X(24)}},
         Case{"unfinished sequence dropped", E + "[1;5", {}}),
     [](const auto& info) {
       std::string name = info.param.name;
@@ -150,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KeyDecoder, LoneEscapeWaitsForItsTime) {
   KeyDecoder d;
-  std::vector<TerminalEvent> out;
+  std::vector<KeyEvent> out;
   d.feed("\x1b", 1000, out);
   ASSERT_TRUE(d.deadline_us().has_value());
   EXPECT_EQ(*d.deadline_us(), 1000 + KeyDecoder::kEscapeWait_us);
@@ -167,26 +193,32 @@ TEST(KeyDecoder, SplitReads) {
   struct SplitCase {
     const char* name;
     std::vector<Chunk> chunks;
-    std::vector<TerminalEvent> expected;
+    std::vector<KeyEvent> expected;
   };
   const std::vector<SplitCase> cases = {
       {"ESC | [A", {{0, "\x1b"}, {10000, "[A"}}, {X(72)}},
       {"ESC [ | 21;5 | ~", {{0, "\x1b["}, {20000, "21;5"}, {400000, "~"}}, {X(103)}},
       {"one byte a read", {{0, "\x1b"}, {1, "["}, {2, "1"}, {3, "5"}, {4, "~"}}, {X(63)}},
-      {"UTF-8 split", {{0, "\xc3"}, {5000000, "\xa9"}}, {K(130)}},
+      {"UTF-8 split", {{0, "\xc3"}, {5000000, "\xa9"}}, {KS(130, 0)}},
       {"ESC then a late letter", {{0, "\x1b"}, {60000, "a"}}, {K(27), K('a')}},
       {"ESC then a late [A", {{0, "\x1b"}, {60000, "[A"}}, {K(27), K('['), K('A')}},
+      {"ESC, then a letter in time: alt", {{0, "\x1b"}, {40000, "a"}}, {X(30)}},
       {"stale parameters dropped", {{0, "\x1b[1"}, {2000000, "5~x"}}, {K('5'), K('~'), K('x')}},
   };
   for (const auto& c : cases) EXPECT_EQ(describe(decode(c.chunks)), describe(c.expected)) << c.name;
 }
 
-// Every extended code the decoder can give is one the PC keyboard has.
-TEST(KeyDecoder, ScanSetIsThePcs) {
-  for (int s : {15, 59, 68, 71, 72, 73, 75, 77, 79, 80, 81, 82, 83, 84, 93, 94, 103, 104, 113, 133, 140})
-    EXPECT_TRUE(is_decoded_scan(static_cast<uint8_t>(s))) << s;
-  for (int s : {0, 1, 14, 58, 69, 70, 74, 76, 78, 114, 132, 141, 255})
-    EXPECT_FALSE(is_decoded_scan(static_cast<uint8_t>(s))) << s;
+// The BIOS's scan codes of the US keys, as the window gives them too.
+TEST(KeyDecoder, UsScanCodes) {
+  const std::string typed = "HPhp1290!) ,/\r\t\x08";
+  const std::vector<uint16_t> bios = {0x2348, 0x1950, 0x2368, 0x1970, 0x0231, 0x0332, 0x0A39, 0x0B30, 0x0221,
+                                      0x0B29, 0x3920, 0x332C, 0x352F, 0x1C0D, 0x0F09, 0x0E08};
+  KeyDecoder d;
+  std::vector<KeyEvent> out;
+  d.feed(typed, 0, out);
+  ASSERT_EQ(out.size(), bios.size());
+  for (size_t i = 0; i < bios.size(); ++i)
+    EXPECT_EQ(out[i].key.scan << 8 | out[i].key.ch, bios[i]) << "key " << i << " of " << typed;
 }
 
 }  // namespace

@@ -7,17 +7,26 @@
 #include <string_view>
 #include <vector>
 
-#include "console/backend/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 namespace {
 
-void check(const std::vector<TerminalEvent>& events) {
+// The extended keys of the PC's keyboard: Ctrl+2, Shift+Tab, the Alt
+// letters, F1-F10 in their four forms, the cursor block alone and with Ctrl
+// and Alt, the Alt digits, F11 and F12.
+bool pc_extended(uint8_t scan) {
+  return scan == 3 || scan == 15 || (scan >= 16 && scan <= 25) || (scan >= 30 && scan <= 38) ||
+         (scan >= 44 && scan <= 50) || (scan >= 59 && scan <= 68) || (scan >= 71 && scan <= 83 && scan != 74 &&
+         scan != 76 && scan != 78) || (scan >= 84 && scan <= 163);
+}
+
+void check(const std::vector<KeyEvent>& events) {
   for (const auto& e : events) {
-    if (e.kind == TerminalEvent::Kind::break_key) continue;
-    if (e.kind != TerminalEvent::Kind::key) std::abort();
-    const KeyPress& k = e.key;
-    bool one_char = k.ch != 0 && k.scan == 0 && k.ch != 3;
-    bool extended = k.ch == 0 && is_decoded_scan(k.scan);
+    if (e.kind != KeyEvent::Kind::key) continue;
+    const PcKey& k = e.key;
+    // Ctrl+C and Ctrl+Z are never keys: the break and the suspend.
+    const bool one_char = k.ch != 0 && k.ch != 3 && k.ch != 26;
+    const bool extended = k.ch == 0 && pc_extended(k.scan);
     if (!one_char && !extended) std::abort();
   }
 }
@@ -32,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
   KeyDecoder decoder;
-  std::vector<TerminalEvent> events;
+  std::vector<KeyEvent> events;
   int64_t now_us = 0;
   size_t pos = 0, chunk_no = 0;
   while (pos < bytes.size()) {
@@ -52,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The same bytes in one piece give a valid result too.
   KeyDecoder whole;
-  std::vector<TerminalEvent> once;
+  std::vector<KeyEvent> once;
   whole.feed(bytes, 0, once);
   whole.expire(10 * KeyDecoder::kStaleSequence_us, once);
   check(once);

@@ -175,6 +175,30 @@ TEST(Pointer, BoxWithMoreThanTwoColoursGetsNoPriority) {
   EXPECT_EQ(describe(grid.at(116 / 4, 43 / 8)), describe(Cell{0, 1, 1}));
 }
 
+// The row named on the status line: the one box holding a shape on its
+// background while the others are plain; none while the show still runs
+// under the boxes.
+TEST(Pointer, RowUnderThePointer) {
+  struct RowCase {
+    const char* name;
+    std::vector<int> pointer_rows;  // rows (1-5) whose box holds a pointer
+    bool show_under_row_3;          // a third colour through box 3
+    int expected;
+  };
+  const RowCase cases[] = {
+      {"blank screen", {}, false, 0},         {"row 1", {1}, false, 1},
+      {"row 5", {5}, false, 5},               {"two pointers", {2, 4}, false, 0},
+      {"pointer on 3 with the show", {3}, true, 0}, {"pointer on 4, show on 3", {4}, true, 0},
+  };
+  for (const RowCase& c : cases) {
+    CgaMemory memory{};
+    fill(memory, 80, 30, 60, 70, 1);  // the menu's background around the boxes
+    for (int row : c.pointer_rows) fill(memory, 95, 38 + 12 * (row - 1) + 2, 20, 3, 3);
+    if (c.show_under_row_3) fill(memory, 91, 62, 4, 7, 2);
+    EXPECT_EQ(pointer_row(memory), c.expected) << c.name;
+  }
+}
+
 TEST(Glyphs, QuadrantBitsPickTheBlockShowingThem) {
   const std::pair<uint8_t, char32_t> cases[] = {
       {0, U' '},

@@ -13,6 +13,7 @@
 #include "launcher/cga_screen.h"
 #include "launcher/picture_codec.h"
 #include "launcher/terminal/cell_grid.h"
+#include "platform/cp437.h"
 
 namespace {
 
@@ -21,16 +22,6 @@ struct PaneCell {
   int foreground = -1;  // 256-colour index; -1: the terminal's default
   int background = -1;
 };
-
-// One UTF-8 character from text at i (moved past it).
-char32_t next_utf8(const std::string& text, size_t& i) {
-  const unsigned char c = static_cast<unsigned char>(text[i++]);
-  if (c < 0x80) return c;
-  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
-  char32_t value = c & (0x3F >> extra);
-  while (extra-- > 0 && i < text.size()) value = value << 6 | (static_cast<unsigned char>(text[i++]) & 0x3F);
-  return value;
-}
 
 void apply_sgr(const std::string& parameters, PaneCell& state) {
   std::vector<int> numbers;
@@ -75,26 +66,11 @@ std::vector<std::vector<PaneCell>> parse_capture(const std::string& text) {
       i = end + 1;
     } else {
       PaneCell cell = state;
-      cell.glyph = next_utf8(text, i);
+      cell.glyph = utf8_next(text, i);
       lines.back().push_back(cell);
     }
   }
   return lines;
-}
-
-std::string utf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
 }
 
 constexpr int kTerminalColour[4] = {16, 87, 207, 231};
@@ -135,11 +111,25 @@ int main(int argc, char** argv) {
   buffer << in.rdbuf();
   const auto pane = parse_capture(buffer.str());
 
+  // Below the exact scale the terminal's last row tells the pointer's row
+  // instead of the picture there.
+  const bool exact = scale->sub_width_pixels == 1 && scale->sub_height_lines == 1;
   int differences = 0;
+  if (!exact) {
+    const std::string want = "Pointer on row 1. Enlarge to 160 x 100 or use a terminal with graphics.";
+    std::string got;
+    if (height - 1 < static_cast<int>(pane.size()))
+      for (const PaneCell& cell : pane[static_cast<size_t>(height - 1)]) got += utf8_encode(cell.glyph);
+    if (got.rfind(want, 0) != 0) {
+      std::printf("last row: want '%s', pane has '%s'\n", want.c_str(), got.c_str());
+      ++differences;
+    }
+  }
   for (int row = 0; row < grid.height_cells; ++row) {
     for (int column = 0; column < grid.width_cells; ++column) {
       const Cell& want = grid.at(column, row);
       const int y = top + row, x = left + column;
+      if (!exact && y == height - 1) continue;
       PaneCell got;
       if (y < static_cast<int>(pane.size()) && x < static_cast<int>(pane[y].size())) got = pane[y][x];
       const char32_t glyph = quadrant_glyph(want.quadrants);
@@ -148,8 +138,8 @@ int main(int argc, char** argv) {
       if (glyph != U' ') same = same && got.foreground == kTerminalColour[want.foreground];
       if (!same && ++differences <= 10) {
         std::printf("cell %d, %d: want '%s' fg %d bg %d, pane has '%s' fg %d bg %d\n", column, row,
-                    utf8(glyph).c_str(), kTerminalColour[want.foreground], kTerminalColour[want.background],
-                    utf8(got.glyph).c_str(), got.foreground, got.background);
+                    utf8_encode(glyph).c_str(), kTerminalColour[want.foreground], kTerminalColour[want.background],
+                    utf8_encode(got.glyph).c_str(), got.foreground, got.background);
       }
     }
   }

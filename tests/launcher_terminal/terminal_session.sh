@@ -5,8 +5,8 @@
 # SCENARIO:
 #   typed    KEYS (tmux key names) typed during the show
 #   screen   the pane must show the menu with the pointer cell by cell, then KEYS
-#   small    a pane below 80 x 25 shows the notice; grown to WIDTH x HEIGHT,
-#            the picture comes, then KEYS
+#   small    a pane below 80 x 25 shows the notice, where an Enter typed is
+#            dropped; grown to WIDTH x HEIGHT, the picture comes, then KEYS
 #   signal   KEYS is a signal name sent to the launcher during the show
 # STATUS is the exit status KEYS must give; after it, the terminal must be
 # back in its usual modes (stty shows icanon and echo).
@@ -34,6 +34,7 @@ lsan=""
 cat >"$work/run.sh" <<RUN
 #!/bin/sh
 cd "$data" || exit 1
+ulimit -c 0  # SIGQUIT and SIGXCPU would leave a core file among the pictures
 env -u DISPLAY -u WAYLAND_DISPLAY $lsan sh -c 'echo \$\$ >"$work/pid"; exec "\$0"' "$launcher" 2>"$work/stderr"
 echo \$? >"$work/status.tmp"
 stty -a >"$work/stty" 2>&1
@@ -56,7 +57,10 @@ case "$scenario" in
     cat "$work/check.out"
     ;;
   small)
-    wait_for 60 "notice in the small pane" pane_has_text t "at least 80 x 25"
+    wait_for 60 "notice in the small pane" pane_has_text t "Please enlarge the terminal to 80 x 25 (now 60 x 20)"
+    # The show is paused under the notice: an Enter typed there is dropped,
+    # not taken by the menu later.
+    tm send-keys -t t Enter
     tm resize-window -t t -x "$width" -y "$height"
     ;;
   *) echo "unknown scenario $scenario"; exit 2 ;;

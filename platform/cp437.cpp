@@ -1,7 +1,5 @@
 // Code page 437, the character set of the PC text screen, as Unicode.
-#include <optional>
-
-#include "console/text_console.h"
+#include "platform/cp437.h"
 
 namespace {
 
@@ -92,4 +90,13 @@ std::string utf8_encode(char32_t cp) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
   return out;
+}
+
+char32_t utf8_next(std::string_view text, size_t& i) {
+  const unsigned char c = static_cast<unsigned char>(text[i++]);
+  if (c < 0x80) return c;
+  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+  char32_t value = c & (0x3F >> extra);
+  while (extra-- > 0 && i < text.size()) value = value << 6 | (static_cast<unsigned char>(text[i++]) & 0x3F);
+  return value;
 }

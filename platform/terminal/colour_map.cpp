@@ -1,4 +1,4 @@
-#include "console/backend/colour_map.h"
+#include "platform/terminal/colour_map.h"
 
 #include <array>
 #include <cstddef>

@@ -1,7 +1,9 @@
-// Turns the bytes a terminal sends for key presses into the PC's key codes:
-// one-character keys by their code, extended keys as code 0 and a scan code,
-// Ctrl+C as the break key. Pure: bytes and the time they arrived go in,
-// events come out, so it can be tested and fuzzed without a terminal.
+// Turns the bytes a terminal sends for key presses into the keys the PC's
+// BIOS gave: a character code and the scan code of the key (US layout), the
+// extended keys as character 0 and their scan code; Ctrl+C is the break key
+// and Ctrl+Z asks to suspend. Pure: bytes and the time they arrived go in,
+// events come out, so it can be tested and fuzzed without a terminal. Both
+// the text programs and the launcher read their keys through it.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +12,23 @@
 #include <string_view>
 #include <vector>
 
-#include "console/text_console.h"
+// A key as interrupt 16h hands it over.
+struct PcKey {
+  uint8_t ch = 0;    // character code; 0 for an extended key
+  uint8_t scan = 0;  // the key's scan code (0 for characters typed beyond the US keys)
+  bool operator==(const PcKey&) const = default;
+};
 
-// PC scan codes of the extended keys the decoder gives.
+struct KeyEvent {
+  enum class Kind { key, break_key, suspend };
+  Kind kind = Kind::key;
+  PcKey key{};
+  bool operator==(const KeyEvent&) const = default;
+};
+
+// PC scan codes of the extended keys.
 namespace pc_scan {
+constexpr uint8_t ctrl_2 = 3;      // Ctrl+2 (and Ctrl+@, Ctrl+Space): character 0
 constexpr uint8_t shift_tab = 15;
 constexpr uint8_t f1 = 59;         // F1-F10: 59-68
 constexpr uint8_t shift_f1 = 84;   // 84-93
@@ -29,14 +44,16 @@ constexpr uint8_t down = 80;
 constexpr uint8_t page_down = 81;
 constexpr uint8_t insert = 82;
 constexpr uint8_t del = 83;
+constexpr uint8_t alt_1 = 120;     // Alt+1 to Alt+9, Alt+0, Alt+-, Alt+=: 120-131
 constexpr uint8_t f11 = 133, f12 = 134;
 constexpr uint8_t shift_f11 = 135, shift_f12 = 136;
 constexpr uint8_t ctrl_f11 = 137, ctrl_f12 = 138;
 constexpr uint8_t alt_f11 = 139, alt_f12 = 140;
 }  // namespace pc_scan
 
-// True for every extended scan code the decoder can give.
-bool is_decoded_scan(uint8_t scan);
+// The US keyboard's scan code of a printable ASCII character or control
+// code; 0 for anything else.
+uint8_t scan_code_of(uint8_t ch);
 
 class KeyDecoder {
  public:
@@ -48,20 +65,21 @@ class KeyDecoder {
 
   // Decodes bytes that arrived at now_us, appending events to out. Anything
   // left waiting from before is settled first if its time has run out.
-  void feed(std::string_view bytes, int64_t now_us, std::vector<TerminalEvent>& out);
+  void feed(std::string_view bytes, int64_t now_us, std::vector<KeyEvent>& out);
   // Settles a waiting sequence whose time has run out by now_us.
-  void expire(int64_t now_us, std::vector<TerminalEvent>& out);
+  void expire(int64_t now_us, std::vector<KeyEvent>& out);
   // When expire() must next be called, or nullopt when nothing waits.
   std::optional<int64_t> deadline_us() const;
+  // Forgets a sequence half received (the keys typed before a pause).
+  void reset();
 
  private:
   enum class State { ground, escape, escape_escape, csi, ss3, linux_fkey, utf8 };
 
-  void take_byte(uint8_t b, std::vector<TerminalEvent>& out);
-  void ground_byte(uint8_t b, bool alt, std::vector<TerminalEvent>& out);
-  void finish_csi(uint8_t final_byte, std::vector<TerminalEvent>& out);
-  void finish_ss3(uint8_t final_byte, std::vector<TerminalEvent>& out);
-  void reset();
+  void take_byte(uint8_t b, std::vector<KeyEvent>& out);
+  void ground_byte(uint8_t b, std::vector<KeyEvent>& out);
+  void finish_csi(uint8_t final_byte, std::vector<KeyEvent>& out);
+  void finish_ss3(uint8_t final_byte, std::vector<KeyEvent>& out);
 
   State state_ = State::ground;
   bool alt_ = false;             // the sequence came after an extra ESC

@@ -1,0 +1,49 @@
+// The console on the real terminal, through the program's terminal session:
+// the 80 x 25 cells centred with the border colour around them, only what
+// changed sent, the blink done here where the terminal cannot blink.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "console/backend/shown_screen.h"
+#include "console/text_console.h"
+#include "platform/terminal/terminal_session.h"
+
+class TextTerminal : public Terminal {
+ public:
+  // Takes over the terminal; throws std::runtime_error when that is not possible.
+  TextTerminal();
+  ~TextTerminal() override;
+  TextTerminal(const TextTerminal&) = delete;
+  TextTerminal& operator=(const TextTerminal&) = delete;
+
+  void show(const ScreenModel& screen) override;
+  std::optional<TerminalEvent> next_event(int64_t timeout_us) override;
+  void restore(bool keep_screen) override;
+
+  // Called when the program goes on after Ctrl+Z and fg, with how long it
+  // was stopped.
+  void set_on_resume(std::function<void(int64_t stopped_us)> on_resume);
+
+  // Half a period of our own blinking (where the terminal cannot blink):
+  // the CGA's 16 frames on, 16 off at 60 Hz.
+  static constexpr int64_t kBlinkHalf_us = 266667;
+
+ private:
+  void paint_all();
+  void paint_margin(int border);
+  void draw_cell(int row, int col, const Cell& cell, bool blink_hidden);
+  void place_cursor();
+  void blink_if_due(int64_t now_us);
+
+  TerminalSession session_;
+  bool open_ = true;
+  bool have_model_ = false;
+  ScreenModel model_;
+  ShownScreen shown_;
+  int border_painted_ = -1;
+  int64_t next_blink_us_ = 0;
+};

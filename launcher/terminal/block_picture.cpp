@@ -1,0 +1,93 @@
+// The screen memory as quadrant blocks, centred, black around it.
+#include <optional>
+#include <string>
+
+#include "launcher/terminal/cell_grid.h"
+#include "launcher/terminal/terminal_picture.h"
+#include "platform/terminal/colour_map.h"
+#include "platform/terminal/terminal_session.h"
+
+namespace {
+
+// The PC colours of palettes 0 (green, red, yellow) and 1 (cyan, magenta,
+// white), all bright, on black.
+constexpr int kPaletteColours[2][4] = {{0, 10, 12, 14}, {0, 11, 13, 15}};
+
+// Deviation: The launcher in a terminal
+class BlockPicture final : public TerminalPicture {
+ public:
+  std::pair<int, int> smallest_size() const override {
+    const PictureScale& smallest = kPictureScales[std::size(kPictureScales) - 1];
+    return {smallest.width_cells, smallest.height_cells};
+  }
+
+  void draw(TerminalSession& session, const CgaMemory& memory, int palette, bool everything) override {
+    const std::optional<PictureScale> scale = choose_scale(session.cols(), session.rows());
+    if (!scale) return;
+    CellGrid grid = map_to_cells(memory, *scale, menu_pointer_boxes());
+    if (everything || !drawn_ || !(drawn_->width_cells == grid.width_cells && drawn_->height_cells == grid.height_cells)) {
+      session.clear(style_for(session, 0, 0, palette));
+      origin_row_ = (session.rows() - grid.height_cells) / 2;
+      origin_column_ = (session.cols() - grid.width_cells) / 2;
+      drawn_.reset();
+    }
+    for (int row = 0; row < grid.height_cells; ++row)
+      for (int column = 0; column < grid.width_cells; ++column)
+        if (!drawn_ || !(grid.at(column, row) == drawn_->at(column, row)))
+          put_cell(session, row, column, grid.at(column, row), palette);
+    drawn_ = std::move(grid);
+    const bool exact = scale->sub_width_pixels == 1 && scale->sub_height_lines == 1;
+    if (!exact) put_status(session, memory);
+  }
+
+ private:
+  CellStyle style_for(const TerminalSession& session, int foreground, int background, int palette) const {
+    const int colours = session.colours();
+    TerminalColour fg = map_pc_colour(kPaletteColours[palette & 1][foreground & 3], colours, false);
+    TerminalColour bg = map_pc_colour(kPaletteColours[palette & 1][background & 3], colours, true);
+    CellStyle style;
+    style.fg = fg.index;
+    style.bg = bg.index;
+    style.bold = fg.bold;
+    return style;
+  }
+
+  void put_cell(TerminalSession& session, int row, int column, const Cell& cell, int palette) {
+    uint8_t quadrants = cell.quadrants;
+    int foreground = cell.foreground;
+    const int colours = session.colours();
+    // Where only foregrounds can be bright, a plain cell is a full block.
+    if (colours < 16 && quadrants == 0 && cell.background != 0) {
+      quadrants = 15;
+      foreground = cell.background;
+    }
+    CellStyle style = style_for(session, foreground, cell.background, palette);
+    if (colours == 0) {
+      // No colours at all: the blocks alone, lit where the colour is not black.
+      style = CellStyle{};
+      if (foreground == 0) quadrants = 0;
+    }
+    session.put(origin_row_ + row, origin_column_ + column, quadrant_glyph(quadrants), style);
+  }
+
+  // Below the exact scale the menu's rows are not legible: the last row of
+  // the terminal says which row the pointer is on, and how to see it all.
+  void put_status(TerminalSession& session, const CgaMemory& memory) {
+    std::string text;
+    if (int row = pointer_row(memory); row != 0) text = "Pointer on row " + std::to_string(row) + ". ";
+    text += "Enlarge to 160 x 100 or use a terminal with graphics.";
+    text.resize(static_cast<size_t>(session.cols()), ' ');
+    CellStyle style;
+    style.fg = map_pc_colour(15, session.colours(), false).index;
+    style.bg = map_pc_colour(0, session.colours(), true).index;
+    style.bold = map_pc_colour(15, session.colours(), false).bold;
+    session.put_text(session.rows() - 1, 0, text, style);
+  }
+
+  std::optional<CellGrid> drawn_;
+  int origin_row_ = 0, origin_column_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<TerminalPicture> make_block_picture() { return std::make_unique<BlockPicture>(); }

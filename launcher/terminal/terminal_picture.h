@@ -1,0 +1,32 @@
+// How the launcher's screen memory is drawn in a terminal: quadrant blocks
+// here; a picture protocol of the terminal's, where it has one, plugs in
+// behind the same interface.
+#pragma once
+
+#include <memory>
+#include <utility>
+
+#include "launcher/display.h"
+
+class TerminalSession;
+
+class TerminalPicture {
+ public:
+  virtual ~TerminalPicture() = default;
+  // The smallest terminal (columns, rows) it can draw in; below it the
+  // session shows its notice.
+  virtual std::pair<int, int> smallest_size() const = 0;
+  // Shows the memory in the palette (0 or 1) on the session's terminal.
+  // everything: the terminal has just been cleared (a new size, back from a
+  // suspend, a new palette), so nothing of an earlier drawing is left.
+  virtual void draw(TerminalSession& session, const CgaMemory& memory, int palette, bool everything) = 0;
+  // The program gives the terminal back: what would outlast the session
+  // (a protocol's stored images) goes.
+  virtual void leave(TerminalSession&) {}
+};
+
+// Quadrant blocks; below the exact scale, the menu's state on the last row.
+std::unique_ptr<TerminalPicture> make_block_picture();
+
+// The best picture this terminal can show: blocks where it shows no pictures.
+std::unique_ptr<TerminalPicture> choose_terminal_picture(TerminalSession& session);

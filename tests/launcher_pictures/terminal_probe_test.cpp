@@ -1,0 +1,117 @@
+// Asking the terminal what it can show: the replies of real terminals
+// sorted from the keys typed among them, in reads of any size, and the cell
+// size from whichever answer there is.
+#include "launcher/terminal/terminal_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct ReplyCase {
+  const char* name;
+  std::string bytes;
+  bool sixel, kitty;
+  int cell_width, cell_height, area_width, area_height;
+  std::string others;  // what was not a reply: keys
+};
+
+class Replies : public testing::TestWithParam<ReplyCase> {};
+
+void expect_read_as(const ProbeReplyReader& reader, const ReplyCase& c) {
+  EXPECT_TRUE(reader.done());
+  const TerminalAbilities& a = reader.abilities();
+  EXPECT_EQ(a.sixel, c.sixel);
+  EXPECT_EQ(a.kitty, c.kitty);
+  EXPECT_EQ(a.cell_width_px, c.cell_width);
+  EXPECT_EQ(a.cell_height_px, c.cell_height);
+  EXPECT_EQ(a.text_area_width_px, c.area_width);
+  EXPECT_EQ(a.text_area_height_px, c.area_height);
+  EXPECT_EQ(reader.other_bytes(), c.others);
+}
+
+TEST_P(Replies, InOneRead) {
+  ProbeReplyReader reader;
+  reader.feed(GetParam().bytes);
+  expect_read_as(reader, GetParam());
+}
+
+TEST_P(Replies, ByteByByte) {
+  ProbeReplyReader reader;
+  for (char c : GetParam().bytes) reader.feed(std::string_view(&c, 1));
+  expect_read_as(reader, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, Replies,
+    testing::Values(
+        // xterm -ti vt340: attribute 4 is sixel; it keeps its sizes to itself.
+        ReplyCase{"xterm_as_vt340", "\x1b[?63;1;2;4;6;9;15;16;22;28c", true, false, 0, 0, 0, 0, ""},
+        // Plain xterm: 64 and 4x are not 4.
+        ReplyCase{"xterm_as_vt420", "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", false, false, 0, 0, 0, 0, ""},
+        ReplyCase{"attribute_4_last", "\x1b[?62;44;4c", true, false, 0, 0, 0, 0, ""},
+        ReplyCase{"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[4;800;1000t\x1b[?62;c", false, true, 10, 20, 1000,
+                  800, ""},
+        ReplyCase{"kitty_protocol_refused", "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62;4c", true, false, 0, 0, 0, 0, ""},
+        ReplyCase{"an_answer_for_someone_else", "\x1b_Gi=7;OK\x1b\\\x1b[?1;2c", false, false, 0, 0, 0, 0, ""},
+        // tmux answers for itself: no pictures through it.
+        ReplyCase{"tmux", "\x1b[?1;2c", false, false, 0, 0, 0, 0, ""},
+        // Keys typed while the answers come are the player's, in order:
+        // letters, an arrow, Enter, a lone Escape.
+        ReplyCase{"keys_among_the_replies", "a\x1b[A\x1b[6;17;9t\r\x1b\x1b[?62;4c", true, false, 9, 17, 0, 0,
+                  "a\x1b[A\r\x1b"},
+        ReplyCase{"a_window_report_of_another_kind", "\x1b[8;24;80t\x1b[?62c", false, false, 0, 0, 0, 0,
+                  "\x1b[8;24;80t"}),
+    [](const testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
+
+TEST(ProbeReplyReader, AnUnfinishedSequenceIsThePlayersWhenTheProbeGivesUp) {
+  ProbeReplyReader reader;
+  reader.feed("x\x1b_");  // Alt+_ typed, no answer at all
+  EXPECT_FALSE(reader.done());
+  reader.finish();
+  EXPECT_EQ(reader.other_bytes(), "x\x1b_");
+}
+
+struct CellSizeCase {
+  const char* name;
+  TerminalAbilities told;
+  int window_width, window_height;
+  int width, height;
+};
+
+class CellSizes : public testing::TestWithParam<CellSizeCase> {};
+
+TEST_P(CellSizes, FromTheBestAnswer) {
+  const CellSizeCase& c = GetParam();
+  const CellSize cell = cell_size_from(c.told, 80, 24, c.window_width, c.window_height);
+  EXPECT_EQ(cell.width_px, c.width);
+  EXPECT_EQ(cell.height_px, c.height);
+}
+
+TerminalAbilities told_cell(int w, int h) {
+  TerminalAbilities a;
+  a.cell_width_px = w;
+  a.cell_height_px = h;
+  return a;
+}
+
+TerminalAbilities told_area(int w, int h) {
+  TerminalAbilities a;
+  a.text_area_width_px = w;
+  a.text_area_height_px = h;
+  return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CellSizes,
+    testing::Values(// xterm's kernel size includes its 2-pixel border: 6 x 13 cells.
+                    CellSizeCase{"kernel_size_with_border", {}, 484, 316, 6, 13},
+                    // The font grew since the terminal told its cell size.
+                    CellSizeCase{"kernel_size_over_an_old_answer", told_cell(6, 13), 800, 480, 10, 20},
+                    CellSizeCase{"cell_told_kernel_silent", told_cell(9, 17), 0, 0, 9, 17},
+                    CellSizeCase{"text_area_told_kernel_silent", told_area(800, 480), 0, 0, 10, 20},
+                    CellSizeCase{"nothing_known", {}, 0, 0, 0, 0}),
+    [](const testing::TestParamInfo<CellSizeCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
