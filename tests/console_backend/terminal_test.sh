@@ -159,6 +159,26 @@ wait_for "2: key 121/0"
 tm send-keys -t t q
 wait_for "MODES_SAME"
 
+# --- stopped from outside (SIGSTOP, which cannot be caught), then fg: the
+# terminal taken again in the program's modes and everything painted ------
+# (The demo alone on its command line: bash runs what follows a stopped job.)
+start_shell xterm-256color
+tm send-keys -t t "$demo" Enter
+wait_for "Terminal check"
+pid=$(pgrep -n -f "^$demo\$" || true)
+[ -n "$pid" ] || fail "demo process not found"
+kill -STOP "$pid"
+wait_for "Stopped"
+tm send-keys -t t "clear; fg" Enter
+wait_for "Terminal check"
+wait_for "░ ▒ ▓ │ ┤"
+tm send-keys -t t a
+wait_for "1: key 97/0"
+tm send-keys -t t q
+wait_for "demo ended after 1 events"
+tm send-keys -t t "stty -g > $work/stty.after; cmp -s $work/stty.before $work/stty.after && echo MODES_SAME" Enter
+wait_for "MODES_SAME"
+
 # --- a small terminal is asked to grow at the start -----------------------
 start_shell xterm-256color
 tm resize-window -t t -x 70 -y 20
