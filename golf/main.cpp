@@ -7,10 +7,20 @@
 
 #include "console/poison.h"
 
-int main() {
+int main(int argc, char** argv) {
+  // --window or --terminal picks the display; nothing else is taken.
+  DisplayChoice display = DisplayChoice::automatic;
+  for (int i = 1; i < argc; ++i) {
+    const auto choice = display_option(argv[i]);
+    if (!choice) {
+      std::cerr << "golf: unknown option " << argv[i] << '\n';
+      return 1;
+    }
+    display = *choice;
+  }
   RealPlatform platform;
   try {
-    platform = open_real_platform();
+    platform = open_real_platform(display);
   } catch (const std::exception& error) {
     std::cerr << "golf: " << error.what() << '\n';
     return 1;

@@ -8,10 +8,20 @@
 
 #include "console/poison.h"
 
-int main() {
+int main(int argc, char** argv) {
+  // --window or --terminal picks the display; nothing else is taken.
+  DisplayChoice display = DisplayChoice::automatic;
+  for (int i = 1; i < argc; ++i) {
+    const auto choice = display_option(argv[i]);
+    if (!choice) {
+      std::fprintf(stderr, "instructions: unknown option %s\n", argv[i]);
+      return 1;
+    }
+    display = *choice;
+  }
   RealPlatform platform;
   try {
-    platform = open_real_platform();
+    platform = open_real_platform(display);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "instructions: %s\n", error.what());
     return 1;

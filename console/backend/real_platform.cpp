@@ -5,9 +5,12 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <string>
 
 #include "console/backend/curses_terminal.h"
 #include "console/backend/sdl_speaker.h"
+#include "console/backend/window_terminal.h"
+#include "platform/window/window.h"
 
 namespace {
 
@@ -35,14 +38,32 @@ class SystemClock : public Clock {
 
 }  // namespace
 
-RealPlatform open_real_platform() {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+std::optional<DisplayChoice> display_option(std::string_view arg) {
+  if (arg == "--window") return DisplayChoice::window;
+  if (arg == "--terminal") return DisplayChoice::terminal;
+  return std::nullopt;
+}
+
+RealPlatform open_real_platform(DisplayChoice choice) {
+  const bool in_terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  if (choice == DisplayChoice::automatic) choice = in_terminal ? DisplayChoice::terminal : DisplayChoice::window;
+  if (choice == DisplayChoice::terminal && !in_terminal)
     throw std::runtime_error("The text console needs a terminal");
   RealPlatform p;
   p.clock = std::make_unique<SystemClock>();
   // The sound first: whatever it prints while starting must not land on
   // the screen the terminal is about to draw.
   p.speaker = std::make_unique<SdlSpeaker>();
-  p.terminal = std::make_unique<CursesTerminal>();
+  if (choice == DisplayChoice::terminal) {
+    p.terminal = std::make_unique<CursesTerminal>();
+    return p;
+  }
+  std::string why_not;
+  p.terminal = WindowTerminal::open(why_not);
+  if (!p.terminal) {
+    if (in_terminal || desktop_address_set() || choice == DisplayChoice::window)
+      throw std::runtime_error(why_not);
+    throw std::runtime_error("The text console needs a terminal or a desktop: " + why_not);
+  }
   return p;
 }
