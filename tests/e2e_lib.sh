@@ -68,6 +68,9 @@ start_xvfb() {
   fi
   export DISPLAY=":$n"
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+  # The windows remember their place under the test's own folder, never in
+  # the home of whoever runs the tests.
+  export XDG_STATE_HOME="$work/state"
   # GL on a virtual X server is Mesa's software GL, whose worker threads can
   # crash the sanitizer's leak check at exit; SDL's own software renderer,
   # presenting without probing GL, draws the same picture and loads no Mesa
@@ -152,24 +155,32 @@ begin_window_test() {
   start_xvfb || exit 1
 }
 
+# Starts the command (in the background, from the folder $1, output in the
+# file $2) and waits for its window; sets program_pid and window, or returns 1.
+start_window_program() {  # folder output command...
+  local dir=$1 out=$2 try
+  shift 2
+  for try in 1 2 3; do
+    (cd "$dir" && exec "$@") </dev/null >"$out" 2>&1 &
+    program_pid=$!
+    if window=$(wait_for_window "$program_pid" 60); then return 0; fi
+    # When many tests start at once, SDL's first connection to a just-started
+    # virtual X server now and then fails ("x11 not available"); that says
+    # nothing of the program, so it is started again.
+    wait "$program_pid" 2>/dev/null
+    grep -q "x11 not available" "$out" || break
+    echo "note: SDL could not reach the virtual X server (try $try); starting $1 again"
+  done
+  echo "no window from $*"
+  cat "$out"
+  return 1
+}
+
 # Starts the program of launcher in the folder data, its output in
 # $work/launcher.out; sets launcher_pid and, once it is mapped, window.
 start_launcher_window() {
-  local try
-  for try in 1 2 3; do
-    (cd "$data" && exec "$launcher") >"$work/launcher.out" 2>&1 &
-    launcher_pid=$!
-    if window=$(wait_for_window "$launcher_pid" 60); then return 0; fi
-    # When many tests start at once, SDL's first connection to a just-started
-    # virtual X server now and then fails ("x11 not available"); that says
-    # nothing of the launcher, so it is started again.
-    wait "$launcher_pid" 2>/dev/null
-    grep -q "x11 not available" "$work/launcher.out" || break
-    echo "note: SDL could not reach the virtual X server (try $try); starting the launcher again"
-  done
-  echo "no launcher window"
-  cat "$work/launcher.out"
-  exit 1
+  start_window_program "$data" "$work/launcher.out" "$launcher" || exit 1
+  launcher_pid=$program_pid
 }
 
 # Sets win_x, win_y, win_w, win_h of window $1.

@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# golf and the instructions in their own window on a virtual X server, each
+# screen read back from screenshots and compared with the screen model cell
+# by cell (text_screen_check).
+#   text_window.sh SCENARIO GOLF INSTRUCTIONS TEXT_SCREEN_CHECK SEND_CLOSE FIXTURES
+# Scenarios:
+#   golf_to_the_first_hole     no terminal: the window; profile, course 1, the
+#                              first hole's cells; F10 and N, Shift+F10 and Y: status 0
+#   instructions_pages         the title and all thirteen pages, then status 0
+#   close_ends_with_0          the window's close button ends golf with 0 at once
+#   killed_window_ends_with_0  the window's client killed from outside (xdotool windowkill)
+#   lost_server_ends_with_0    the X server goes away under golf
+#   resize                     the picture follows a resize (full screen needs a
+#                              window manager, which the virtual server lacks)
+#   window_without_desktop     --window with no desktop: one line naming why, status 1
+set -u
+scenario=$1 golf=$2 instructions=$3 check=$4 send_close=$5 fixtures=$6
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=../e2e_lib.sh
+. "$here/../e2e_lib.sh"
+default_lsan_options
+make_work_dir text-window
+trap 'stop_xvfb; [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null; remove_work_dir_unless_kept' EXIT
+export SDL_AUDIODRIVER=dummy
+
+fail() {
+  echo "FAIL ($scenario): $*"
+  [ -f "$work/program.out" ] && { echo "--- program output:"; cat "$work/program.out"; }
+  keep_work=1
+  exit 1
+}
+
+if [ "$scenario" = window_without_desktop ]; then
+  for program in "$golf" "$instructions"; do
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" --window 2>&1 </dev/null)
+    status=$?
+    [ "$status" = 1 ] || fail "$program --window without a desktop ended with $status, not 1"
+    [ "$(printf '%s\n' "$out" | wc -l)" = 1 ] || fail "more than one line: $out"
+    case "$out" in
+      *"no X11 or Wayland display"*) echo "$(basename "$program"): $out" ;;
+      *) fail "the line does not say why: $out" ;;
+    esac
+  done
+  exit 0
+fi
+
+start_xvfb || exit 1
+
+# Polls screenshots until the window shows WHAT (see text_screen_check) or
+# $2 seconds pass (default 60).
+expect_screen() {  # what [seconds]
+  local what=$1 limit=${2:-60} start=$SECONDS
+  while (( SECONDS - start < limit )); do
+    window_geometry "$window"
+    if import -window root -depth 8 "rgb:$work/shot.rgb" 2>"$work/import.err" &&
+       "$check" "$work/shot.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" "$what" \
+         "$work/screen" >"$work/check.out" 2>&1; then
+      return 0
+    fi
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended while waiting for $what"
+    sleep 0.3
+  done
+  cat "$work/import.err" "$work/check.out"
+  fail "the window never showed $what (pictures kept: $work/screen-actual.ppm, -expected.ppm)"
+}
+
+# Polls until the screen no longer shows TEXT.
+expect_gone() {  # text
+  local start=$SECONDS
+  while (( SECONDS - start < 60 )); do
+    import -window root -depth 8 "rgb:$work/shot.rgb" 2>/dev/null &&
+      ! "$check" "$work/shot.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" "text:$1" x >/dev/null 2>&1 &&
+      return 0
+    sleep 0.3
+  done
+  fail "\"$1\" stayed on the screen"
+}
+
+keys() { xdotool key --window "$window" "$@"; }
+# The typed entry drops keys that come before it reads; give it a moment
+# once its question is on the screen.
+settle() { sleep 0.5; }
+
+expect_status() {  # status seconds what
+  wait_for_exit "$program_pid" "$2" || fail "$3: the program did not end"
+  program_pid=""
+  [ "$exit_status" = "$1" ] || fail "$3: exit status $exit_status, expected $1"
+  echo "$3: exit status $1"
+}
+
+start_golf() {
+  # No terminal at all: the program must choose the window by itself.
+  start_window_program "$work" "$work/program.out" "$golf" || fail "golf opened no window"
+  expect_screen "text:Would You Like Instructions? <Y/N>"
+}
+
+case "$scenario" in
+  golf_to_the_first_hole)
+    start_golf
+    keys n
+    expect_screen "text:What Is Your Name?"
+    settle
+    xdotool type --window "$window" ann
+    keys Return
+    expect_screen "text:What Is Your Handicap  ANN"
+    settle
+    xdotool type --window "$window" 10
+    keys Return
+    expect_screen "text:Pick One:"
+    keys 3
+    expect_screen "text:Please Pick A Course To Play"
+    keys 1
+    expect_screen "cells:$fixtures/e2e_first_hole.chars:$fixtures/e2e_first_hole.colours"
+    echo "the first hole shows cell by cell"
+    keys F10
+    expect_screen "text:Do You Wish To Leave This Game?"
+    keys n
+    expect_gone "Do You Wish To Leave This Game?"
+    keys shift+F10
+    expect_screen "text:Do You Wish To Leave This Game?"
+    keys y
+    expect_status 0 30 "F10, N, then Shift+F10 and Y"
+    ;;
+  instructions_pages)
+    start_window_program "$work" "$work/program.out" "$instructions" || fail "no instructions window"
+    for page in $(seq 0 13); do
+      expect_screen "instructions:$page"
+      keys x
+    done
+    echo "the title and thirteen pages show cell by cell"
+    expect_status 0 30 "the key after the last page"
+    ;;
+  close_ends_with_0)
+    start_golf
+    "$send_close" "$window" || fail "could not ask the window to close"
+    expect_status 0 10 "the close button"
+    ;;
+  killed_window_ends_with_0)
+    start_golf
+    xdotool windowkill "$window"
+    expect_status 0 30 "the window killed from outside"
+    ;;
+  lost_server_ends_with_0)
+    start_golf
+    stop_xvfb
+    expect_status 0 30 "the X server gone"
+    ;;
+  resize)
+    start_window_program "$work" "$work/program.out" "$instructions" --window || fail "no instructions window"
+    expect_screen "instructions:0"
+    keys x
+    expect_screen "instructions:1"
+    xdotool windowsize "$window" 900 700
+    wait_for 30 "the new size" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 900x700'"
+    expect_screen "instructions:1"
+    echo "after a resize to 900 x 700 the page shows cell by cell"
+    keys x
+    expect_screen "instructions:2"
+    ;;
+  *) echo "unknown scenario $scenario"; exit 2 ;;
+esac
+echo "$scenario: as expected"
