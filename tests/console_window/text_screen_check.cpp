@@ -13,7 +13,9 @@
 // Exit 0 when it shows, 1 when not (the pictures are then written beside
 // each other as OUT_PREFIX-actual.ppm and OUT_PREFIX-expected.ppm), 2 on
 // bad input.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -95,34 +97,43 @@ std::vector<uint32_t> shot_cell(const WindowShot& shot, int row, int col) {
   return out;
 }
 
-// Does the cell show the glyph in some pair of colours? The commonest colour
-// of the cell counts as its background.
-bool cell_shows_glyph(const std::vector<uint32_t>& pixels, uint8_t ch) {
+// How many of the cell's pixels disagree with the glyph: the commonest
+// colour of the cell counts as its background, a pixel far from it as lit.
+int glyph_misses(const std::vector<uint32_t>& pixels, uint8_t ch) {
   std::map<uint32_t, int> counts;
   for (uint32_t v : pixels) ++counts[v];
   uint32_t bg = 0;
   int most = -1;
   for (auto [v, n] : counts)
     if (n > most) most = n, bg = v;
+  auto far_from_bg = [bg](uint32_t v) {
+    int d = 0;
+    for (int shift : {16, 8, 0})
+      d = std::max(d, std::abs(static_cast<int>(v >> shift & 0xFF) - static_cast<int>(bg >> shift & 0xFF)));
+    return d > 60;
+  };
+  int misses = 0;
   for (int y = 0; y < kGlyphHeight; ++y) {
     for (int x = 0; x < kGlyphWidth; ++x) {
       const bool lit = (kCp437Font[ch][static_cast<size_t>(y)] & (0x80 >> x)) != 0;
-      const bool differs = pixels[static_cast<size_t>(y * kGlyphWidth + x)] != bg;
-      if (lit != differs && ch != 219) return false;
+      if (lit != far_from_bg(pixels[static_cast<size_t>(y * kGlyphWidth + x)])) ++misses;
     }
   }
-  return true;
+  return ch == 219 ? 0 : misses;
 }
 
+// The text anywhere on the screen. At the picture's own size the smooth
+// 4:3 step blurs the glyphs' edges, so a few pixels in a hundred may miss.
 int find_text(const WindowShot& shot, const std::string& text) {
   std::vector<uint8_t> codes;
   for (char32_t cp : utf8_code_points(text)) codes.push_back(unicode_to_cp437(cp).value_or('?'));
+  const int allowed = static_cast<int>(codes.size()) * kGlyphWidth * kGlyphHeight * 4 / 100;
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int col = 1; col + static_cast<int>(codes.size()) - 1 <= kScreenCols; ++col) {
-      bool all = true;
-      for (size_t i = 0; i < codes.size() && all; ++i)
-        all = cell_shows_glyph(shot_cell(shot, row, col + static_cast<int>(i)), codes[i]);
-      if (all) return 0;
+      int misses = 0;
+      for (size_t i = 0; i < codes.size() && misses <= allowed; ++i)
+        misses += glyph_misses(shot_cell(shot, row, col + static_cast<int>(i)), codes[i]);
+      if (misses <= allowed) return 0;
     }
   }
   std::printf("\"%s\" is not on the screen\n", text.c_str());
@@ -157,9 +168,10 @@ int main(int argc, char** argv) {
 
   // Enlarged twice or more, every glyph line spans two screen lines or more
   // and its middle is untouched by the smooth 4:3 step; at once its size the
-  // step tints the lines next to an edge.
+  // step tints the lines next to an edge (areas of one colour must still
+  // match).
   const int whole = layout_picture(shot.win_w, shot.win_h, kTextPictureWidth, kTextPictureHeight, 1 << 14).whole;
-  const double edge_percent = whole >= 2 ? 0.0 : 1.0;
+  const double edge_percent = whole >= 2 ? 0.0 : 15.0;
   // The blink and the cursor may be caught in either half.
   int result = 1;
   for (BlinkPhase phase : {BlinkPhase{true, true}, BlinkPhase{true, false}, BlinkPhase{false, true},

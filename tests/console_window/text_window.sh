@@ -150,10 +150,16 @@ case "$scenario" in
     expect_screen "instructions:0"
     keys x
     expect_screen "instructions:1"
-    xdotool windowsize "$window" 900 700
-    wait_for 30 "the new size" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 900x700'"
+    # Taller: the same twice-size picture, with the border colour above and below.
+    xdotool windowsize "$window" 1280 1000
+    wait_for 30 "the new size" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 1280x1000'"
     expect_screen "instructions:1"
-    echo "after a resize to 900 x 700 the page shows cell by cell"
+    echo "after a resize to 1280 x 1000 the page shows cell by cell"
+    # Smaller than twice: the picture at its own size, only 4:3 smoothed.
+    xdotool windowsize "$window" 700 520
+    wait_for 30 "the new size" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 700x520'"
+    expect_screen "instructions:1"
+    echo "after a resize to 700 x 520 the page shows cell by cell"
     keys x
     expect_screen "instructions:2"
     ;;
