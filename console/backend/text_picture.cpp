@@ -1,5 +1,7 @@
 #include "console/backend/text_picture.h"
 
+#include <algorithm>
+
 #include "platform/window/cp437_font.h"
 #include "platform/window/pc_palette.h"
 
@@ -53,6 +55,8 @@ uint8_t shown_glyph_line(const ScreenModel& screen, int row, int col, int line, 
 
 int TextPicture::update(const ScreenModel& screen, BlinkPhase phase, uint32_t* pixels) {
   int drawn = 0;
+  first_drawn_ = kScreenRows + 1;
+  last_drawn_ = 0;
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int col = 1; col <= kScreenCols; ++col) {
       if (drawn_ && looks_the_same(screen, last_, row, col, phase, last_phase_)) continue;
@@ -66,6 +70,8 @@ int TextPicture::update(const ScreenModel& screen, BlinkPhase phase, uint32_t* p
         for (int x = 0; x < kGlyphWidth; ++x) out[x] = (bits & (0x80 >> x)) ? fg : bg;
       }
       ++drawn;
+      first_drawn_ = std::min(first_drawn_, row);
+      last_drawn_ = row;
     }
   }
   drawn_ = true;

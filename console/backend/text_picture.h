@@ -38,11 +38,15 @@ class TextPicture {
  public:
   // Returns the number of cells drawn (all of them the first time).
   int update(const ScreenModel& screen, BlinkPhase phase, uint32_t* pixels);
+  // The screen rows (1-25) the last update drew, first > last when none.
+  int first_drawn_row() const { return first_drawn_; }
+  int last_drawn_row() const { return last_drawn_; }
   // True when the screen has something that blinks (text or a shown cursor).
   static bool has_blinking(const ScreenModel& screen);
 
  private:
   bool drawn_ = false;
+  int first_drawn_ = 1, last_drawn_ = 0;
   ScreenModel last_;
   BlinkPhase last_phase_;
 };

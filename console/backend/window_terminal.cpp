@@ -25,7 +25,8 @@ WindowTerminal::~WindowTerminal() = default;
 void WindowTerminal::redraw(int64_t now_us) {
   if (!window_) return;
   if (picture_.update(model_, blink_phase_at(now_us), window_->picture().data()) > 0)
-    window_->changed(pc_pixel(model_.border));
+    window_->changed(pc_pixel(model_.border), (picture_.first_drawn_row() - 1) * kGlyphHeight,
+                     picture_.last_drawn_row() * kGlyphHeight - 1);
 }
 
 void WindowTerminal::show(const ScreenModel& screen) {

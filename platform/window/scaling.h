@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+
 // Room left for the window's title bar when the desktop is small.
 constexpr int kDecorationAllowance = 48;
 
@@ -28,3 +30,15 @@ PictureLayout layout_picture(int out_w, int out_h, int source_w, int source_h,
 // the picture at default_whole times its width, or the largest whole
 // factor that fits, or below that the largest 4:3 size that fits.
 SDL_Point initial_window_size(int usable_w, int usable_h, int source_w, int default_whole);
+
+// Draws rows first_row..last_row (inclusive, in the output) of the picture
+// `source` (source_w x source_h, 0xAARRGGBB) into `out`, a layout.dest.w x
+// layout.dest.h picture: each source pixel repeated layout.whole times
+// across and down, then the rows stretched to the output's height with
+// linear blending, which touches only the lines where two source rows meet.
+void scale_picture_rows(const uint32_t* source, int source_w, int source_h, const PictureLayout& layout,
+                        uint32_t* out, int first_row, int last_row);
+
+// The output rows whose pixels come from source rows first..last (inclusive).
+void output_rows_for(int source_h, const PictureLayout& layout, int first, int last, int& out_first,
+                     int& out_last);

@@ -123,9 +123,8 @@ std::string format_window_place(const WindowPlace& p) {
 struct PcWindow::Sdl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  SDL_Texture* picture = nullptr;   // the source picture, streamed
-  SDL_Texture* enlarged = nullptr;  // a whole multiple of it, or null without render targets
-  int enlarged_whole = 0;
+  SDL_Texture* scaled = nullptr;    // the picture at the window's size, streamed
+  PictureLayout layout{};           // the layout it was scaled for
   WindowPlace windowed{};           // the place outside full screen
 };
 
@@ -254,14 +253,21 @@ void PcWindow::save_place() {
 }
 
 void PcWindow::drop_textures() {
-  if (sdl_->enlarged != nullptr) SDL_DestroyTexture(sdl_->enlarged);
-  if (sdl_->picture != nullptr) SDL_DestroyTexture(sdl_->picture);
-  sdl_->enlarged = sdl_->picture = nullptr;
-  sdl_->enlarged_whole = 0;
+  if (sdl_->scaled != nullptr) SDL_DestroyTexture(sdl_->scaled);
+  sdl_->scaled = nullptr;
+  sdl_->layout = PictureLayout{};
 }
 
-void PcWindow::changed(uint32_t surround) {
+void PcWindow::changed(uint32_t surround, int first_row, int last_row) {
+  if (surround != surround_) redraw_needed_ = true;
   surround_ = surround;
+  if (!picture_changed_) {
+    dirty_first_ = first_row;
+    dirty_last_ = last_row;
+  } else {
+    dirty_first_ = std::min(dirty_first_, first_row);
+    dirty_last_ = std::max(dirty_last_, last_row);
+  }
   picture_changed_ = true;
 }
 
@@ -400,43 +406,49 @@ void PcWindow::toggle_full_screen() {
   redraw_needed_ = true;
 }
 
+// The picture is scaled here, on the CPU, and only where it changed: a
+// blinking cursor costs a few lines, not a whole frame of filtering.
 void PcWindow::draw() {
   last_frame_us_ = now_us();
-  picture_changed_ = redraw_needed_ = false;
   SDL_Renderer* r = sdl_->renderer;
   const int sw = settings_.source_w, sh = settings_.source_h;
-  if (sdl_->picture == nullptr) {
-    sdl_->picture = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, sw, sh);
-    if (sdl_->picture == nullptr) return;
-    SDL_SetTextureScaleMode(sdl_->picture, SDL_ScaleModeNearest);
-  }
-  SDL_UpdateTexture(sdl_->picture, nullptr, picture_.data(), sw * static_cast<int>(sizeof(uint32_t)));
-
   int out_w = 0, out_h = 0;
   SDL_GetRendererOutputSize(r, &out_w, &out_h);
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(r, &info);
   const int max_pixels = std::min(info.max_texture_width > 0 ? info.max_texture_width : 4096,
                                   info.max_texture_height > 0 ? info.max_texture_height : 4096);
-  const PictureLayout layout =
-      layout_picture(out_w, out_h, sw, sh, std::min(max_pixels, sw * kMaxWholeMultiple));
-  if (SDL_RenderTargetSupported(r) && layout.whole != sdl_->enlarged_whole) {
-    if (sdl_->enlarged != nullptr) SDL_DestroyTexture(sdl_->enlarged);
-    sdl_->enlarged = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                       sw * layout.whole, sh * layout.whole);
-    if (sdl_->enlarged != nullptr) SDL_SetTextureScaleMode(sdl_->enlarged, SDL_ScaleModeLinear);
-    sdl_->enlarged_whole = layout.whole;
+  const PictureLayout layout = layout_picture(out_w, out_h, sw, sh, std::min(max_pixels, sw * kMaxWholeMultiple));
+  if (layout.dest.w <= 0 || layout.dest.h <= 0) {
+    picture_changed_ = redraw_needed_ = false;
+    return;
   }
-
-  SDL_Texture* final_source = sdl_->picture;
-  if (sdl_->enlarged != nullptr && SDL_SetRenderTarget(r, sdl_->enlarged) == 0) {
-    SDL_RenderCopy(r, sdl_->picture, nullptr, nullptr);
-    SDL_SetRenderTarget(r, nullptr);
-    final_source = sdl_->enlarged;
+  int first = 0, last = layout.dest.h - 1;  // output rows to scale again
+  const bool same_layout = sdl_->scaled != nullptr && layout.whole == sdl_->layout.whole &&
+                           layout.dest.w == sdl_->layout.dest.w && layout.dest.h == sdl_->layout.dest.h;
+  if (!same_layout) {
+    if (sdl_->scaled != nullptr) SDL_DestroyTexture(sdl_->scaled);
+    sdl_->scaled = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     layout.dest.w, layout.dest.h);
+    if (sdl_->scaled == nullptr) return;
+    sdl_->layout = layout;
+    scaled_.assign(static_cast<size_t>(layout.dest.w) * layout.dest.h, 0);
+  } else if (picture_changed_) {
+    output_rows_for(sh, layout, dirty_first_, std::min(dirty_last_, sh - 1), first, last);
+  } else {
+    last = -1;  // only the window needs painting again
+  }
+  sdl_->layout.dest = layout.dest;
+  picture_changed_ = redraw_needed_ = false;
+  if (first <= last) {
+    scale_picture_rows(picture_.data(), sw, sh, layout, scaled_.data(), first, last);
+    const SDL_Rect rows{0, first, layout.dest.w, last - first + 1};
+    SDL_UpdateTexture(sdl_->scaled, &rows, scaled_.data() + static_cast<ptrdiff_t>(first) * layout.dest.w,
+                      layout.dest.w * static_cast<int>(sizeof(uint32_t)));
   }
   SDL_SetRenderDrawColor(r, (surround_ >> 16) & 0xFF, (surround_ >> 8) & 0xFF, surround_ & 0xFF, 255);
   SDL_RenderClear(r);
-  SDL_RenderCopy(r, final_source, nullptr, &layout.dest);
+  SDL_RenderCopy(r, sdl_->scaled, nullptr, &layout.dest);
   SDL_RenderPresent(r);
 }
 

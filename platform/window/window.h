@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <climits>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -41,10 +42,10 @@ class PcWindow {
   PcWindow& operator=(const PcWindow&) = delete;
 
   // The picture to show (source_w x source_h, 0xAARRGGBB, row after row),
-  // written by the caller; changed() says it is new. `surround` fills the
-  // window around the picture.
+  // written by the caller; changed() says that rows first..last of it are
+  // new. `surround` fills the window around the picture.
   std::vector<uint32_t>& picture() { return picture_; }
-  void changed(uint32_t surround);
+  void changed(uint32_t surround, int first_row = 0, int last_row = INT32_MAX);
 
   // Handles the desktop's events and draws what is due until the deadline
   // (absolute, steady clock in microseconds) passes, or a key waits (with
@@ -78,6 +79,8 @@ class PcWindow {
   std::unique_ptr<Sdl> sdl_;
   WindowSettings settings_;
   std::vector<uint32_t> picture_;
+  std::vector<uint32_t> scaled_;    // the picture as the window shows it
+  int dirty_first_ = 0, dirty_last_ = INT32_MAX;  // source rows not yet scaled
   uint32_t surround_ = 0xFF000000u;
   bool picture_changed_ = true;
   bool redraw_needed_ = true;
