@@ -3,8 +3,9 @@
 # virtual X server, its CPU time (utime + stime from /proc/PID/stat) over a
 # wait of SECONDS (default 10) at the instructions offer and at the name
 # prompt; then the text window alone (bench/text_window_blink) with a still
-# screen and with blinking text and the cursor; each for SDL's default
-# renderer and its software renderer. A measurement, not a test.
+# screen and with blinking text and the cursor; each with the window's
+# pixels in the X server's image (the window's own choice) and in SDL's GL
+# framebuffer (SDL_FRAMEBUFFER_ACCELERATION=1). A measurement, not a test.
 # Usage: text_window_idle_cpu.sh [PATH_TO_GOLF] [SECONDS]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -50,9 +51,9 @@ measure() {  # what the game waits at
 }
 
 echo "golf: $golf"
-for renderer in default software; do
-  if [ "$renderer" = default ]; then unset SDL_RENDER_DRIVER; else export SDL_RENDER_DRIVER=software; fi
-  echo "renderer: $renderer"
+for acceleration in "" 1; do
+  if [ -z "$acceleration" ]; then unset SDL_FRAMEBUFFER_ACCELERATION; else export SDL_FRAMEBUFFER_ACCELERATION=$acceleration; fi
+  echo "SDL_FRAMEBUFFER_ACCELERATION=${acceleration:-(not set)}"
   rm -rf "$work/state"
   start_window_program "$work" "$work/golf.out" "$golf" --window || exit 1
   wait_for_window_text "Would You Like Instructions? <Y/N>"

@@ -72,9 +72,8 @@ start_xvfb() {
   # the home of whoever runs the tests.
   export XDG_STATE_HOME="$work/state"
   # GL on a virtual X server is Mesa's software GL, whose worker threads can
-  # crash the sanitizer's leak check at exit; SDL's own software renderer,
-  # presenting without probing GL, draws the same picture and loads no Mesa
-  # (the bench measures both renderers).
+  # crash the sanitizer's leak check at exit; the windows draw into the X
+  # server's own image without probing GL (the bench measures both).
   export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software}
   export SDL_FRAMEBUFFER_ACCELERATION=${SDL_FRAMEBUFFER_ACCELERATION:-0}
   for i in $(seq 1 200); do

@@ -122,9 +122,8 @@ std::string format_window_place(const WindowPlace& p) {
 
 struct PcWindow::Sdl {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* scaled = nullptr;    // the picture at the window's size, streamed
-  PictureLayout layout{};           // the layout it was scaled for
+  SDL_Surface* surface = nullptr;   // the window's pixels as last drawn
+  PictureLayout layout{};           // the layout they were drawn for
   WindowPlace windowed{};           // the place outside full screen
 };
 
@@ -138,8 +137,6 @@ PcWindow::~PcWindow() {
   // SDL_Quit unloads the X11 libraries and leaves their few allocations
   // nameless to the leak checker. Nothing of the desktop outlives the window.
   if (sdl_->window != nullptr) save_place();
-  drop_textures();
-  if (sdl_->renderer != nullptr) SDL_DestroyRenderer(sdl_->renderer);
   if (sdl_->window != nullptr) SDL_DestroyWindow(sdl_->window);
   if (settings_.interrupt_is_break) signal(SIGINT, SIG_DFL);
 }
@@ -159,6 +156,11 @@ std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::st
   // as the player set them while a program waits.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The window's pixels in the X server's own image, of which only the
+  // lines that changed are sent: cheaper for a still picture than SDL's GL
+  // framebuffer, which draws the whole window for every change (the
+  // player's SDL_FRAMEBUFFER_ACCELERATION still wins).
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     why_not = std::string("no window can be opened (") + SDL_GetError() + ")";
     return nullptr;
@@ -212,15 +214,6 @@ bool PcWindow::create(std::string& why_not) {
     return false;
   }
   SDL_SetWindowMinimumSize(sdl_->window, settings_.source_w / 2, settings_.source_w * 3 / 8);
-  sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, 0);
-  if (sdl_->renderer == nullptr) sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, SDL_RENDERER_SOFTWARE);
-  if (sdl_->renderer == nullptr) {
-    why_not = std::string("no window can be opened (") + SDL_GetError() + ")";
-    SDL_DestroyWindow(sdl_->window);
-    sdl_->window = nullptr;
-    return false;
-  }
-  // Shown only now: making a renderer may replace the window by another one.
   SDL_ShowWindow(sdl_->window);
   return true;
 }
@@ -250,12 +243,6 @@ void PcWindow::save_place() {
   }
   std::filesystem::rename(part, file, ec);
   if (ec) std::filesystem::remove(part, ec);
-}
-
-void PcWindow::drop_textures() {
-  if (sdl_->scaled != nullptr) SDL_DestroyTexture(sdl_->scaled);
-  sdl_->scaled = nullptr;
-  sdl_->layout = PictureLayout{};
 }
 
 void PcWindow::changed(uint32_t surround, int first_row, int last_row) {
@@ -370,11 +357,6 @@ void PcWindow::handle(const void* sdl_event) {
         default: break;
       }
       break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      drop_textures();
-      redraw_needed_ = true;
-      break;
     case SDL_KEYDOWN: {
       const SDL_Keysym& sym = event.key.keysym;
       // Alt+Enter belongs to the window, never to the program.
@@ -406,50 +388,47 @@ void PcWindow::toggle_full_screen() {
   redraw_needed_ = true;
 }
 
-// The picture is scaled here, on the CPU, and only where it changed: a
-// blinking cursor costs a few lines, not a whole frame of filtering.
+// The picture is scaled here, on the CPU, straight into the window's own
+// pixels, and only where it changed; only those lines go to the desktop.
+// A blinking cursor costs a few lines, not a whole frame.
 void PcWindow::draw() {
   last_frame_us_ = now_us();
-  SDL_Renderer* r = sdl_->renderer;
   const int sw = settings_.source_w, sh = settings_.source_h;
-  int out_w = 0, out_h = 0;
-  SDL_GetRendererOutputSize(r, &out_w, &out_h);
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(r, &info);
-  const int max_pixels = std::min(info.max_texture_width > 0 ? info.max_texture_width : 4096,
-                                  info.max_texture_height > 0 ? info.max_texture_height : 4096);
-  const PictureLayout layout = layout_picture(out_w, out_h, sw, sh, std::min(max_pixels, sw * kMaxWholeMultiple));
-  if (layout.dest.w <= 0 || layout.dest.h <= 0) {
-    picture_changed_ = redraw_needed_ = false;
-    return;
-  }
-  int first = 0, last = layout.dest.h - 1;  // output rows to scale again
-  const bool same_layout = sdl_->scaled != nullptr && layout.whole == sdl_->layout.whole &&
-                           layout.dest.w == sdl_->layout.dest.w && layout.dest.h == sdl_->layout.dest.h;
-  if (!same_layout) {
-    if (sdl_->scaled != nullptr) SDL_DestroyTexture(sdl_->scaled);
-    sdl_->scaled = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     layout.dest.w, layout.dest.h);
-    if (sdl_->scaled == nullptr) return;
-    sdl_->layout = layout;
-    scaled_.assign(static_cast<size_t>(layout.dest.w) * layout.dest.h, 0);
-  } else if (picture_changed_) {
-    output_rows_for(sh, layout, dirty_first_, std::min(dirty_last_, sh - 1), first, last);
-  } else {
-    last = -1;  // only the window needs painting again
-  }
-  sdl_->layout.dest = layout.dest;
+  SDL_Surface* surface = SDL_GetWindowSurface(sdl_->window);
+  if (surface == nullptr) return;
+  const PictureLayout layout = layout_picture(surface->w, surface->h, sw, sh, sw * kMaxWholeMultiple);
+  const bool whole_window = redraw_needed_ || surface != sdl_->surface || layout.whole != sdl_->layout.whole ||
+                            !SDL_RectEquals(&layout.dest, &sdl_->layout.dest);
+  int first = 0, last = layout.dest.h - 1;  // rows of the picture to draw
+  if (!whole_window) output_rows_for(sh, layout, dirty_first_, std::min(dirty_last_, sh - 1), first, last);
   picture_changed_ = redraw_needed_ = false;
-  if (first <= last) {
-    scale_picture_rows(picture_.data(), sw, sh, layout, scaled_.data(), first, last);
-    const SDL_Rect rows{0, first, layout.dest.w, last - first + 1};
-    SDL_UpdateTexture(sdl_->scaled, &rows, scaled_.data() + static_cast<ptrdiff_t>(first) * layout.dest.w,
-                      layout.dest.w * static_cast<int>(sizeof(uint32_t)));
+  sdl_->surface = surface;
+  sdl_->layout = layout;
+  if (layout.dest.w <= 0 || layout.dest.h <= 0) return;
+
+  if (whole_window) {
+    SDL_FillRect(surface, nullptr,
+                 SDL_MapRGB(surface->format, (surround_ >> 16) & 0xFF, (surround_ >> 8) & 0xFF, surround_ & 0xFF));
   }
-  SDL_SetRenderDrawColor(r, (surround_ >> 16) & 0xFF, (surround_ >> 8) & 0xFF, surround_ & 0xFF, 255);
-  SDL_RenderClear(r);
-  SDL_RenderCopy(r, sdl_->scaled, nullptr, &layout.dest);
-  SDL_RenderPresent(r);
+  if (first <= last) {
+    scaled_.resize(static_cast<size_t>(layout.dest.w) * layout.dest.h);
+    scale_picture_rows(picture_.data(), sw, sh, layout, scaled_.data(), first, last);
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    auto* target = static_cast<uint8_t*>(surface->pixels) +
+                   static_cast<ptrdiff_t>(layout.dest.y + first) * surface->pitch +
+                   static_cast<ptrdiff_t>(layout.dest.x) * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(layout.dest.w, last - first + 1, SDL_PIXELFORMAT_ARGB8888,
+                      scaled_.data() + static_cast<ptrdiff_t>(first) * layout.dest.w,
+                      layout.dest.w * static_cast<int>(sizeof(uint32_t)), surface->format->format, target,
+                      surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  }
+  if (whole_window) {
+    SDL_UpdateWindowSurface(sdl_->window);
+  } else if (first <= last) {
+    const SDL_Rect rows{layout.dest.x, layout.dest.y + first, layout.dest.w, last - first + 1};
+    SDL_UpdateWindowSurfaceRects(sdl_->window, &rows, 1);
+  }
 }
 
 bool desktop_address_set() { return is_set("DISPLAY") || is_set("WAYLAND_DISPLAY"); }

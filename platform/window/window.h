@@ -70,7 +70,6 @@ class PcWindow {
   void handle(const void* sdl_event);
   void flush_pending_key();
   void draw();
-  void drop_textures();
   void toggle_full_screen();
   void save_place();
   bool frame_wanted() const { return picture_changed_ || redraw_needed_; }
@@ -79,7 +78,7 @@ class PcWindow {
   std::unique_ptr<Sdl> sdl_;
   WindowSettings settings_;
   std::vector<uint32_t> picture_;
-  std::vector<uint32_t> scaled_;    // the picture as the window shows it
+  std::vector<uint32_t> scaled_;    // the picture at the window's size
   int dirty_first_ = 0, dirty_last_ = INT32_MAX;  // source rows not yet scaled
   uint32_t surround_ = 0xFF000000u;
   bool picture_changed_ = true;
