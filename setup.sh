@@ -10,6 +10,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 packages=(cmake g++ make pkg-config clang libclang-rt-14-dev
           libncurses-dev libsdl2-dev libpng-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev
+          libx11-dev unifont
           tmux xvfb xdotool x11-apps imagemagick procps)
 
 install_missing() {

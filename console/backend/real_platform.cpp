@@ -44,6 +44,7 @@ std::optional<DisplayChoice> display_option(std::string_view arg) {
   return std::nullopt;
 }
 
+// Deviation: The text programs in a window
 RealPlatform open_real_platform(DisplayChoice choice) {
   const bool in_terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   if (choice == DisplayChoice::automatic) choice = in_terminal ? DisplayChoice::terminal : DisplayChoice::window;

@@ -54,6 +54,7 @@ std::optional<TerminalEvent> WindowTerminal::take_event() {
   return std::nullopt;
 }
 
+// Deviation: Closing the text window ends the program
 std::optional<TerminalEvent> WindowTerminal::next_event(int64_t timeout_us) {
   if (!window_) return std::nullopt;
   const int64_t deadline = PcWindow::now_us() + std::max<int64_t>(0, timeout_us);

@@ -8,4 +8,5 @@
 
 using Glyph8x16 = std::array<uint8_t, 16>;
 
+// Deviation: The text window's font
 extern const std::array<Glyph8x16, 256> kCp437Font;

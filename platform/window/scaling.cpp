@@ -23,6 +23,7 @@ int four_thirds_height(int width) { return width * 3 / 4; }
 
 }  // namespace
 
+// Deviation: A sharp picture in any window
 PictureLayout layout_picture(int out_w, int out_h, int source_w, int source_h,
                              int max_texture_pixels) {
   PictureLayout layout;

@@ -30,6 +30,7 @@ constexpr int kMaxWholeMultiple = 8;
 // killed from outside) Xlib's own handler exits with status 1, which the
 // batch file would read as the first menu row. The program instead ends as
 // when its window is closed: at once, with status 0.
+// Deviation: A lost desktop ends with 0
 int on_x_connection_lost(Display*) {
   std::fflush(nullptr);
   _exit(0);
@@ -80,6 +81,7 @@ std::filesystem::path place_file() {
   return dir / "sports-disk" / "window-place";
 }
 
+// Deviation: Windows remember their place
 std::optional<WindowPlace> load_place() {
   const std::filesystem::path file = place_file();
   if (file.empty()) return std::nullopt;
@@ -378,6 +380,7 @@ void PcWindow::handle(const void* sdl_event) {
   }
 }
 
+// Deviation: Full screen on Alt+Enter
 void PcWindow::toggle_full_screen() {
   const bool full = (SDL_GetWindowFlags(sdl_->window) & SDL_WINDOW_FULLSCREEN) != 0;
   if (!full) {

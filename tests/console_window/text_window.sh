@@ -9,6 +9,7 @@
 #   instructions_pages         the title and all thirteen pages, then status 0
 #   close_ends_with_0          the window's close button ends golf with 0 at once
 #   killed_window_ends_with_0  the window's client killed from outside (xdotool windowkill)
+#   destroyed_window_ends_with_0  the window destroyed by another program
 #   lost_server_ends_with_0    the X server goes away under golf
 #   resize                     the picture follows a resize (full screen needs a
 #                              window manager, which the virtual server lacks)
@@ -139,6 +140,11 @@ case "$scenario" in
     start_golf
     xdotool windowkill "$window"
     expect_status 0 30 "the window killed from outside"
+    ;;
+  destroyed_window_ends_with_0)
+    start_golf
+    "$send_close" --destroy "$window" || fail "could not destroy the window"
+    expect_status 0 30 "the window destroyed by another program"
     ;;
   lost_server_ends_with_0)
     start_golf

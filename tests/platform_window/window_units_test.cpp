@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "platform/window/pc_keyboard.h"
 #include "platform/window/scaling.h"
@@ -186,6 +187,54 @@ TEST(InitialWindowSize, DefaultOrLargestWholeFactorThatFits) {
     EXPECT_EQ(p.x, c.want_w) << c.usable_w << "x" << c.usable_h << " for " << c.source_w;
     EXPECT_EQ(p.y, c.want_h) << c.usable_w << "x" << c.usable_h << " for " << c.source_w;
     EXPECT_LE(p.y + kDecorationAllowance, c.usable_h);
+  }
+}
+
+// The scaled picture: each source pixel a whole-factor square, blended only
+// on the lines where two source rows meet.
+TEST(ScalePicture, WholeFactorSquaresWithOnlyTheSeamsBlended) {
+  constexpr int kW = 4, kH = 4;
+  std::vector<uint32_t> source(kW * kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) source[y * kW + x] = (x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u;
+  const PictureLayout layout = layout_picture(8, 6, kW, kH, 1 << 14);  // twice, then 8 of 6 lines
+  ASSERT_EQ(layout.whole, 2);
+  ASSERT_EQ(layout.dest.h, 6);
+  std::vector<uint32_t> out(8 * 6, 0x12345678u);
+  scale_picture_rows(source.data(), kW, kH, layout, out.data(), 0, 5);
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 8; x += 2) EXPECT_EQ(out[y * 8 + x], out[y * 8 + x + 1]) << "pixel pairs across, line " << y;
+  }
+  // The first and last lines are pure source rows 0 and 3.
+  for (int x = 0; x < 8; ++x) {
+    EXPECT_EQ(out[x], source[x / 2]);
+    EXPECT_EQ(out[5 * 8 + x], source[3 * kW + x / 2]);
+  }
+  // Every line is black, white or a blend of the two (grey), nothing else.
+  for (uint32_t v : out) {
+    const uint32_t r = v >> 16 & 0xFF, g = v >> 8 & 0xFF, b = v & 0xFF;
+    EXPECT_TRUE(r == g && g == b && (v >> 24) == 0xFF) << std::hex << v;
+  }
+}
+
+// A change to some source rows redraws every output line they reach and
+// no line they do not: drawing only those lines gives the whole picture.
+TEST(ScalePicture, TheRowsOfAChangeAreAllThatChange) {
+  constexpr int kW = 640, kH = 400;
+  for (const SDL_Point size : {SDL_Point{1280, 960}, SDL_Point{700, 520}, SDL_Point{1920, 1080}}) {
+    const PictureLayout layout = layout_picture(size.x, size.y, kW, kH, 1 << 14);
+    std::vector<uint32_t> before(kW * kH, 0xFF0000AAu), after = before;
+    for (int y = 160; y < 176; ++y)
+      for (int x = 0; x < kW; ++x) after[y * kW + x] = 0xFFFFFF55u;  // text row 11 changed
+    const size_t n = static_cast<size_t>(layout.dest.w) * layout.dest.h;
+    std::vector<uint32_t> full(n), partial(n);
+    scale_picture_rows(before.data(), kW, kH, layout, partial.data(), 0, layout.dest.h - 1);
+    int first = 0, last = 0;
+    output_rows_for(kH, layout, 160, 175, first, last);
+    scale_picture_rows(after.data(), kW, kH, layout, partial.data(), first, last);
+    scale_picture_rows(after.data(), kW, kH, layout, full.data(), 0, layout.dest.h - 1);
+    EXPECT_TRUE(full == partial) << size.x << "x" << size.y << ": lines " << first << "-" << last;
+    EXPECT_LT(last - first, layout.dest.h / 10) << "a text row is a small part of the window";
   }
 }
 
