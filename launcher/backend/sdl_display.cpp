@@ -59,8 +59,10 @@ void SdlDisplay::show() {
 
 void SdlDisplay::take_keys() {
   while (window_->has_key()) {
-    const PcKey k = window_->take_key().key;
-    keys_.push(bios_key(k.scan, k.ch));
+    const WindowKey k = window_->take_key();
+    // A letter beyond ASCII has no code in the menu's world.
+    if (k.typed != 0) continue;
+    keys_.push(bios_key(k.key.scan, k.key.ch));
   }
   if (window_->closed()) closed_ = true;
 }

@@ -175,3 +175,9 @@ std::optional<PcKey> pc_key_for(SDL_Scancode scancode, SDL_Keycode keycode, Uint
 bool types_character(const PcKey& key, Uint16 mod) {
   return (mod & (KMOD_CTRL | KMOD_ALT)) == 0 && key.ch >= 32 && key.ch < 127;
 }
+
+uint8_t scan_code_of_place(SDL_Scancode scancode) {
+  for (const PrintableKey& k : kPrintableKeys)
+    if (k.physical == scancode) return k.scan;
+  return 0;
+}

@@ -23,6 +23,10 @@ constexpr PcKey kCtrlBreak{0, 0};
 // F11/F12, combinations it drops).
 std::optional<PcKey> pc_key_for(SDL_Scancode scancode, SDL_Keycode keycode, Uint16 mod);
 
+// The scan code of the physical key among the keys that type characters
+// (0 for any other key).
+uint8_t scan_code_of_place(SDL_Scancode scancode);
+
 // True when the key types a character of the player's layout (the window
 // then takes the character from the text the desktop delivers with it).
 bool types_character(const PcKey& key, Uint16 mod);

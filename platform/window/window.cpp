@@ -24,6 +24,8 @@ namespace {
 // At most one frame per this interval; the latest picture is drawn then.
 constexpr int64_t kFrameIntervalUs = 16000;
 constexpr int kMaxWholeMultiple = 8;
+constexpr int kVideoAttempts = 4;
+constexpr int kVideoRetryMs = 250;
 
 // ---- A lost desktop ------------------------------------------------------
 // When the X connection breaks (the server ends, the window's client is
@@ -163,9 +165,14 @@ std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::st
   // framebuffer, which draws the whole window for every change (the
   // player's SDL_FRAMEBUFFER_ACCELERATION still wins).
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    why_not = std::string("no window can be opened (") + SDL_GetError() + ")";
-    return nullptr;
+  // A desktop that has only just started may turn its first connections
+  // away for a moment: a few tries before the window is given up.
+  for (int attempt = 1; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0; ++attempt) {
+    if (attempt == kVideoAttempts) {
+      why_not = std::string("no window can be opened (") + SDL_GetError() + ")";
+      return nullptr;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(kVideoRetryMs));
   }
   // Debian's SDL falls back to an invisible driver when there is no desktop;
   // only a real one counts as a window.
@@ -316,7 +323,7 @@ void PcWindow::pump(std::optional<int64_t> deadline_us, bool until_key) {
 }
 
 void PcWindow::flush_pending_key() {
-  if (pending_key_) keys_.push_back(WindowKey{*pending_key_, 0});
+  if (pending_key_ && !pending_needs_text_) keys_.push_back(WindowKey{*pending_key_, 0});
   pending_key_.reset();
 }
 
@@ -335,11 +342,14 @@ void PcWindow::handle(const void* sdl_event) {
       cp = (char32_t{text[0]} & 0x0F) << 12 | (char32_t{text[1]} & 0x3F) << 6 | (text[2] & 0x3F);
     }
     WindowKey k{*pending_key_, 0};
+    const bool needs_text = pending_needs_text_;
     pending_key_.reset();
     if (cp >= 32 && cp < 127) {
       k.key.ch = static_cast<uint8_t>(cp);
     } else if (cp >= 128) {
       k.typed = cp;
+    } else if (needs_text) {
+      return;
     }
     keys_.push_back(k);
     return;
@@ -370,9 +380,16 @@ void PcWindow::handle(const void* sdl_event) {
       if (auto key = pc_key_for(sym.scancode, sym.sym, sym.mod)) {
         if (types_character(*key, sym.mod)) {
           pending_key_ = *key;
+          pending_needs_text_ = false;
         } else {
           keys_.push_back(WindowKey{*key, 0});
         }
+      } else if (sym.sym >= 128 && (sym.sym & SDLK_SCANCODE_MASK) == 0 &&
+                 (sym.mod & (KMOD_CTRL | KMOD_ALT)) == 0) {
+        // A letter of the player's layout beyond ASCII (an o with umlaut,
+        // say): its character comes with the desktop's text.
+        pending_key_ = PcKey{scan_code_of_place(sym.scancode), 0};
+        pending_needs_text_ = true;
       }
       break;
     }

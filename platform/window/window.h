@@ -86,7 +86,10 @@ class PcWindow {
   int64_t last_frame_us_ = INT64_MIN / 2;
   bool closed_ = false;
   std::deque<WindowKey> keys_;
-  std::optional<PcKey> pending_key_;  // waits for the text that names its character
+  // A key that types a character waits for the text that names it; one of
+  // a layout's own letters (no US character) counts only with that text.
+  std::optional<PcKey> pending_key_;
+  bool pending_needs_text_ = false;
 };
 
 // Where a window last was (x, y, width, height), remembered between the
