@@ -11,7 +11,7 @@ packages=(cmake g++ make pkg-config clang libclang-rt-14-dev
           libncurses-dev libsdl2-dev libpng-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev
           libx11-dev unifont
-          tmux xvfb xdotool x11-apps imagemagick procps)
+          tmux xvfb xdotool x11-apps x11-utils jwm imagemagick procps)
 
 install_missing() {
   local missing=()

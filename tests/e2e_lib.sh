@@ -182,10 +182,12 @@ start_launcher_window() {
   launcher_pid=$program_pid
 }
 
-# Sets win_x, win_y, win_w, win_h of window $1.
+# Sets win_x, win_y, win_w, win_h of window $1: its place on the screen
+# (xwininfo's absolute one: xdotool counts a window manager's frame twice).
 window_geometry() {
-  read -r win_x win_y win_w win_h < <(xdotool getwindowgeometry --shell "$1" |
-    awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}')
+  read -r win_x win_y win_w win_h < <(xwininfo -id "$1" |
+    awk -F: '/Absolute upper-left X/{x=$2} /Absolute upper-left Y/{y=$2} /Width/{w=$2} /Height/{h=$2}
+             END{print x + 0, y + 0, w + 0, h + 0}')
 }
 
 # Polls screenshots until the window (window_geometry first) shows the menu

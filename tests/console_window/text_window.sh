@@ -11,8 +11,9 @@
 #   killed_window_ends_with_0  the window's client killed from outside (xdotool windowkill)
 #   destroyed_window_ends_with_0  the window destroyed by another program
 #   lost_server_ends_with_0    the X server goes away under golf
-#   resize                     the picture follows a resize (full screen needs a
-#                              window manager, which the virtual server lacks)
+#   resize                     the picture follows a resize
+#   full_screen                under a window manager (jwm): Alt+Enter to full
+#                              screen and back, the key never reaching the program
 #   window_without_desktop     --window with no desktop: one line naming why, status 1
 set -u
 scenario=$1 golf=$2 instructions=$3 check=$4 send_close=$5 fixtures=$6
@@ -168,6 +169,30 @@ case "$scenario" in
     echo "after a resize to 700 x 520 the page shows cell by cell"
     keys x
     expect_screen "instructions:2"
+    ;;
+  full_screen)
+    command -v jwm >/dev/null || { echo "SKIP: no jwm (a window manager) for full screen"; exit 77; }
+    # A window manager of no bindings of its own: every key goes to the window.
+    printf '<?xml version="1.0"?>\n<JWM></JWM>\n' >"$work/jwmrc"
+    jwm -f "$work/jwmrc" >"$work/jwm.log" 2>&1 &
+    jwm_pid=$!
+    trap 'kill "$jwm_pid" 2>/dev/null; stop_xvfb; [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null; remove_work_dir_unless_kept' EXIT
+    wait_for 30 "the window manager" sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"
+    start_window_program "$work" "$work/program.out" "$instructions" --window || fail "no instructions window"
+    expect_screen "instructions:0"
+    window_geometry "$window"
+    windowed="${win_w}x$win_h"
+    keys alt+Return
+    wait_for 30 "full screen" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 1280x1024'"
+    expect_screen "instructions:0"
+    echo "Alt+Enter: full screen at 1280 x 1024, the title shows cell by cell"
+    keys alt+Return
+    wait_for 30 "the window back" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: $windowed'"
+    expect_screen "instructions:0"
+    # The two Alt+Enter went to the window: the x turns the first page, not the third.
+    keys x
+    expect_screen "instructions:1"
+    echo "Alt+Enter again: back to $windowed; the viewer never saw the key"
     ;;
   *) echo "unknown scenario $scenario"; exit 2 ;;
 esac
