@@ -122,7 +122,9 @@ std::unique_ptr<Display> open_sdl_window(std::string& why_not) {
   WindowSettings settings;
   settings.source_w = kCgaWidthPixels;
   settings.source_h = kCgaHeightLines;
-  settings.default_whole = 3;
+  // The size of the text programs' first window (their 640 pixels twice),
+  // so the disk keeps one window size from the menu to the games.
+  settings.default_whole = 4;
   auto window = PcWindow::open(settings, why_not);
   if (!window) return nullptr;
   return std::make_unique<SdlDisplay>(std::move(window));

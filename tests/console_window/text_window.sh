@@ -12,6 +12,8 @@
 #   destroyed_window_ends_with_0  the window destroyed by another program
 #   lost_server_ends_with_0    the X server goes away under golf
 #   resize                     the picture follows a resize
+#   place_kept                 a window moved and resized, then closed: the next
+#                              program's window opens at its size and place
 #   full_screen                under a window manager (jwm): Alt+Enter to full
 #                              screen and back, the key never reaching the program
 #   window_without_desktop     --window with no desktop: one line naming why, status 1
@@ -169,6 +171,21 @@ case "$scenario" in
     echo "after a resize to 700 x 520 the page shows cell by cell"
     keys x
     expect_screen "instructions:2"
+    ;;
+  place_kept)
+    start_window_program "$work" "$work/program.out" "$instructions" || fail "no instructions window"
+    expect_screen "instructions:0"
+    xdotool windowsize "$window" 1000 760 windowmove "$window" 40 50
+    wait_for 30 "the new place" sh -c "xwininfo -id '$window' | grep -q 'Absolute upper-left X:  40'"
+    wait_for 30 "the new size" sh -c "xwininfo -id '$window' | grep -q 'Width: 1000'"
+    "$send_close" "$window" || fail "could not ask the window to close"
+    expect_status 0 10 "the instructions closed"
+    [ -s "$work/state/sports-disk/window-place" ] || fail "no place was kept"
+    start_golf
+    window_geometry "$window"
+    [ "$win_x $win_y $win_w $win_h" = "40 50 1000 760" ] ||
+      fail "golf's window opened at $win_x $win_y $win_w $win_h, not where the last one was (40 50 1000 760)"
+    echo "golf's window opened at 40 50 1000 760, where the instructions' window was"
     ;;
   full_screen)
     command -v jwm >/dev/null || { echo "SKIP: no jwm (a window manager) for full screen"; exit 77; }
