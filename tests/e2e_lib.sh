@@ -122,6 +122,18 @@ wait_for_exit() {
   return 1
 }
 
+# Waits up to $3 seconds for process $1 (a child of this shell) to end with
+# status $2; otherwise says so, naming $4, shows the file $5 and returns 1.
+expect_exit_status() {  # pid status seconds what output
+  if ! wait_for_exit "$1" "$3"; then echo "$4: the program did not end"; return 1; fi
+  if [ "$exit_status" != "$2" ]; then
+    echo "$4: exit status $exit_status, expected $2"
+    cat "$5"
+    return 1
+  fi
+  echo "$4: exit status $2"
+}
+
 # A work folder of the test's own; remove_work_dir_unless_kept removes it at
 # the end unless keep_work was set (a failure whose pictures are worth a look).
 make_work_dir() {  # name of the folder, before its random end

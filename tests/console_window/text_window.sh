@@ -86,10 +86,8 @@ keys() { xdotool key --window "$window" "$@"; }
 settle() { sleep 0.5; }
 
 expect_status() {  # status seconds what
-  wait_for_exit "$program_pid" "$2" || fail "$3: the program did not end"
+  expect_exit_status "$program_pid" "$1" "$2" "$3" "$work/program.out" || fail "$3"
   program_pid=""
-  [ "$exit_status" = "$1" ] || fail "$3: exit status $exit_status, expected $1"
-  echo "$3: exit status $1"
 }
 
 start_golf() {

@@ -67,17 +67,25 @@ wait_for_text() {  # text [seconds]
 # Process ids of the installed program $1 that run now.
 pids_of() { pgrep -f "^$programs/$1( |$)" || true; }
 
+# Prints the id of a process of the installed program $1 other than $2,
+# waiting for one to start.
+started_pid() {  # program [pid to pass over]
+  local start=$SECONDS pid=""
+  while :; do
+    pid=$(pids_of "$1" | grep -vx -- "${2:-none}" | head -n 1)
+    [ -n "$pid" ] && break
+    (( SECONDS - start < 60 )) || { echo "FAIL: no $1 started" >&2; return 1; }
+    sleep 0.1
+  done
+  echo "$pid"
+}
+
 last_launcher=""
 # Waits for the next launcher (a process other than the last one), then
 # sends it the keys $1 (xdotool names).
 choose() {
-  local start=$SECONDS pid=""
-  while :; do
-    pid=$(pids_of launcher | grep -vx -- "${last_launcher:-none}" | head -n 1)
-    [ -n "$pid" ] && break
-    (( SECONDS - start < 60 )) || fail "no launcher started for: $1"
-    sleep 0.1
-  done
+  local pid
+  pid=$(started_pid launcher "$last_launcher") || fail "no launcher started for: $1"
   last_launcher=$pid
   window=$(wait_for_window "$pid" 60) || fail "launcher $pid opened no window"
   if [ -n "$1" ]; then
@@ -88,15 +96,8 @@ choose() {
 
 # Waits for the window of the installed program $1 and sets window to it.
 program_window() {
-  local start=$SECONDS pid=""
-  while [ -z "$pid" ]; do
-    pid=$(pids_of "$1" | head -n 1)
-    [ -n "$pid" ] && break
-    (( SECONDS - start < 60 )) || fail "$1 did not start"
-    sleep 0.1
-  done
-  program_pid=$pid
-  window=$(wait_for_window "$pid" 60) || fail "$1 opened no window"
+  program_pid=$(started_pid "$1") || fail "$1 did not start"
+  window=$(wait_for_window "$program_pid" 60) || fail "$1 opened no window"
 }
 
 # Polls screenshots of window until it shows the text $1.

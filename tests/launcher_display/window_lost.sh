@@ -17,12 +17,6 @@ for how in killed destroyed server; do
     destroyed) "$send_close" --destroy "$window" ;;
     server) stop_xvfb ;;
   esac
-  if ! wait_for_exit "$launcher_pid" 60; then echo "the launcher did not end ($how)"; exit 1; fi
+  expect_exit_status "$launcher_pid" 0 60 "the window $how" "$work/launcher.out" || exit 1
   launcher_pid=""
-  if [ "$exit_status" != 0 ]; then
-    echo "the window $how gave exit status $exit_status, expected 0"
-    cat "$work/launcher.out"
-    exit 1
-  fi
-  echo "window $how: exit status 0"
 done
