@@ -47,7 +47,8 @@ std::optional<DisplayChoice> display_option(std::string_view arg) {
 // Deviation: The text programs in a window
 RealPlatform open_real_platform(DisplayChoice choice) {
   const bool in_terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-  if (choice == DisplayChoice::automatic) choice = in_terminal ? DisplayChoice::terminal : DisplayChoice::window;
+  const bool chosen = choice != DisplayChoice::automatic;
+  if (!chosen) choice = in_terminal ? DisplayChoice::terminal : DisplayChoice::window;
   if (choice == DisplayChoice::terminal && !in_terminal)
     throw std::runtime_error("The text console needs a terminal");
   RealPlatform p;
@@ -62,8 +63,7 @@ RealPlatform open_real_platform(DisplayChoice choice) {
   std::string why_not;
   p.terminal = WindowTerminal::open(why_not);
   if (!p.terminal) {
-    if (in_terminal || desktop_address_set() || choice == DisplayChoice::window)
-      throw std::runtime_error(why_not);
+    if (chosen || desktop_address_set()) throw std::runtime_error(why_not);
     throw std::runtime_error("The text console needs a terminal or a desktop: " + why_not);
   }
   return p;

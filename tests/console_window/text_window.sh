@@ -16,7 +16,10 @@
 #                              program's window opens at its size and place
 #   full_screen                under a window manager (jwm): Alt+Enter to full
 #                              screen and back, the key never reaching the program
-#   window_without_desktop     --window with no desktop: one line naming why, status 1
+#   window_without_desktop     --window with no desktop: one line naming why, status 1;
+#                              neither a terminal nor a desktop: the same
+#   break_keys                 the viewer ended with status 0 by Ctrl+C, Ctrl+Pause
+#                              and SIGINT, each its Ctrl+Break
 set -u
 scenario=$1 golf=$2 instructions=$3 check=$4 send_close=$5 fixtures=$6
 here=$(cd "$(dirname "$0")" && pwd)
@@ -36,14 +39,19 @@ fail() {
 
 if [ "$scenario" = window_without_desktop ]; then
   for program in "$golf" "$instructions"; do
-    out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" --window 2>&1 </dev/null)
-    status=$?
-    [ "$status" = 1 ] || fail "$program --window without a desktop ended with $status, not 1"
-    [ "$(printf '%s\n' "$out" | wc -l)" = 1 ] || fail "more than one line: $out"
-    case "$out" in
-      *"no X11 or Wayland display"*) echo "$(basename "$program"): $out" ;;
-      *) fail "the line does not say why: $out" ;;
-    esac
+    for how in --window ""; do
+      out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" $how 2>&1 </dev/null)
+      status=$?
+      what="$(basename "$program") ${how:-without a terminal}"
+      [ "$status" = 1 ] || fail "$what and no desktop ended with $status, not 1"
+      [ "$(printf '%s\n' "$out" | wc -l)" = 1 ] || fail "$what: more than one line: $out"
+      case "$how:$out" in
+        --window:*"no X11 or Wayland display"*) ;;
+        :*"needs a terminal or a desktop"*"no X11 or Wayland display"*) ;;
+        *) fail "$what: the line does not say why: $out" ;;
+      esac
+      echo "$what: $out"
+    done
   done
   exit 0
 fi
@@ -169,6 +177,14 @@ case "$scenario" in
     echo "after a resize to 700 x 520 the page shows cell by cell"
     keys x
     expect_screen "instructions:2"
+    ;;
+  break_keys)
+    for how in ctrl+c ctrl+Pause SIGINT; do
+      start_window_program "$work" "$work/program.out" "$instructions" || fail "no instructions window"
+      expect_screen "instructions:0"
+      if [ "$how" = SIGINT ]; then kill -INT "$program_pid"; else keys "$how"; fi
+      expect_status 0 30 "$how in the viewer's window"
+    done
     ;;
   place_kept)
     start_window_program "$work" "$work/program.out" "$instructions" || fail "no instructions window"
