@@ -9,6 +9,9 @@
 //   cells:CHARS:COLOURS  the screen as UTF-8 lines and as two hex digits
 //                        (foreground, background) per cell
 //   instructions:N       the viewer's screen after N key presses (0: the title)
+//   golf:KEYS            golf's screen after the keys, a second apart, each
+//                        group of KEYS between bars typed as one entry
+//                        (e.g. "n|ann\r": N, then "ann" and Enter)
 //   text:STRING          the string anywhere on the screen, in any colours
 // Exit 0 when it shows, 1 when not (the pictures are then written beside
 // each other as OUT_PREFIX-actual.ppm and OUT_PREFIX-expected.ppm), 2 on
@@ -23,6 +26,7 @@
 
 #include "console/backend/text_picture.h"
 #include "console/testing/test_platform.h"
+#include "golf/golf.h"
 #include "instructions/viewer.h"
 #include "platform/window/cp437_font.h"
 #include "platform/window/scaling.h"
@@ -97,6 +101,27 @@ std::vector<uint32_t> shot_cell(const WindowShot& shot, int row, int col) {
   return out;
 }
 
+// golf on the virtual clock with the keys given, until it waits for more.
+ScreenModel golf_after(const std::string& keys) {
+  TestConsole t(BreakMode::code_3);
+  int64_t at = 0;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] == '|') {
+      at += 1000000;  // the next entry a second later, once its question is up
+      continue;
+    }
+    at += 20000;
+    t.terminal.push_char(at, keys[i]);
+  }
+  t.terminal.set_idle_limit_us(5000000);
+  GolfGame game(t.console);
+  try {
+    run_golf(game);
+  } catch (const ScriptedTerminal::ScriptExhausted&) {
+  }
+  return t.terminal.shown();
+}
+
 // How many of the cell's pixels disagree with the glyph: the commonest
 // colour of the cell counts as its background, a pixel far from it as lit.
 int glyph_misses(const std::vector<uint32_t>& pixels, uint8_t ch) {
@@ -153,7 +178,11 @@ int main(int argc, char** argv) {
 
   ScreenModel screen;
   if (what.rfind("text:", 0) == 0) return find_text(shot, what.substr(5));
-  if (what.rfind("instructions:", 0) == 0) {
+  if (what.rfind("golf:", 0) == 0) {
+    std::string keys = what.substr(5);
+    for (size_t i = 0; (i = keys.find("\\r", i)) != std::string::npos;) keys.replace(i, 2, "\r");
+    screen = golf_after(keys);
+  } else if (what.rfind("instructions:", 0) == 0) {
     screen = instructions_after(std::stoi(what.substr(13)));
   } else if (what.rfind("cells:", 0) == 0) {
     const size_t colon = what.find(':', 6);

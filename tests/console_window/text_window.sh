@@ -106,20 +106,24 @@ start_golf() {
 
 case "$scenario" in
   golf_to_the_first_hole)
+    # Each screen as golf's own screen holds it after the same keys on the
+    # virtual clock; the first hole also as the terminal test expects it.
     start_golf
+    expect_screen "golf:"
     keys n
-    expect_screen "text:What Is Your Name?"
+    expect_screen "golf:n"
     settle
     xdotool type --window "$window" ann
     keys Return
-    expect_screen "text:What Is Your Handicap  ANN"
+    expect_screen "golf:n|ann\\r"
     settle
     xdotool type --window "$window" 10
     keys Return
-    expect_screen "text:Pick One:"
+    expect_screen "golf:n|ann\\r|10\\r"
     keys 3
-    expect_screen "text:Please Pick A Course To Play"
+    expect_screen "golf:n|ann\\r|10\\r|3"
     keys 1
+    expect_screen "golf:n|ann\\r|10\\r|3|1"
     expect_screen "cells:$fixtures/e2e_first_hole.chars:$fixtures/e2e_first_hole.colours"
     echo "the first hole shows cell by cell"
     keys F10
