@@ -2,8 +2,9 @@
 # How long the launcher's show takes against its nominal length, and what
 # CPU it uses: under a virtual X server, with Enter typed as soon as the
 # window is up (so the menu ends at once), the wall time from start to exit
-# over RUNS runs (default 3) for each of SDL's default renderer and its
-# software renderer; then one more run in which the menu is left
+# over RUNS runs (default 3) with the window's pixels in the X server's
+# image (its own choice) and in SDL's GL framebuffer; then one more run in
+# which the menu is left
 # waiting for SECONDS (default 5) and its CPU time over that wait is read
 # from /proc/PID/stat. A measurement, not a test.
 # Usage: launcher_show.sh [PATH_TO_LAUNCHER] [DATA_DIR] [RUNS] [SECONDS]
@@ -34,13 +35,13 @@ hz=$(getconf CLK_TCK)
 echo "launcher: $launcher"
 echo "nominal show: $nominal_ms ms"
 TIMEFORMAT='%R %U %S'
-# SDL's first choice of renderer (GL where there is one: on a virtual X
-# server Mesa's software GL), then its own software renderer.
-for renderer in default software; do
-  if [ "$renderer" = default ]; then
-    unset SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION
+# The X server's image, then SDL's GL framebuffer (on a virtual X server
+# Mesa's software GL).
+for framebuffer in image gl; do
+  if [ "$framebuffer" = image ]; then
+    unset SDL_FRAMEBUFFER_ACCELERATION
   else
-    export SDL_RENDER_DRIVER=$renderer SDL_FRAMEBUFFER_ACCELERATION=0
+    export SDL_FRAMEBUFFER_ACCELERATION=1
   fi
   for run in $(seq 1 "$runs"); do
     # Enter as soon as the window is up: typed ahead, it ends the menu at once.
@@ -52,11 +53,11 @@ for renderer in default software; do
     wait "$typist"
     read -r real_s user_s sys_s <"$work/time"
     wall=$(awk -v r="$real_s" 'BEGIN{printf "%d", r * 1000}')
-    echo "$renderer renderer, run $run: start to exit $wall ms (exit status $status)," \
+    echo "$framebuffer framebuffer, run $run: start to exit $wall ms (exit status $status)," \
          "$(( wall - nominal_ms )) ms over nominal; CPU ${user_s} s user, ${sys_s} s system"
   done
 done
-unset SDL_RENDER_DRIVER SDL_FRAMEBUFFER_ACCELERATION
+unset SDL_FRAMEBUFFER_ACCELERATION
 (cd "$data" && exec "$launcher") >"$work/out" 2>&1 &
 launcher_pid=$!
 window=$(wait_for_window "$launcher_pid" 60) || { echo "no window"; exit 1; }

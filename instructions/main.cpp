@@ -1,34 +1,20 @@
-// The football instructions viewer on the real terminal.
-#include <cstdio>
-#include <exception>
-
-#include "cli/command_line.h"
+// The football instructions viewer, in the terminal it was started from or
+// in its own window.
 #include "console/backend/real_platform.h"
 #include "console/text_console.h"
 #include "instructions/viewer.h"
 
 #include "console/poison.h"
 
-namespace {
-
-const cli::Program kProgram = {
-    "instructions", "",
-    "The title screen and the thirteen pages of instructions of the Gridmash\n"
-    "football game, one page for each key, in an 80 x 25 terminal.",
-    {}};
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  cli::Parsed options;
-  if (auto status = cli::read_command_line(kProgram, argc, argv, options)) return *status;
+  const cli::Program program = {
+      "instructions", "[--window | --terminal]",
+      "The title screen and the thirteen pages of instructions of the Gridmash\n"
+      "football game, one page for each key, on the PC's 80 x 25 text screen, in\n"
+      "the terminal it is started from, else in a window of its own.",
+      {}};
   RealPlatform platform;
-  try {
-    platform = open_real_platform();
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "instructions: %s\n", error.what());
-    return 1;
-  }
+  if (auto status = start_text_program(program, argc, argv, platform)) return *status;
   TextConsole console(*platform.terminal, *platform.clock, *platform.speaker, BreakMode::end_program);
   return run_console_program(console, [&] { instructions::run_instructions(console); });
 }

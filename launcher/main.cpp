@@ -11,13 +11,14 @@
 namespace {
 
 const cli::Program kProgram = {
-    "launcher", "[--data DIR]",
+    "launcher", "[--data DIR] [--display-note FILE]",
     "The sports disk's menu: the logo, the starbursts, then five rows to choose\n"
     "from with Up, Down and Enter. The exit status is the row chosen (1 to 5),\n"
     "0 when the menu was closed or its files are missing.\n"
     "Its files are read from --data DIR, else from $SPORTS_DISK_DATA, else from\n"
     "the current folder when it holds them all, else from the installed data folder.",
-    {{"--data", "DIR", "read the menu's pictures and dissolve order from DIR"}}};
+    {{"--data", "DIR", "read the menu's pictures and dissolve order from DIR"},
+     {"--display-note", "FILE", "write \"window\" or \"terminal\" to FILE once the menu is shown"}}};
 
 }  // namespace
 
@@ -42,11 +43,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "launcher: %s\n", error.c_str());
     return 0;
   }
-  std::string why_not;
-  std::unique_ptr<Display> display = open_display(why_not);
+  std::string why_not, shown_in;
+  std::unique_ptr<Display> display = open_display(why_not, shown_in);
   if (!display) {
     std::fprintf(stderr, "launcher: %s\n", why_not.c_str());
     return 0;
+  }
+  // Deviation: The launcher names its display
+  // For the batch file: the games it starts next use the same kind of display.
+  if (options.has("--display-note")) {
+    if (std::FILE* note = std::fopen(options.values["--display-note"].c_str(), "w")) {
+      std::fprintf(note, "%s\n", shown_in.c_str());
+      std::fclose(note);
+    }
   }
   return run_launcher(*display, *pictures, dir);
 }

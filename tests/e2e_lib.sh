@@ -86,10 +86,12 @@ start_xvfb() {
   fi
   export DISPLAY=":$n"
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+  # The windows remember their place under the test's own folder, never in
+  # the home of whoever runs the tests.
+  export XDG_STATE_HOME="$work/state"
   # GL on a virtual X server is Mesa's software GL, whose worker threads can
-  # crash the sanitizer's leak check at exit; SDL's own software renderer,
-  # presenting without probing GL, draws the same picture and loads no Mesa
-  # (the bench measures both renderers).
+  # crash the sanitizer's leak check at exit; the windows draw into the X
+  # server's own image without probing GL (the bench measures both).
   export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software}
   export SDL_FRAMEBUFFER_ACCELERATION=${SDL_FRAMEBUFFER_ACCELERATION:-0}
   for i in $(seq 1 200); do
@@ -138,6 +140,18 @@ wait_for_exit() {
   return 1
 }
 
+# Waits up to $3 seconds for process $1 (a child of this shell) to end with
+# status $2; otherwise says so, naming $4, shows the file $5 and returns 1.
+expect_exit_status() {  # pid status seconds what output
+  if ! wait_for_exit "$1" "$3"; then echo "$4: the program did not end"; return 1; fi
+  if [ "$exit_status" != "$2" ]; then
+    echo "$4: exit status $exit_status, expected $2"
+    cat "$5"
+    return 1
+  fi
+  echo "$4: exit status $2"
+}
+
 # A work folder of the test's own; remove_work_dir_unless_kept removes it at
 # the end unless keep_work was set (a failure whose pictures are worth a look).
 make_work_dir() {  # name of the folder, before its random end
@@ -170,30 +184,40 @@ begin_window_test() {
   start_xvfb || exit 1
 }
 
+# Starts the command (in the background, from the folder $1, output in the
+# file $2) and waits for its window; sets program_pid and window, or returns 1.
+start_window_program() {  # folder output command...
+  local dir=$1 out=$2 try
+  shift 2
+  for try in 1 2 3; do
+    (cd "$dir" && exec "$@") </dev/null >"$out" 2>&1 &
+    program_pid=$!
+    if window=$(wait_for_window "$program_pid" 60); then return 0; fi
+    # When many tests start at once, SDL's first connection to a just-started
+    # virtual X server now and then fails ("x11 not available"); that says
+    # nothing of the program, so it is started again.
+    wait "$program_pid" 2>/dev/null
+    grep -q "x11 not available" "$out" || break
+    echo "note: SDL could not reach the virtual X server (try $try); starting $1 again"
+  done
+  echo "no window from $*"
+  cat "$out"
+  return 1
+}
+
 # Starts the program of launcher in the folder data, its output in
 # $work/launcher.out; sets launcher_pid and, once it is mapped, window.
 start_launcher_window() {
-  local try
-  for try in 1 2 3; do
-    (cd "$data" && exec "$launcher") >"$work/launcher.out" 2>&1 &
-    launcher_pid=$!
-    if window=$(wait_for_window "$launcher_pid" 60); then return 0; fi
-    # When many tests start at once, SDL's first connection to a just-started
-    # virtual X server now and then fails ("x11 not available"); that says
-    # nothing of the launcher, so it is started again.
-    wait "$launcher_pid" 2>/dev/null
-    grep -q "x11 not available" "$work/launcher.out" || break
-    echo "note: SDL could not reach the virtual X server (try $try); starting the launcher again"
-  done
-  echo "no launcher window"
-  cat "$work/launcher.out"
-  exit 1
+  start_window_program "$data" "$work/launcher.out" "$launcher" || exit 1
+  launcher_pid=$program_pid
 }
 
-# Sets win_x, win_y, win_w, win_h of window $1.
+# Sets win_x, win_y, win_w, win_h of window $1: its place on the screen
+# (xwininfo's absolute one: xdotool counts a window manager's frame twice).
 window_geometry() {
-  read -r win_x win_y win_w win_h < <(xdotool getwindowgeometry --shell "$1" |
-    awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}')
+  read -r win_x win_y win_w win_h < <(xwininfo -id "$1" |
+    awk -F: '/Absolute upper-left X/{x=$2} /Absolute upper-left Y/{y=$2} /Width/{w=$2} /Height/{h=$2}
+             END{print x + 0, y + 0, w + 0, h + 0}')
 }
 
 # Polls screenshots until the window (window_geometry first) shows the menu

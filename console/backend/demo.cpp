@@ -21,7 +21,7 @@ void put_text(ScreenModel& s, int row, int col, const std::string& text, uint8_t
 
 int main() {
   try {
-    RealPlatform p = open_real_platform();
+    RealPlatform p = open_real_platform(DisplayChoice::terminal);
     ScreenModel s;
     s.border = 1;
     put_text(s, 1, 1, "Terminal check: q quits, k quits keeping the screen, b beeps", 0x0F);

@@ -4,11 +4,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <exception>
 #include <stdexcept>
+#include <string>
 
 #include "console/backend/text_terminal.h"
 #if SPORTS_HAVE_SDL
 #include "console/backend/sdl_speaker.h"
+#include "console/backend/window_terminal.h"
+#include "platform/window/window.h"
 #endif
 
 namespace {
@@ -46,8 +51,12 @@ class SilentSpeaker : public Speaker {
 
 }  // namespace
 
-RealPlatform open_real_platform() {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+// Deviation: The text programs in a window
+RealPlatform open_real_platform(DisplayChoice choice) {
+  const bool in_terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  const bool chosen = choice != DisplayChoice::automatic;
+  if (!chosen) choice = in_terminal ? DisplayChoice::terminal : DisplayChoice::window;
+  if (choice == DisplayChoice::terminal && !in_terminal)
     throw std::runtime_error("The text console needs a terminal");
   RealPlatform p;
   p.clock = std::make_unique<SystemClock>();
@@ -58,12 +67,47 @@ RealPlatform open_real_platform() {
 #else
   p.speaker = std::make_unique<SilentSpeaker>();
 #endif
-  auto terminal = std::make_unique<TextTerminal>();
-  // Back from Ctrl+Z: a tone that was sounding is cut where the program
-  // stopped, not resumed.
-  terminal->set_on_resume([speaker = p.speaker.get(), clock = p.clock.get()](int64_t stopped_us) {
-    speaker->stop(clock->now_us() - stopped_us);
-  });
-  p.terminal = std::move(terminal);
+  if (choice == DisplayChoice::terminal) {
+    auto terminal = std::make_unique<TextTerminal>();
+    // Back from Ctrl+Z: a tone that was sounding is cut where the program
+    // stopped, not resumed.
+    terminal->set_on_resume([speaker = p.speaker.get(), clock = p.clock.get()](int64_t stopped_us) {
+      speaker->stop(clock->now_us() - stopped_us);
+    });
+    p.terminal = std::move(terminal);
+    return p;
+  }
+#if SPORTS_HAVE_SDL
+  std::string why_not;
+  p.terminal = WindowTerminal::open(why_not);
+  if (!p.terminal) {
+    if (chosen || desktop_address_set()) throw std::runtime_error(why_not);
+    throw std::runtime_error("The text console needs a terminal or a desktop: " + why_not);
+  }
+#else
+  if (chosen) throw std::runtime_error("This build of the disk has no window: it plays in the terminal only");
+  throw std::runtime_error("The text console needs a terminal");
+#endif
   return p;
+}
+
+std::optional<int> start_text_program(cli::Program program, int argc, const char* const* argv,
+                                      RealPlatform& platform) {
+  // Deviation: The text programs in a window
+  program.options.push_back({"--window", "", "play in a window of its own (needs a desktop)"});
+  program.options.push_back({"--terminal", "", "play in the terminal it was started from"});
+  cli::Parsed options;
+  if (auto status = cli::read_command_line(program, argc, argv, options)) return status;
+  if (options.has("--window") && options.has("--terminal"))
+    return cli::usage_error(program, "--window and --terminal cannot both be given");
+  DisplayChoice choice = DisplayChoice::automatic;
+  if (options.has("--window")) choice = DisplayChoice::window;
+  if (options.has("--terminal")) choice = DisplayChoice::terminal;
+  try {
+    platform = open_real_platform(choice);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s: %s\n", program.name.c_str(), error.what());
+    return 1;
+  }
+  return std::nullopt;
 }

@@ -6,6 +6,7 @@
 
 #include "launcher/display.h"
 
-// The window when SDL has a real video driver (x11 or wayland); otherwise
-// nullptr and why_not set to a one-line reason for the player.
-std::unique_ptr<Display> open_display(std::string& why_not);
+// The window when SDL has a real video driver (x11 or wayland), else the
+// terminal; shown_in is then "window" or "terminal". nullptr with why_not
+// set to a one-line reason for the player when neither can be had.
+std::unique_ptr<Display> open_display(std::string& why_not, std::string& shown_in);

@@ -1,8 +1,6 @@
-// The launcher's window: the CGA screen memory shown through SDL2 at the 4:3
-// aspect of a PC monitor, the keyboard turned into BIOS keys.
+// The launcher's window: the CGA screen memory shown in the disk's window
+// at the 4:3 aspect of a PC monitor, the keyboard turned into BIOS keys.
 #pragma once
-
-#include <SDL.h>
 
 #include <array>
 #include <cstdint>
@@ -22,17 +20,6 @@ std::array<uint32_t, 4> cga_colours(int palette);
 // `pitch_pixels` apart from line to line.
 void cga_to_pixels(const CgaMemory& memory, const std::array<uint32_t, 4>& colours,
                    uint32_t* pixels, int pitch_pixels);
-
-// The largest 4:3 rectangle centred in an area of width x height (letterbox).
-SDL_Rect four_thirds_rect(int width, int height);
-
-// The whole multiple of 320 x 200 the picture is first enlarged to (nearest
-// neighbour) before the smooth step to `dest`: the least one covering it.
-int whole_multiple_for(const SDL_Rect& dest, int max_texture_pixels);
-
-// The window's size for a desktop whose usable area is usable_w x usable_h:
-// 960 x 720, or the largest 4:3 size that fits.
-SDL_Point initial_window_size(int usable_w, int usable_h);
 
 // Opens the window when SDL has a real video driver (x11 or wayland);
 // otherwise nullptr with the reason in why_not.

@@ -12,12 +12,8 @@
 #include <string_view>
 #include <vector>
 
-// A key as interrupt 16h hands it over.
-struct PcKey {
-  uint8_t ch = 0;    // character code; 0 for an extended key
-  uint8_t scan = 0;  // the key's scan code (0 for characters typed beyond the US keys)
-  bool operator==(const PcKey&) const = default;
-};
+#include "platform/pc_key.h"
+
 
 struct KeyEvent {
   enum class Kind { key, break_key, suspend };

@@ -4,8 +4,10 @@
 # driven by keys, the chosen program or notice is read from the pane.
 #   play_loop.sh BUILD_DIR DATA_DIR rows|programs|clone
 #   rows:     row 3's notice and Enter back, row 4 twice (sound off, on), row 5 leaves
-#   programs: sound off, golf (silent, left with F10), the instructions
-#             (fourteen keys), then the window closed (SIGINT): play ends
+#   programs: sound off, golf in a window as the launcher was (silent, left
+#             with F10 and Y), the launcher again, the instructions in a
+#             window (fourteen keys), the launcher again, row 5: play ends
+#   killed:   the launcher's window killed from outside: play ends with 0
 #   clone:    play from a clone's layout instead of the installed one: row 4, row 5
 set -u
 build=$1 data=$2 scenario=$3
@@ -64,25 +66,52 @@ wait_for_text() {  # text [seconds]
 }
 
 # Process ids of the installed program $1 that run now.
-pids_of() { pgrep -x -f "$programs/$1" || true; }
+pids_of() { pgrep -f "^$programs/$1( |$)" || true; }
+
+# Prints the id of a process of the installed program $1 other than $2,
+# waiting for one to start.
+started_pid() {  # program [pid to pass over]
+  local start=$SECONDS pid=""
+  while :; do
+    pid=$(pids_of "$1" | grep -vx -- "${2:-none}" | head -n 1)
+    [ -n "$pid" ] && break
+    (( SECONDS - start < 60 )) || { echo "FAIL: no $1 started" >&2; return 1; }
+    sleep 0.1
+  done
+  echo "$pid"
+}
 
 last_launcher=""
 # Waits for the next launcher (a process other than the last one), then
 # sends it the keys $1 (xdotool names).
 choose() {
-  local start=$SECONDS pid="" window
-  while :; do
-    pid=$(pids_of launcher | grep -vx -- "${last_launcher:-none}" | head -n 1)
-    [ -n "$pid" ] && break
-    (( SECONDS - start < 60 )) || fail "no launcher started for: $1"
-    sleep 0.1
-  done
+  local pid
+  pid=$(started_pid launcher "$last_launcher") || fail "no launcher started for: $1"
   last_launcher=$pid
   window=$(wait_for_window "$pid" 60) || fail "launcher $pid opened no window"
   if [ -n "$1" ]; then
     # shellcheck disable=SC2086 # separate key names
     xdotool key --window "$window" $1
   fi
+}
+
+# Waits for the window of the installed program $1 and sets window to it.
+program_window() {
+  program_pid=$(started_pid "$1") || fail "$1 did not start"
+  window=$(wait_for_window "$program_pid" 60) || fail "$1 opened no window"
+}
+
+# Polls screenshots of window until it shows the text $1.
+window_has_text() {
+  local start=$SECONDS
+  while (( SECONDS - start < 60 )); do
+    window_geometry "$window"
+    import -window root -depth 8 "rgb:$work/shot.rgb" 2>/dev/null &&
+      "$build/bin/text_screen_check" "$work/shot.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" \
+        "text:$1" "$work/screen" >/dev/null 2>&1 && return 0
+    sleep 0.3
+  done
+  fail "the window never showed \"$1\""
 }
 
 play_ended_with() {
@@ -107,24 +136,26 @@ case "$scenario" in
     choose "Up Up Return"
     wait_for_text "Sound is now off for the games."
     choose "Return"
-    wait_for_text "Would You Like Instructions? <Y/N>"
-    golf=$(pids_of golf | head -n 1)
-    [ -n "$golf" ] || fail "golf is not running"
-    tr '\0' '\n' <"/proc/$golf/environ" | grep -qx "SDL_AUDIODRIVER=dummy" ||
+    # The launcher ran in a window: golf does too, not in the pane.
+    program_window golf
+    window_has_text "Would You Like Instructions? <Y/N>"
+    tr '\0' '\n' <"/proc/$program_pid/environ" | grep -qx "SDL_AUDIODRIVER=dummy" ||
       fail "golf runs with the sound on after row 4 turned it off"
-    tm send-keys -t play n
-    wait_for_text "What Is Your Name?"
-    sleep 0.5  # the typed entry drops keys that come before it reads
-    tm send-keys -t play F10
-    wait_for_text "Do You Wish To Leave This Game?"
-    tm send-keys -t play y
+    xdotool key --window "$window" n
+    window_has_text "What Is Your Name?"
+    xdotool key --window "$window" F10
+    window_has_text "Do You Wish To Leave This Game?"
+    xdotool key --window "$window" y
     choose "Down Return"
-    wait_for_text "Ver. 1.2"
-    tm send-keys -t play x
-    wait_for_text "Game Instructions"
-    for _ in $(seq 13); do tm send-keys -t play x; done
+    program_window instructions
+    window_has_text "Ver. 1.2"
+    for _ in $(seq 14); do xdotool key --window "$window" x; done
+    choose "Up Return"
+    play_ended_with 0
+    ;;
+  killed)
     choose ""
-    kill -INT "$last_launcher"
+    xdotool windowkill "$window"
     play_ended_with 0
     ;;
   clone)

@@ -19,12 +19,6 @@ for moment in show menu; do
     expect_menu 38 120 || exit 1
   fi
   kill -INT "$launcher_pid"
-  if ! wait_for_exit "$launcher_pid" 60; then echo "SIGINT did not end the launcher ($moment)"; exit 1; fi
+  expect_exit_status "$launcher_pid" 0 60 "SIGINT during the $moment" "$work/launcher.out" || exit 1
   launcher_pid=""
-  if [ "$exit_status" != 0 ]; then
-    echo "SIGINT during the $moment gave exit status $exit_status, expected 0"
-    cat "$work/launcher.out"
-    exit 1
-  fi
-  echo "SIGINT during the $moment: exit status 0"
 done

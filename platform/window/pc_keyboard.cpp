@@ -1,10 +1,9 @@
-#include "launcher/backend/pc_keyboard.h"
+#include "platform/window/pc_keyboard.h"
 
 #include <array>
 
 namespace {
 
-// Deviation: Shifted symbols in the window
 // The keys that type a character, as on the PC's US keyboard: the physical
 // key, its two characters, and the scan code the keyboard sends for it.
 struct PrintableKey {
@@ -65,9 +64,9 @@ constexpr std::array<MovementKey, 11> kMovementKeys = {{
     {SDL_SCANCODE_DELETE, SDL_SCANCODE_KP_PERIOD, 0x53, 0x00, '.'},
 }};
 
-BiosKey key(uint8_t scan, uint8_t ch) { return bios_key(scan, ch); }
+PcKey key(uint8_t scan, uint8_t ch) { return PcKey{.ch = ch, .scan = scan}; }
 
-std::optional<BiosKey> movement_key(const MovementKey& k, bool from_keypad, bool shift,
+std::optional<PcKey> movement_key(const MovementKey& k, bool from_keypad, bool shift,
                                     bool ctrl, bool alt, bool num_lock) {
   if (alt) return std::nullopt;
   // Num Lock turns the keypad into digits; Shift turns it back, as on the PC.
@@ -80,7 +79,7 @@ std::optional<BiosKey> movement_key(const MovementKey& k, bool from_keypad, bool
   return key(k.scan, 0);
 }
 
-std::optional<BiosKey> printable_key(SDL_Scancode scancode, SDL_Keycode keycode, bool shift,
+std::optional<PcKey> printable_key(SDL_Scancode scancode, SDL_Keycode keycode, bool shift,
                                      bool ctrl, bool alt, bool caps_lock) {
   const PrintableKey* by_char = nullptr;
   const PrintableKey* by_place = nullptr;
@@ -116,7 +115,9 @@ std::optional<BiosKey> printable_key(SDL_Scancode scancode, SDL_Keycode keycode,
     }
   }
   if (shift) {
-    if (!by_char) return std::nullopt;  // a layout's own symbol: its shifted form is unknown here
+    // The US character; the window takes the layout's own from the text the
+    // desktop sends with the key.
+    if (!by_char) return std::nullopt;
     return key(scan, static_cast<uint8_t>(by_char->shifted));
   }
   return key(scan, static_cast<uint8_t>(c));
@@ -124,7 +125,7 @@ std::optional<BiosKey> printable_key(SDL_Scancode scancode, SDL_Keycode keycode,
 
 }  // namespace
 
-std::optional<BiosKey> pc_key_for(SDL_Scancode scancode, SDL_Keycode keycode, Uint16 mod) {
+std::optional<PcKey> pc_key_for(SDL_Scancode scancode, SDL_Keycode keycode, Uint16 mod) {
   const bool shift = (mod & KMOD_SHIFT) != 0;
   const bool ctrl = (mod & KMOD_CTRL) != 0;
   const bool alt = (mod & KMOD_ALT) != 0;
@@ -144,6 +145,10 @@ std::optional<BiosKey> pc_key_for(SDL_Scancode scancode, SDL_Keycode keycode, Ui
       if (alt || ctrl) return std::nullopt;
       return key(0x0F, shift ? 0 : 9);
     case SDL_SCANCODE_SPACE: return key(0x39, 32);
+    // Ctrl+Pause is the PC's Ctrl+Break, which the BIOS stores as a zero word.
+    case SDL_SCANCODE_PAUSE:
+      if (ctrl) return key(0, 0);
+      return std::nullopt;
     case SDL_SCANCODE_KP_DIVIDE: return key(0x35, '/');
     case SDL_SCANCODE_KP_MULTIPLY: return key(0x37, '*');
     case SDL_SCANCODE_KP_MINUS: return key(0x4A, '-');
@@ -165,4 +170,14 @@ std::optional<BiosKey> pc_key_for(SDL_Scancode scancode, SDL_Keycode keycode, Ui
 
   if (keycode >= 32 && keycode <= 126) return printable_key(scancode, keycode, shift, ctrl, alt, caps_lock);
   return std::nullopt;
+}
+
+bool types_character(const PcKey& key, Uint16 mod) {
+  return (mod & (KMOD_CTRL | KMOD_ALT)) == 0 && key.ch >= 32 && key.ch < 127;
+}
+
+uint8_t scan_code_of_place(SDL_Scancode scancode) {
+  for (const PrintableKey& k : kPrintableKeys)
+    if (k.physical == scancode) return k.scan;
+  return 0;
 }

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# How much CPU golf uses in its own window while it waits for a key: under a
+# virtual X server, its CPU time (utime + stime from /proc/PID/stat) over a
+# wait of SECONDS (default 10) at the instructions offer and at the name
+# prompt; then the text window alone (bench/text_window_blink) with a still
+# screen and with blinking text and the cursor; each with the window's
+# pixels in the X server's image (the window's own choice) and in SDL's GL
+# framebuffer (SDL_FRAMEBUFFER_ACCELERATION=1). A measurement, not a test.
+# Usage: text_window_idle_cpu.sh [PATH_TO_GOLF] [SECONDS]
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=bench_lib.sh
+. "$here/bench_lib.sh"
+golf=$(program_or_newest golf "${1:-}") || exit 2
+golf=$(readlink -f "$golf")
+check=$(dirname "$golf")/text_screen_check
+blink=$(dirname "$golf")/../bench/text_window_blink
+seconds=${2:-10}
+
+# shellcheck source-path=SCRIPTDIR source=../tests/e2e_lib.sh
+. "$here/../tests/e2e_lib.sh"
+default_lsan_options
+make_work_dir text-window-bench
+# shellcheck disable=SC2154 # work is set by make_work_dir
+trap 'stop_xvfb; [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null; rm -rf "$work"' EXIT
+start_xvfb || exit 1
+export SDL_AUDIODRIVER=dummy
+hz=$(getconf CLK_TCK)
+
+# Polls screenshots until the window shows the text (needs text_screen_check).
+wait_for_window_text() {
+  for ((i = 0; i < 100; i++)); do
+    window_geometry "$window"
+    import -window root -depth 8 "rgb:$work/shot.rgb" 2>/dev/null &&
+      "$check" "$work/shot.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" "text:$1" x >/dev/null 2>&1 &&
+      return 0
+    sleep 0.2
+  done
+  echo "'$1' never appeared" >&2
+  exit 1
+}
+
+measure() {  # what the game waits at
+  sleep 0.5  # let the drawing finish before the count starts
+  local t0 k0 t1 k1
+  t0=$(date +%s%N); k0=$(cpu_ticks "$program_pid")
+  sleep "$seconds"
+  t1=$(date +%s%N); k1=$(cpu_ticks "$program_pid")
+  echo "  at $1: $((k1 - k0)) ticks of 1/$hz s in $(awk "BEGIN{printf \"%.2f\", ($t1-$t0)/1e9}") s" \
+       "= $(awk "BEGIN{printf \"%.3f\", 100*($k1-$k0)/$hz/(($t1-$t0)/1e9)}") % of one core"
+}
+
+echo "golf: $golf"
+for acceleration in "" 1; do
+  if [ -z "$acceleration" ]; then unset SDL_FRAMEBUFFER_ACCELERATION; else export SDL_FRAMEBUFFER_ACCELERATION=$acceleration; fi
+  echo "SDL_FRAMEBUFFER_ACCELERATION=${acceleration:-(not set)}"
+  rm -rf "$work/state"
+  start_window_program "$work" "$work/golf.out" "$golf" --window || exit 1
+  wait_for_window_text "Would You Like Instructions? <Y/N>"
+  measure "the instructions offer"
+  xdotool key --window "$window" n
+  wait_for_window_text "What Is Your Name?"
+  measure "the name prompt"
+  kill "$program_pid"
+  wait "$program_pid" 2>/dev/null
+  program_pid=""
+  if [ -x "$blink" ]; then "$blink" "$seconds"; else echo "  (no $blink: build the bench)"; fi
+done

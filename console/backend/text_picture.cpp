@@ -1,0 +1,88 @@
+#include "console/backend/text_picture.h"
+
+#include <algorithm>
+
+#include "platform/window/cp437_font.h"
+#include "platform/pc_palette.h"
+
+namespace {
+
+constexpr int64_t kFrameHz = 60;
+constexpr int64_t kTextHalfFrames = 16;
+constexpr int64_t kCursorHalfFrames = 8;
+
+int64_t frame_at(int64_t now_us) { return now_us * kFrameHz / 1000000; }
+
+bool is_cursor_cell(const ScreenModel& s, int row, int col) {
+  return s.cursor_visible && s.cursor_row == row && s.cursor_col == col;
+}
+
+// The cell's look depends on the phases only where it blinks or holds the cursor.
+bool looks_the_same(const ScreenModel& a, const ScreenModel& b, int row, int col, BlinkPhase pa,
+                    BlinkPhase pb) {
+  const Cell& ca = a.at(row, col);
+  if (!(ca == b.at(row, col))) return false;
+  const bool cursor_a = is_cursor_cell(a, row, col), cursor_b = is_cursor_cell(b, row, col);
+  if (cursor_a != cursor_b) return false;
+  if (cursor_a && pa.cursor_on != pb.cursor_on) return false;
+  if (attr_blink(ca.attr) && pa.text_on != pb.text_on) return false;
+  return true;
+}
+
+}  // namespace
+
+BlinkPhase blink_phase_at(int64_t now_us) {
+  const int64_t frame = frame_at(now_us);
+  return BlinkPhase{(frame / kTextHalfFrames) % 2 == 0, (frame / kCursorHalfFrames) % 2 == 0};
+}
+
+int64_t next_blink_flip_us(int64_t now_us) {
+  // The cursor's half period divides the text's: its flips are all flips.
+  const int64_t next_frame = (frame_at(now_us) / kCursorHalfFrames + 1) * kCursorHalfFrames;
+  // The first microsecond that counts as that frame.
+  return (next_frame * 1000000 + kFrameHz - 1) / kFrameHz;
+}
+
+uint8_t shown_glyph_line(const ScreenModel& screen, int row, int col, int line, BlinkPhase phase) {
+  const Cell& cell = screen.at(row, col);
+  uint8_t bits = kCp437Font[cell.ch][static_cast<size_t>(line)];
+  if (attr_blink(cell.attr) && !phase.text_on) bits = 0;
+  if (is_cursor_cell(screen, row, col) && phase.cursor_on && line >= kCursorFirstLine &&
+      line <= kCursorLastLine)
+    bits = 0xFF;
+  return bits;
+}
+
+int TextPicture::update(const ScreenModel& screen, BlinkPhase phase, uint32_t* pixels) {
+  int drawn = 0;
+  first_drawn_ = kScreenRows + 1;
+  last_drawn_ = 0;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int col = 1; col <= kScreenCols; ++col) {
+      if (drawn_ && looks_the_same(screen, last_, row, col, phase, last_phase_)) continue;
+      const uint8_t attr = screen.at(row, col).attr;
+      const uint32_t fg = pc_pixel(attr_foreground(attr)), bg = pc_pixel(attr_background(attr));
+      uint32_t* cell = pixels + static_cast<ptrdiff_t>(row - 1) * kGlyphHeight * kTextPictureWidth +
+                       (col - 1) * kGlyphWidth;
+      for (int line = 0; line < kGlyphHeight; ++line) {
+        const uint8_t bits = shown_glyph_line(screen, row, col, line, phase);
+        uint32_t* out = cell + static_cast<ptrdiff_t>(line) * kTextPictureWidth;
+        for (int x = 0; x < kGlyphWidth; ++x) out[x] = (bits & (0x80 >> x)) ? fg : bg;
+      }
+      ++drawn;
+      first_drawn_ = std::min(first_drawn_, row);
+      last_drawn_ = row;
+    }
+  }
+  drawn_ = true;
+  last_ = screen;
+  last_phase_ = phase;
+  return drawn;
+}
+
+bool TextPicture::has_blinking(const ScreenModel& screen) {
+  if (screen.cursor_visible) return true;
+  for (const Cell& c : screen.cells)
+    if (attr_blink(c.attr)) return true;
+  return false;
+}

@@ -1,0 +1,106 @@
+// One window of the disk on the desktop: SDL2 on a real video driver (x11
+// or wayland), a PC picture shown sharp at 4:3 (see scaling.h), full screen
+// on Alt+Enter, the keyboard through the PC key table, at most one frame
+// per display refresh and none while nothing changes. The launcher's
+// graphics screen and the text programs' 80 x 25 screen both sit on it.
+#pragma once
+
+#include <cstdint>
+#include <climits>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/window/pc_keyboard.h"
+
+struct WindowSettings {
+  const char* title = "Sports Disk";
+  int source_w = 320;      // the picture's own size in pixels
+  int source_h = 200;
+  int default_whole = 3;   // the first window shows the picture this many times its width
+  // SIGINT arrives as an interrupt (take_interrupt) instead of closing the window.
+  bool interrupt_is_break = false;
+};
+
+// A key as the window delivers it: the PC's code, and for a key that types
+// a character the layout's own character (0 when none came or it is ASCII,
+// already in key.ch).
+struct WindowKey {
+  PcKey key;
+  char32_t typed = 0;
+};
+
+class PcWindow {
+ public:
+  // nullptr with a one-line reason in why_not when there is no desktop or no
+  // window can be made there.
+  static std::unique_ptr<PcWindow> open(const WindowSettings& settings, std::string& why_not);
+  ~PcWindow();
+  PcWindow(const PcWindow&) = delete;
+  PcWindow& operator=(const PcWindow&) = delete;
+
+  // The picture to show (source_w x source_h, 0xAARRGGBB, row after row),
+  // written by the caller; changed() says that rows first..last of it are
+  // new. `surround` fills the window around the picture.
+  std::vector<uint32_t>& picture() { return picture_; }
+  void changed(uint32_t surround, int first_row = 0, int last_row = INT32_MAX);
+
+  // Handles the desktop's events and draws what is due until the deadline
+  // (absolute, steady clock in microseconds) passes, or a key waits (with
+  // until_key), or the window is closed, or an interrupt came. Blocks in
+  // the event wait; never spins.
+  void pump(std::optional<int64_t> deadline_us, bool until_key);
+  // Takes the events there are, without waiting.
+  void poll();
+
+  bool closed() const { return closed_; }
+  bool has_key() const { return !keys_.empty(); }
+  WindowKey take_key();
+  void drop_keys() { keys_.clear(); }
+  // True once for every SIGINT since the last call (interrupt_is_break).
+  bool take_interrupt();
+
+  static int64_t now_us();
+
+ private:
+  explicit PcWindow(const WindowSettings& settings);
+  bool create(std::string& why_not);
+  void handle(const void* sdl_event);
+  void flush_pending_key();
+  void draw();
+  void toggle_full_screen();
+  void save_place();
+  bool frame_wanted() const { return picture_changed_ || redraw_needed_; }
+
+  struct Sdl;
+  std::unique_ptr<Sdl> sdl_;
+  WindowSettings settings_;
+  std::vector<uint32_t> picture_;
+  std::vector<uint32_t> scaled_;    // the picture at the window's size
+  int dirty_first_ = 0, dirty_last_ = INT32_MAX;  // source rows not yet scaled
+  uint32_t surround_ = 0xFF000000u;
+  bool picture_changed_ = true;
+  bool redraw_needed_ = true;
+  int64_t last_frame_us_ = INT64_MIN / 2;
+  bool closed_ = false;
+  std::deque<WindowKey> keys_;
+  // A key that types a character waits for the text that names it; one of
+  // a layout's own letters (no US character) counts only with that text.
+  std::optional<PcKey> pending_key_;
+  bool pending_needs_text_ = false;
+};
+
+// Where a window last was (x, y, width, height), remembered between the
+// programs so the next one opens in its place; nullopt when none was kept.
+struct WindowPlace {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const WindowPlace&) const = default;
+};
+std::optional<WindowPlace> parse_window_place(const std::string& text);
+std::string format_window_place(const WindowPlace& place);
+
+// True when the environment names a desktop to open windows on (DISPLAY or
+// WAYLAND_DISPLAY): a window that then cannot open deserves a word.
+bool desktop_address_set();
