@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "console/backend/square_wave.h"
+#include "platform/no_signals_in_new_threads.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ struct SdlSpeaker::Impl {
 
 SdlSpeaker::SdlSpeaker() : impl_(std::make_unique<Impl>()) {
   QuietStderr quiet;
+  const NoSignalsInNewThreads signals_stay_on_this_thread;
   SDL_LogSetOutputFunction(quiet_log, nullptr);
   // Only sound: no signal handlers, no video, hands off the terminal.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

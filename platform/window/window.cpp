@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/window/scaling.h"
+#include "platform/no_signals_in_new_threads.h"
 
 namespace {
 
@@ -167,6 +168,7 @@ std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::st
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   // A desktop that has only just started may turn its first connections
   // away for a moment: a few tries before the window is given up.
+  const NoSignalsInNewThreads signals_stay_on_this_thread;
   for (int attempt = 1; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0; ++attempt) {
     if (attempt == kVideoAttempts) {
       why_not = std::string("no window can be opened (") + SDL_GetError() + ")";

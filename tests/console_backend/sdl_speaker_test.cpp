@@ -7,12 +7,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
 #include <unistd.h>
 #include <filesystem>
 #include <optional>
 #include <utility>
 #include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -185,6 +187,34 @@ INSTANTIATE_TEST_SUITE_P(
                       TuneCase{"bogey_fast_device", "8", {{500, 2}, {100, 2}}, 5},
                       TuneCase{"bogey_slow_device", "13", {{500, 2}, {100, 2}}, 5}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The signal mask of each thread of this process but the calling one, from
+// /proc: the hex word after "SigBlk:".
+std::vector<unsigned long long> other_threads_blocked_signals() {
+  std::vector<unsigned long long> masks;
+  const std::string self = std::to_string(::gettid());
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    if (task.path().filename() == self) continue;
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("SigBlk:", 0) == 0) masks.push_back(std::stoull(line.substr(7), nullptr, 16));
+    }
+  }
+  return masks;
+}
+
+// Ctrl+Z, the resume and the ending signals must run on the main thread,
+// where the terminal session keeps its state: a handler on the audio thread
+// would give the terminal back while the main thread goes on drawing.
+TEST_F(SdlSpeakerOnDisk, ItsThreadsTakeNoSignals) {
+  SdlSpeaker speaker;
+  if (!speaker.audible()) GTEST_SKIP() << "SDL's disk audio driver is not available";
+  const auto masks = other_threads_blocked_signals();
+  ASSERT_FALSE(masks.empty()) << "the speaker started no thread";
+  for (int sig : {SIGTSTP, SIGCONT, SIGWINCH, SIGINT, SIGTERM, SIGUSR1, SIGPIPE}) {
+    for (unsigned long long mask : masks) EXPECT_TRUE(mask >> (sig - 1) & 1) << "signal " << sig << " not blocked";
+  }
+}
 
 TEST(SdlSpeaker, SilentWithoutASoundDevice) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
