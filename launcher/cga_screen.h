@@ -18,6 +18,14 @@ CgaMemory& screen_memory();
 void set_video_mode(Display& display, int mode);
 void select_palette(Display& display, int palette);
 
+// The four colours (0xRRGGBB) of mode 4 with palette 0 or 1, intensity on:
+// black, then light green, light red, yellow (palette 0) or light cyan,
+// light magenta, white (palette 1).
+constexpr std::array<uint32_t, 4> picture_colours(int palette) {
+  if ((palette & 1) == 0) return {0x000000u, 0x55FF55u, 0xFF5555u, 0xFFFF55u};
+  return {0x000000u, 0x55FFFFu, 0xFF55FFu, 0xFFFFFFu};
+}
+
 // Copies width_bytes x height from source to destination (nullptr = screen
 // memory), pixel-shifted for destination x not a multiple of 4. Refuses
 // (copies nothing, returns false) a call that would read or write outside
