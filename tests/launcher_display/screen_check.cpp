@@ -22,7 +22,7 @@
 
 #include "launcher/backend/sdl_display.h"
 #include "launcher/cga_screen.h"
-#include "launcher/picture_codec.h"
+#include "tests/launcher/menu_picture.h"
 
 namespace {
 
@@ -40,15 +40,6 @@ bool close_enough(const Rgb& a, const Rgb& b) {
   constexpr int kTolerance = 40;
   return std::abs(a.r - b.r) <= kTolerance && std::abs(a.g - b.g) <= kTolerance &&
          std::abs(a.b - b.b) <= kTolerance;
-}
-
-std::optional<PictureBuffer> decode(const std::string& path) {
-  std::string error;
-  auto stream = load_file(path, error);
-  if (!stream) return std::nullopt;
-  PictureBuffer picture(kPictureBufferBytes, 0);
-  uncompress(*stream, picture.data());
-  return picture;
 }
 
 void write_ppm(const std::string& path, const std::vector<Rgb>& pixels) {
@@ -97,22 +88,13 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  auto menu = decode(data_dir + "/sports.cpr");
-  auto sheet = decode(data_dir + "/starburs.cpr");
-  if (!menu || !sheet) {
+  const auto memory = menu_after_pointer_rows(data_dir, rows);
+  if (!memory) {
     std::fprintf(stderr, "screen_check: the pictures in %s cannot be read\n", data_dir.c_str());
     return 2;
   }
-  // The menu loop's drawing: pointer from (0, 67), eraser from (28, 67), 7 x 7 bytes at x 91.
-  blit(sheet->data(), menu->data(), 0, 67, 91, rows[0], 7, 7);
-  for (size_t i = 1; i < rows.size(); ++i) {
-    blit(sheet->data(), menu->data(), 28, 67, 91, rows[i - 1], 7, 7);
-    blit(sheet->data(), menu->data(), 0, 67, 91, rows[i], 7, 7);
-  }
-  CgaMemory memory{};
-  std::copy(menu->begin(), menu->begin() + kCgaMemoryBytes, memory.begin());
   std::vector<uint32_t> expected_argb(kCgaWidthPixels * kCgaHeightLines);
-  cga_to_pixels(memory, cga_colours(1), expected_argb.data(), kCgaWidthPixels);
+  cga_to_pixels(*memory, cga_colours(1), expected_argb.data(), kCgaWidthPixels);
 
   const SDL_Rect picture = four_thirds_rect(win_w, win_h);
   std::vector<Rgb> actual, expected;
