@@ -8,6 +8,7 @@
 
 #include "launcher/display.h"
 #include "launcher/screen_layout.h"
+#include "platform/pc_palette.h"
 
 using PictureBuffer = std::vector<uint8_t>;  // kPictureBufferBytes, zero-filled
 
@@ -17,6 +18,21 @@ CgaMemory& screen_memory();
 // 4: clear memory to 0 and tell the display; 3: tell the display.
 void set_video_mode(Display& display, int mode);
 void select_palette(Display& display, int palette);
+
+// The four colours of mode 4 with palette 0 or 1, intensity on, as numbers
+// of the PC's sixteen: black, then light green, light red, yellow (palette
+// 0) or light cyan, light magenta, white (palette 1).
+constexpr std::array<int, 4> palette_pc_colours(int palette) {
+  if ((palette & 1) == 0) return {0, 10, 12, 14};
+  return {0, 11, 13, 15};
+}
+
+// The same four colours as 0xRRGGBB.
+constexpr std::array<uint32_t, 4> picture_colours(int palette) {
+  std::array<uint32_t, 4> colours{};
+  for (int i = 0; i < 4; ++i) colours[i] = kPcColours[palette_pc_colours(palette)[i]];
+  return colours;
+}
 
 // Copies width_bytes x height from source to destination (nullptr = screen
 // memory), pixel-shifted for destination x not a multiple of 4. Refuses

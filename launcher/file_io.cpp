@@ -122,16 +122,11 @@ bool replace_file(const std::string& path, const uint8_t* data, size_t length, s
     error = "cannot write " + path + ": " + reason(error_number);
     return false;
   };
-  // Through a symbolic link to the file it names, so the link stays.
-  std::error_code ec;
-  fs::path target = path;
-  if (fs::is_symlink(target, ec)) {
-    target = fs::weakly_canonical(target, ec);
-    if (ec) return fail(ec.value());
-  }
+  // What the name stands for, through any links: a link the kernel makes to
+  // a pipe or a terminal (/dev/stdout) has no path to follow further.
   mode_t mode = 0;
   struct stat info {};
-  if (::stat(target.c_str(), &info) == 0) {
+  if (::stat(path.c_str(), &info) == 0) {
     if (!S_ISREG(info.st_mode)) {
       error = "cannot write " + path + ": " + kind_of(info.st_mode);
       return false;
@@ -143,6 +138,13 @@ bool replace_file(const std::string& path, const uint8_t* data, size_t length, s
     mode = 0666 & ~mask;
   } else {
     return fail(errno);
+  }
+  // Through a symbolic link to the file it names, so the link stays.
+  std::error_code ec;
+  fs::path target = path;
+  if (fs::is_symlink(target, ec)) {
+    target = fs::weakly_canonical(target, ec);
+    if (ec) return fail(ec.value());
   }
 
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");

@@ -2,13 +2,16 @@
 // in the screen layout.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "launcher/cga_screen.h"
+
 // The RGB of colours 0-3 in palette 1: black, light cyan, light magenta, white.
-constexpr uint32_t kPaletteRgb[4] = {0x000000, 0x55FFFF, 0xFF55FF, 0xFFFFFF};
+inline constexpr std::array<uint32_t, 4> kPaletteRgb = picture_colours(1);
 
 // Reads any PNG (palette, grey, RGB, with or without alpha, 1-16 bits) and
 // maps each pixel's RGB to a colour. nullopt with error set when the file

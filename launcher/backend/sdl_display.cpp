@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "launcher/cga_screen.h"
 #include "launcher/screen_layout.h"
 #include "platform/pc_palette.h"
 #include "platform/window/window.h"
@@ -91,9 +92,9 @@ std::optional<BiosKey> SdlDisplay::read_key() {
 }  // namespace
 
 std::array<uint32_t, 4> cga_colours(int palette) {
-  // Intensity on: the light colours of the PC's sixteen.
-  if ((palette & 1) == 0) return {pc_pixel(0), pc_pixel(10), pc_pixel(12), pc_pixel(14)};
-  return {pc_pixel(0), pc_pixel(11), pc_pixel(13), pc_pixel(15)};
+  std::array<uint32_t, 4> pixels{};
+  for (int i = 0; i < 4; ++i) pixels[i] = pc_pixel(palette_pc_colours(palette)[i]);
+  return pixels;
 }
 
 void cga_to_pixels(const CgaMemory& memory, const std::array<uint32_t, 4>& colours,

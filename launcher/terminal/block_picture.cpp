@@ -2,16 +2,13 @@
 #include <optional>
 #include <string>
 
+#include "launcher/cga_screen.h"
 #include "launcher/terminal/cell_grid.h"
 #include "launcher/terminal/terminal_picture.h"
 #include "platform/terminal/colour_map.h"
 #include "platform/terminal/terminal_session.h"
 
 namespace {
-
-// The PC colours of palettes 0 (green, red, yellow) and 1 (cyan, magenta,
-// white), all bright, on black.
-constexpr int kPaletteColours[2][4] = {{0, 10, 12, 14}, {0, 11, 13, 15}};
 
 // Deviation: The launcher in a terminal
 class BlockPicture final : public TerminalPicture {
@@ -43,8 +40,8 @@ class BlockPicture final : public TerminalPicture {
  private:
   CellStyle style_for(const TerminalSession& session, int foreground, int background, int palette) const {
     const int colours = session.colours();
-    TerminalColour fg = map_pc_colour(kPaletteColours[palette & 1][foreground & 3], colours, false);
-    TerminalColour bg = map_pc_colour(kPaletteColours[palette & 1][background & 3], colours, true);
+    TerminalColour fg = map_pc_colour(palette_pc_colours(palette)[foreground & 3], colours, false);
+    TerminalColour bg = map_pc_colour(palette_pc_colours(palette)[background & 3], colours, true);
     CellStyle style;
     style.fg = fg.index;
     style.bg = bg.index;

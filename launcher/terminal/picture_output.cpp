@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "launcher/cga_screen.h"
 #include "launcher/terminal/cell_grid.h"
 
 namespace {
@@ -69,11 +70,6 @@ std::optional<PictureLayout> layout_picture(int terminal_width_cells, int termin
   layout.column = (terminal_width_cells - width_cells) / 2;
   layout.row = (usable_rows - height_cells) / 2;
   return layout;
-}
-
-std::array<uint32_t, 4> picture_colours(int palette) {
-  if ((palette & 1) == 0) return {0x000000u, 0x55FF55u, 0xFF5555u, 0xFFFF55u};
-  return {0x000000u, 0x55FFFFu, 0xFF55FFu, 0xFFFFFFu};
 }
 
 std::vector<uint8_t> scale_picture(const CgaMemory& memory, const PictureLayout& layout) {

@@ -35,9 +35,6 @@ struct PictureLayout {
 std::optional<PictureLayout> layout_picture(int terminal_width_cells, int terminal_height_cells, CellSize cell,
                                             bool spare_last_row);
 
-// The four colours (0xRRGGBB) of mode 4 with palette 0 or 1, intensity on.
-std::array<uint32_t, 4> picture_colours(int palette);
-
 // The picture's pixels as colour values 0-3, row by row, width_px x height_px.
 std::vector<uint8_t> scale_picture(const CgaMemory& memory, const PictureLayout& layout);
 

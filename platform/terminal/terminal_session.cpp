@@ -532,6 +532,9 @@ TerminalSession::TerminalSession(const SessionSettings& settings) : impl_(std::m
   // wrong with it; a failure of curses after that is one of memory.
   const std::string name = terminal_name();
   const std::string cannot_place = "the terminal '" + name + "' cannot place its cursor; a screen-oriented terminal is needed";
+  // Without a type curses would look for a default and blame its missing
+  // descriptions; the type is the user's to set.
+  if (name.empty()) give_up("TERM is not set; set it to the type of this terminal (for example TERM=xterm-256color)");
   int found = 0;
   if (setupterm(nullptr, STDOUT_FILENO, &found) != OK) {
     // 1: a printing terminal; 0: an unknown (or generic) type; -1: no terminfo.

@@ -206,14 +206,19 @@ start_shell xterm-256color
 for t in dumb printing-test unknown-terminal-type; do
   tm send-keys -t t "TERM=$t $demo; echo \"EXIT=\$?\"" Enter
 done
+# No type at all is the user's to set, not a sign of missing descriptions.
+tm send-keys -t t "TERM= $demo; echo \"EXIT=\$?\"" Enter
+tm send-keys -t t "env -u TERM $demo; echo \"EXIT=\$?\"" Enter
 wait_for "the terminal 'dumb' cannot place its cursor"
 wait_for "the terminal 'printing-test' cannot place its cursor"
 wait_for "the terminal type 'unknown-terminal-type' is not known"
 for _ in $(seq 1 100); do
-  [ "$(tm capture-pane -p -t t | grep -c "EXIT=1")" = 3 ] && break
+  [ "$(tm capture-pane -p -t t | grep -c "EXIT=1")" = 5 ] && break
   sleep 0.1
 done
-[ "$(tm capture-pane -p -t t | grep -c "EXIT=1")" = 3 ] || fail "a terminal that cannot be used did not end with status 1"
+[ "$(tm capture-pane -p -t t | grep -c "EXIT=1")" = 5 ] || fail "a terminal that cannot be used did not end with status 1"
+[ "$(tm capture-pane -p -J -t t | grep -c "TERM is not set")" = 2 ] || fail "an empty or missing TERM is not named as such"
+tm capture-pane -p -t t | grep -qF "ncurses-base" && fail "an empty or missing TERM is blamed on the terminal descriptions"
 
 # --- LC_ALL=C: every glyph from the narrow table ------------------------------
 start_shell xterm-256color

@@ -22,21 +22,8 @@
 
 #include "launcher/backend/sdl_display.h"
 #include "launcher/cga_screen.h"
-#include "launcher/picture_codec.h"
+#include "tests/launcher/menu_picture.h"
 #include "tests/platform_window/window_shot.h"
-
-namespace {
-
-std::optional<PictureBuffer> decode(const std::string& path) {
-  std::string error;
-  auto stream = load_file(path, error);
-  if (!stream) return std::nullopt;
-  PictureBuffer picture(kPictureBufferBytes, 0);
-  uncompress(*stream, picture.data());
-  return picture;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 11) {
@@ -59,22 +46,13 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  auto menu = decode(data_dir + "/sports.cpr");
-  auto sheet = decode(data_dir + "/starburs.cpr");
-  if (!menu || !sheet) {
+  const auto memory = menu_after_pointer_rows(data_dir, rows);
+  if (!memory) {
     std::fprintf(stderr, "screen_check: the pictures in %s cannot be read\n", data_dir.c_str());
     return 2;
   }
-  // The menu loop's drawing: pointer from (0, 67), eraser from (28, 67), 7 x 7 bytes at x 91.
-  blit(sheet->data(), menu->data(), 0, 67, 91, rows[0], 7, 7);
-  for (size_t i = 1; i < rows.size(); ++i) {
-    blit(sheet->data(), menu->data(), 28, 67, 91, rows[i - 1], 7, 7);
-    blit(sheet->data(), menu->data(), 0, 67, 91, rows[i], 7, 7);
-  }
-  CgaMemory memory{};
-  std::copy(menu->begin(), menu->begin() + kCgaMemoryBytes, memory.begin());
   std::vector<uint32_t> expected_argb(kCgaWidthPixels * kCgaHeightLines);
-  cga_to_pixels(memory, cga_colours(1), expected_argb.data(), kCgaWidthPixels);
+  cga_to_pixels(*memory, cga_colours(1), expected_argb.data(), kCgaWidthPixels);
 
   return compare_window_shot(shot, expected_argb, kCgaWidthPixels, kCgaHeightLines, 1.0, out_prefix);
 }

@@ -1,6 +1,6 @@
 // Shared by the picture tests and the screenshot check: the colour a sixel
-// image can carry, and the menu as the launcher shows it after the pointer
-// moved over some rows.
+// image can carry, and the pixels a text area must show (the menu itself
+// comes from tests/launcher/menu_picture.h).
 #pragma once
 
 #include <cstdint>
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "launcher/cga_screen.h"
-#include "launcher/picture_codec.h"
 #include "launcher/terminal/cell_grid.h"
 #include "launcher/terminal/picture_output.h"
+#include "tests/launcher/menu_picture.h"
 
 // A colour as a sixel image carries it: in whole percents.
 inline uint32_t in_percents(uint32_t rgb) {
@@ -21,27 +21,6 @@ inline uint32_t in_percents(uint32_t rgb) {
     out |= static_cast<uint32_t>((percent * 255 + 50) / 100) << shift;
   }
   return out;
-}
-
-// The menu picture with the pointer drawn at rows[0] and then moved over the
-// other rows as the menu loop does it (the eraser patch at the old row, the
-// pointer at the new one); nullopt when the pictures cannot be read.
-inline std::optional<CgaMemory> menu_after_pointer_rows(const std::string& data_dir, const std::vector<int>& rows) {
-  std::string error;
-  const auto sheet_file = load_file(data_dir + "/starburs.cpr", error);
-  const auto menu_file = load_file(data_dir + "/sports.cpr", error);
-  if (!sheet_file || !menu_file || rows.empty()) return std::nullopt;
-  PictureBuffer sheet(kPictureBufferBytes, 0), menu(kPictureBufferBytes, 0);
-  uncompress(*sheet_file, sheet.data());
-  uncompress(*menu_file, menu.data());
-  blit(sheet.data(), menu.data(), 0, 67, 91, rows[0], 7, 7);
-  for (size_t i = 1; i < rows.size(); ++i) {
-    blit(sheet.data(), menu.data(), 28, 67, 91, rows[i - 1], 7, 7);
-    blit(sheet.data(), menu.data(), 0, 67, 91, rows[i], 7, 7);
-  }
-  CgaMemory memory{};
-  std::copy(menu.begin(), menu.begin() + kCgaMemoryBytes, memory.begin());
-  return memory;
 }
 
 // Every pixel (0xRRGGBB) of a text area of that many cells, row by row, as

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "launcher/cga_screen.h"
-#include "launcher/picture_codec.h"
 #include "launcher/terminal/cell_grid.h"
 #include "platform/cp437.h"
+#include "tests/launcher/menu_picture.h"
 
 namespace {
 
@@ -84,19 +84,12 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   const int width = std::stoi(argv[2]), height = std::stoi(argv[3]);
-  std::string error;
-  const auto sheet_file = load_file(dir + "/starburs.cpr", error);
-  const auto menu_file = load_file(dir + "/sports.cpr", error);
-  if (!sheet_file || !menu_file) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+  const auto menu = menu_after_pointer_rows(dir, {38});  // the pointer on row 1
+  if (!menu) {
+    std::fprintf(stderr, "terminal_screen_check: the pictures in %s cannot be read\n", dir.c_str());
     return 2;
   }
-  PictureBuffer sheet(kPictureBufferBytes, 0), menu(kPictureBufferBytes, 0);
-  uncompress(*sheet_file, sheet.data());
-  uncompress(*menu_file, menu.data());
-  CgaMemory& screen = screen_memory();
-  std::copy(menu.begin(), menu.begin() + kCgaMemoryBytes, screen.begin());
-  blit(sheet.data(), nullptr, 0, 67, 91, 38, 7, 7);  // the pointer on row 1
+  const CgaMemory& screen = *menu;
 
   const auto scale = choose_scale(width, height);
   if (!scale) {

@@ -365,6 +365,31 @@ TEST_F(Cprtool, AFailedWriteLeavesTheOldOutputAsItWas) {
   chmod(path("ro").c_str(), 0755);
 }
 
+TEST_F(Cprtool, TargetsThatAreNoPlainFileAreNamedAsSuch) {
+  mkfifo(path("pipe").c_str(), 0600);
+  std::filesystem::create_symlink(path("pipe"), path("link-to-pipe"));
+  struct Case {
+    std::string target;
+    std::string redirect;  // for the standard output of the run
+    std::string reason;
+  };
+  const Case cases[] = {
+      {path("pipe"), "", "a pipe, not a plain file"},
+      {path("link-to-pipe"), "", "a pipe, not a plain file"},
+      // A link the kernel makes to a pipe has no path to follow.
+      {"/dev/stdout", " | cat >/dev/null", "a pipe, not a plain file"},
+      {"/dev/null", "", "a device, not a plain file"},
+  };
+  for (const Case& c : cases) {
+    const std::string command = "{ '" + kCprtool + "' decode '" + kDataDir + "/emblem.cpr' '" + c.target + "' 2>'" +
+                                path("stderr") + "'; echo $? >'" + path("status") + "'; }" + c.redirect;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const auto status = read_bytes(path("status")), err = read_bytes(path("stderr"));
+    EXPECT_EQ(std::string(status.begin(), status.end()), "1\n") << c.target;
+    EXPECT_EQ(std::string(err.begin(), err.end()), "cprtool: cannot write " + c.target + ": " + c.reason + "\n");
+  }
+}
+
 TEST_F(Cprtool, OutputMayBeTheInput) {
   const std::string original = kDataDir + "/emblem.cpr";
   write_bytes(path("same"), read_bytes(original));
