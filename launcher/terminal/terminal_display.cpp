@@ -8,12 +8,10 @@
 #include <stdexcept>
 
 #include "launcher/terminal/terminal_picture.h"
+#include "platform/frame_pacer.h"
 #include "platform/terminal/terminal_session.h"
 
 namespace {
-
-// At most one drawing per this interval; the latest memory is drawn then.
-constexpr int64_t kFrameIntervalUs = 16'000;
 
 SessionSettings launcher_settings() {
   SessionSettings settings;
@@ -58,7 +56,7 @@ class TerminalDisplay final : public Display {
   int palette_ = 1;
   bool memory_changed_ = true;
   bool everything_ = true;
-  int64_t last_frame_us_ = INT64_MIN / 2;
+  FramePacer pacer_;
   bool closed_ = false;
   KeyBuffer keys_;
 };
@@ -122,13 +120,12 @@ void TerminalDisplay::pump(std::optional<int64_t> deadline_us, bool until_key) {
     if (closed_) return;
     if (until_key && !keys_.empty()) return;
     int64_t now = now_us();
-    if (frame_wanted() && now >= last_frame_us_ + kFrameIntervalUs) {
+    if (pacer_.due(now, frame_wanted())) {
       draw();
       now = now_us();
     }
     if (deadline_us && now >= *deadline_us) return;
-    int64_t wake_us = deadline_us ? *deadline_us : INT64_MAX;
-    if (frame_wanted()) wake_us = std::min(wake_us, last_frame_us_ + kFrameIntervalUs);
+    const int64_t wake_us = pacer_.wake_at(deadline_us, frame_wanted());
     take_events(wake_us == INT64_MAX ? -1 : std::max<int64_t>(wake_us - now, 0));
   }
 }
@@ -139,7 +136,7 @@ void TerminalDisplay::draw_picture(bool everything) {
 }
 
 void TerminalDisplay::draw() {
-  last_frame_us_ = now_us();
+  pacer_.drawn(now_us());
   memory_changed_ = false;
   session_.sync();  // a repaint that was due has drawn everything already
   if (session_.too_small() || session_.ended()) return;

@@ -22,8 +22,6 @@
 
 namespace {
 
-// At most one frame per this interval; the latest picture is drawn then.
-constexpr int64_t kFrameIntervalUs = 16000;
 constexpr int kMaxWholeMultiple = 8;
 constexpr int kVideoAttempts = 4;
 constexpr int kVideoRetryMs = 250;
@@ -299,14 +297,13 @@ void PcWindow::pump(std::optional<int64_t> deadline_us, bool until_key) {
     if (closed_ || g_interrupts != 0) return;
     if (until_key && !keys_.empty()) return;
     int64_t now = now_us();
-    if (frame_wanted() && now >= last_frame_us_ + kFrameIntervalUs) {
+    if (pacer_.due(now, frame_wanted())) {
       draw();
       now = now_us();
     }
     if (deadline_us && now >= *deadline_us) return;
 
-    int64_t wake_us = deadline_us ? *deadline_us : INT64_MAX;
-    if (frame_wanted()) wake_us = std::min(wake_us, last_frame_us_ + kFrameIntervalUs);
+    const int64_t wake_us = pacer_.wake_at(deadline_us, frame_wanted());
     SDL_Event event;
     if (wake_us == INT64_MAX) {
       if (SDL_WaitEvent(&event)) handle(&event);
@@ -414,7 +411,7 @@ void PcWindow::toggle_full_screen() {
 // pixels, and only where it changed; only those lines go to the desktop.
 // A blinking cursor costs a few lines, not a whole frame.
 void PcWindow::draw() {
-  last_frame_us_ = now_us();
+  pacer_.drawn(now_us());
   const int sw = settings_.source_w, sh = settings_.source_h;
   SDL_Surface* surface = SDL_GetWindowSurface(sdl_->window);
   if (surface == nullptr) return;

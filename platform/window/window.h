@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/frame_pacer.h"
 #include "platform/window/pc_keyboard.h"
 
 struct WindowSettings {
@@ -83,7 +84,7 @@ class PcWindow {
   uint32_t surround_ = 0xFF000000u;
   bool picture_changed_ = true;
   bool redraw_needed_ = true;
-  int64_t last_frame_us_ = INT64_MIN / 2;
+  FramePacer pacer_;
   bool closed_ = false;
   std::deque<WindowKey> keys_;
   // A key that types a character waits for the text that names it; one of
