@@ -55,8 +55,9 @@ golf_from_the_terminal_menu() {  # session
   tm send-keys -t "$1" Enter
   wait_for 120 "golf's first question" pane_has_text "$1" "Would You Like Instructions? <Y/N>"
   tm send-keys -t "$1" n
+  # The terminal shows golf's screen only while golf waits for a key, so
+  # the question on the screen is already being read, with F10 armed.
   wait_for 30 "golf's profile" pane_has_text "$1" "What Is Your Name?"
-  sleep 0.5  # the typed entry drops keys that come before it reads
   tm send-keys -t "$1" F10
   wait_for 30 "golf's leave dialog" pane_has_text "$1" "Do You Wish To Leave This Game?"
   tm send-keys -t "$1" y

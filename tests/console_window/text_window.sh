@@ -89,9 +89,6 @@ expect_gone() {  # text
 }
 
 keys() { xdotool key --window "$window" "$@"; }
-# The typed entry drops keys that come before it reads; give it a moment
-# once its question is on the screen.
-settle() { sleep 0.5; }
 
 expect_status() {  # status seconds what
   expect_exit_status "$program_pid" "$1" "$2" "$3" "$work/program.out" || fail "$3"
@@ -111,12 +108,12 @@ case "$scenario" in
     start_golf
     expect_screen "golf:"
     keys n
+    # The window draws golf's screen only while golf waits for a key, so a
+    # question on the screen is already being read.
     expect_screen "golf:n"
-    settle
     xdotool type --window "$window" ann
     keys Return
     expect_screen "golf:n|ann\\r"
-    settle
     xdotool type --window "$window" 10
     keys Return
     expect_screen "golf:n|ann\\r|10\\r"
