@@ -62,4 +62,8 @@ class Display {
   // Blocks until a key is there and takes it; nullopt when the display was
   // closed meanwhile.
   virtual std::optional<BiosKey> read_key() = 0;
+  // The menu is on the screen with the pointer on this row (1-5); 0: no
+  // menu yet (the show). The screen memory holds the pointer anyway; a
+  // display that cannot show the menu legibly says the row in words.
+  virtual void show_menu_row(int /*row*/) {}
 };

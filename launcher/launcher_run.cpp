@@ -87,6 +87,7 @@ int run_launcher(Display& display, const LauncherPictures& pictures, const std::
 
   set_video_mode(display, 4);
   select_palette(display, 1);
+  display.show_menu_row(0);
   // A missing order keeps the zero table: the logo never appears, as on the PC.
   load_dissolve_order(file_path(dir, "rnd.dat"), order);
 
@@ -127,6 +128,7 @@ int run_launcher(Display& display, const LauncherPictures& pictures, const std::
   auto draw_pointer = [&] {
     blit(sheet, nullptr, kPointerSheetX, kPointerSheetY, kPointerX, row_y, kPointerWidthBytes,
          kPointerHeightLines);
+    display.show_menu_row((row_y - kFirstRowY) / kRowStepY + 1);
   };
   // Erasing copies the sheet's patch, not the menu picture, as the disk did.
   auto erase_pointer = [&] {

@@ -38,6 +38,7 @@ class TerminalDisplay final : public Display {
   int64_t now_us() override { return steady_now_us() - session_.paused_us(); }
   bool sleep_until(int64_t deadline_us) override;
   std::optional<BiosKey> read_key() override;
+  void show_menu_row(int row) override { picture_->set_menu_row(row); }
 
  private:
   // Takes what the session has (waiting at most timeout_us; 0: only what
