@@ -70,11 +70,8 @@ std::unique_ptr<TerminalPicture> choose_terminal_picture(TerminalSession& sessio
   const TerminalAbilities& abilities = reader.abilities();
   const auto [width_px, height_px] = session.pixel_size();
   const CellSize cell = cell_size_from(abilities, session.cols(), session.rows(), width_px, height_px);
-  // Without the cell size in pixels no picture can be laid out exactly; a
-  // terminal that told sizes beyond reason is trusted with none.
-  if (cell.width_px > 0 && cell.height_px > 0 && !abilities.out_of_bounds) {
-    if (abilities.kitty) return std::make_unique<GraphicsPicture>(PictureProtocol::kitty, abilities);
-    if (abilities.sixel) return std::make_unique<GraphicsPicture>(PictureProtocol::sixel, abilities);
+  if (const std::optional<PictureProtocol> protocol = choose_protocol(abilities, cell)) {
+    return std::make_unique<GraphicsPicture>(*protocol, abilities);
   }
   return make_block_picture();
 }

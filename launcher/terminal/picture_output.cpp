@@ -50,6 +50,15 @@ void append_base64(std::string& out, const uint8_t* bytes, size_t count) {
 
 }  // namespace
 
+std::optional<PictureProtocol> choose_protocol(const TerminalAbilities& abilities, CellSize cell) {
+  // Without the cell size no picture can be laid out exactly; a terminal
+  // that told sizes beyond reason is trusted with none.
+  if (cell.width_px <= 0 || cell.height_px <= 0 || abilities.out_of_bounds) return std::nullopt;
+  if (abilities.kitty) return PictureProtocol::kitty;
+  if (abilities.sixel) return PictureProtocol::sixel;
+  return std::nullopt;
+}
+
 PictureLimit picture_limit_for(PictureProtocol protocol, const TerminalAbilities& abilities) {
   PictureLimit limit;
   if (protocol != PictureProtocol::sixel) return limit;

@@ -35,6 +35,12 @@ struct PictureLimit {
   int height_px = 2400;
 };
 
+// The protocol for the picture in a terminal of these abilities and cells:
+// kitty's where it answered for it, else sixel where it has it; nullopt
+// (blocks) without a cell size in pixels, or where it told sizes beyond
+// reason.
+std::optional<PictureProtocol> choose_protocol(const TerminalAbilities& abilities, CellSize cell);
+
 // What the terminal draws: for sixel, within the limit it told, or the
 // cautious one where it told none; never beyond the largest picture.
 PictureLimit picture_limit_for(PictureProtocol protocol, const TerminalAbilities& abilities);

@@ -35,6 +35,13 @@ bool sane_cell(int width_px, int height_px) {
 
 bool sane_side(int px) { return px > 0 && px <= kLargestToldSidePx; }
 
+// A zero is a size the terminal does not know; beyond the bounds, no
+// terminal's size at all.
+bool beyond_bounds_cell(int width_px, int height_px) {
+  return width_px > kLargestCellWidthPx || height_px > kLargestCellHeightPx;
+}
+bool beyond_bounds_side(int px) { return px > kLargestToldSidePx; }
+
 }  // namespace
 
 int ProbeReplyReader::take_reply() {
@@ -56,33 +63,34 @@ int ProbeReplyReader::take_reply() {
       const std::vector<int> n = numbers_of(parameters);
       if (n.size() != 3) return -1;
       if (n[0] == 6) {
-        if (sane_cell(n[2], n[1])) {
+        if (beyond_bounds_cell(n[2], n[1])) {
+          abilities_.out_of_bounds = true;
+        } else if (sane_cell(n[2], n[1])) {
           abilities_.cell_height_px = n[1];
           abilities_.cell_width_px = n[2];
-        } else {
-          abilities_.out_of_bounds = true;
         }
       } else if (n[0] == 4) {
-        if (sane_side(n[2]) && sane_side(n[1])) {
+        if (beyond_bounds_side(n[2]) || beyond_bounds_side(n[1])) {
+          abilities_.out_of_bounds = true;
+        } else if (sane_side(n[2]) && sane_side(n[1])) {
           abilities_.text_area_height_px = n[1];
           abilities_.text_area_width_px = n[2];
-        } else {
-          abilities_.out_of_bounds = true;
         }
       } else {
         return -1;
       }
     } else if (final_byte == 'S' && !parameters.empty() && parameters[0] == '?') {
       // The sixel limit: item 2, status 0 (done), width, height. Another
-      // status says the terminal cannot tell.
+      // status (with or without numbers after it) says the terminal cannot tell.
       const std::vector<int> n = numbers_of(parameters.substr(1));
-      if (n.size() != 4 || n[0] != 2) return -1;
+      if (n.size() < 2 || n.size() > 4 || n[0] != 2) return -1;
       if (n[1] == 0) {
-        if (sane_side(n[2]) && sane_side(n[3])) {
+        if (n.size() != 4) return -1;
+        if (beyond_bounds_side(n[2]) || beyond_bounds_side(n[3])) {
+          abilities_.out_of_bounds = true;
+        } else if (sane_side(n[2]) && sane_side(n[3])) {
           abilities_.sixel_limit_width_px = n[2];
           abilities_.sixel_limit_height_px = n[3];
-        } else {
-          abilities_.out_of_bounds = true;
         }
       }
     } else {

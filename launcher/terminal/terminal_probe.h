@@ -20,7 +20,8 @@ struct TerminalAbilities {
   int sixel_limit_width_px = 0;
   int sixel_limit_height_px = 0;
   bool answered = false;  // the device attributes came back before the timeout
-  // A size told was out of all sane bounds: such a terminal gets blocks.
+  // A size told was beyond all sane bounds: such a terminal gets blocks.
+  // (A zero is a size not known, as if not told.)
   bool out_of_bounds = false;
 };
 

@@ -107,6 +107,8 @@ expect_picture 38,50 30
 # follows the new size.
 if [ "$terminal" = xterm ]; then
   columns=$(( columns * 6 / 5 )) rows=$(( rows * 7 / 6 ))
+  (( columns * cell_w + 2 * border <= screen_w )) || columns=$(( (screen_w - 2 * border) / cell_w ))
+  (( rows * cell_h + 2 * border <= screen_h )) || rows=$(( (screen_h - 2 * border) / cell_h ))
 else
   columns=$(( columns * 6 / 5 )) rows=$(( rows * 3 / 4 ))
 fi
