@@ -168,6 +168,7 @@ int main(int argc, char** argv) {
   }
 
   PictureTerminal terminal(columns, rows, cell_w, cell_h, true);
+  if (!s.kitty) terminal.set_sixel_limit(kSixelLimit.first, kSixelLimit.second);
   auto failed = [&](const char* what) {
     std::printf("FAIL: %s%s%s\n", what, terminal.error().empty() ? "" : ": ", terminal.error().c_str());
     kill(s.child, SIGTERM);
