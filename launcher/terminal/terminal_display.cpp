@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "launcher/terminal/cell_grid.h"
 #include "launcher/terminal/terminal_picture.h"
 #include "platform/frame_pacer.h"
 #include "platform/terminal/terminal_session.h"
@@ -18,6 +19,9 @@ SessionSettings launcher_settings() {
   // Deviation: Line drawing without UTF-8
   // Block characters have no stand-in: UTF-8 is drawn whatever the locale says.
   settings.always_unicode = true;
+  // The pictures fit any terminal but a tiny one: nothing to ask it to grow for.
+  settings.need_cols = kSmallestBlockColumns;
+  settings.need_rows = kSmallestBlockRows;
   return settings;
 }
 
