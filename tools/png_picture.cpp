@@ -128,8 +128,7 @@ std::string chunk_fault(const uint8_t* data, size_t size) {
       if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
     const size_t left = size - at - 8;
     if (length > left || left - length < 4)
-      return "its " + type + " chunk claims " + std::to_string(length) + " bytes where the file holds " +
-             std::to_string(left) + " more";
+      return "the file ends inside its " + type + " chunk, which claims " + std::to_string(length) + " bytes";
     if (type != "IDAT" && length > kLongestChunkBytes)
       return "its " + type + " chunk of " + std::to_string(length) + " bytes is larger than any picture needs";
     if (type == "IEND") break;
