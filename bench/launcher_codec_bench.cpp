@@ -147,13 +147,15 @@ void BM_compress(benchmark::State& state) {
 BENCHMARK(BM_compress)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // The console report, then each picture's decoding against its floor.
-// With repetitions the medians are taken.
+// With repetitions the medians are taken; times are CPU times.
 class FloorReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
-      const double ns = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+      // CPU time: on a busy machine the wall clock also counts the time
+      // spent waiting for a processor.
+      const double ns = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
       Times& times = times_[run.run_name.str()];
       if (run.run_type == Run::RT_Aggregate) {
         if (run.aggregate_name == "median") times.median = ns;

@@ -149,14 +149,15 @@ inline void store8(uint8_t* to, uint64_t value) { std::memcpy(to, &value, 8); }
 
 // Writes total bytes of value at out, in whole 64-byte steps (one at least):
 // out has room for 64 bytes, and for total rounded up to 64.
-[[gnu::always_inline]] inline void fill_byte(uint8_t* out, unsigned total, uint8_t value) {
+[[gnu::always_inline]] inline void fill_byte(uint8_t* out, size_t total, uint8_t value) {
 #if defined(__SSE2__)
-  const __m128i v = _mm_set1_epi8(static_cast<char>(value));
-  unsigned done = 0;
+  // The byte through a word by one multiply, the word through the vector.
+  const __m128i v = _mm_set1_epi64x(static_cast<long long>(value * 0x0101010101010101ull));
+  uint8_t* const end = out + total;
   do {
-    for (int k = 0; k < 4; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done + 16 * k), v);
-    done += 64;
-  } while (done < total);
+    for (int k = 0; k < 4; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k), v);
+    out += 64;
+  } while (out < end);
 #else
   std::memset(out, value, total);
 #endif
@@ -236,19 +237,19 @@ constexpr std::array<uint64_t, 9> kRepeatFactor = [] {
       break;
     if (out >= out_stop) [[unlikely]]
       break;
-    const unsigned first = *in;
-    const unsigned code_class = first >> 5;
+    const size_t first = *in;
+    const size_t code_class = first >> 5;
     if (code_class == 0xC0 >> 5) {
       // Any short literal is one 32-byte copy.
-      const unsigned n = first & 0x1F;
+      const size_t n = first & 0x1F;
       copy32(out, in + 1);
       in += 1 + n;
       out += n;
     } else if (first == 0x81) {
       // A run of one byte, the most common repeat: 64 bytes laid down at
       // once cover most of them.
-      const unsigned total = in[1];
-      if (total >= static_cast<unsigned>(picture_end - out)) {
+      const size_t total = in[1];
+      if (total >= static_cast<size_t>(picture_end - out)) {
         stopped_at_code = true;
         break;
       }
@@ -256,9 +257,9 @@ constexpr std::array<uint64_t, 9> kRepeatFactor = [] {
       in += 3;
       out += total;
     } else if (code_class == 0x80 >> 5) {
-      const unsigned length = first & 0x0F;
-      const unsigned total = in[1] * length;
-      if (total >= static_cast<unsigned>(picture_end - out)) {  // the last code: the careful way
+      const size_t length = first & 0x0F;
+      const size_t total = in[1] * length;
+      if (total >= static_cast<size_t>(picture_end - out)) {  // the last code: the careful way
         stopped_at_code = true;
         break;
       }
@@ -266,8 +267,8 @@ constexpr std::array<uint64_t, 9> kRepeatFactor = [] {
       in += 2 + length;
       out += total;
     } else if (code_class == 0x40 >> 5) {
-      const unsigned n = in[1];
-      if (n >= static_cast<unsigned>(picture_end - out) || n > static_cast<unsigned>(data_end - in) - 2) {
+      const size_t n = in[1];
+      if (n >= static_cast<size_t>(picture_end - out) || n > static_cast<size_t>(data_end - in) - 2) {
         stopped_at_code = true;
         break;
       }
