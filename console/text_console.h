@@ -243,3 +243,11 @@ class TextConsole {
 // Runs a program body on the console: catches ProgramEnd, closes the console
 // and prints any message on standard error. Returns the exit status.
 int run_console_program(TextConsole& console, const std::function<void()>& body);
+
+// The same, with the message kept for the caller to print once its display
+// is given back; failed when an exception other than ProgramEnd ended it.
+struct ConsoleEnd {
+  std::string message;
+  bool failed = false;
+};
+int run_console_program(TextConsole& console, const std::function<void()>& body, ConsoleEnd& end);
