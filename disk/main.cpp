@@ -73,6 +73,7 @@ ProgramOutcome text_outcome(HostDisplay& host, const char* name, const TextProgr
   });
 }
 
+// Deviation: One disk, one display
 int run_disk(const cli::Parsed& options, DiskSettings settings) {
   if (options.has("--show")) {
     const auto show = parse_show(options.values.at("--show"));
