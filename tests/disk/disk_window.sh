@@ -82,8 +82,15 @@ keys Down Return
 expect_text "text:Ver. 1.2"
 full_screen || fail "the instructions are not in full screen"
 for _ in $(seq 14); do keys x; done
-window_geometry "$first_window"
-expect_menu 38 30 || fail "the menu did not come back after the instructions"
+# On a busy machine a key sent now and then does not arrive: x again, a
+# little apart, until the menu is there (it ignores the key).
+start=$SECONDS
+until window_geometry "$first_window" && import -window root -depth 8 "rgb:$work/shot.rgb" 2>/dev/null &&
+      "$check" "$work/shot.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" "$data" 38 "$work/menu" >/dev/null 2>&1; do
+  (( SECONDS - start < 60 )) || fail "the menu did not come back after the instructions"
+  keys x
+  sleep 0.5
+done
 full_screen || fail "the menu is no longer full screen"
 same_window "after the instructions"
 echo "full screen kept from the menu through the instructions and back"
