@@ -12,9 +12,10 @@
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/screen_size.h"
 
-constexpr int kScreenRows = 25;
-constexpr int kScreenCols = 80;
+constexpr int kScreenRows = kTextRows;
+constexpr int kScreenCols = kTextCols;
 
 // PC timer: a tone's length is counted in ticks of 65536 / 1193180 s.
 constexpr int kTimerHz = 1193180;
