@@ -29,6 +29,8 @@ int main() {
     std::unique_ptr<HostDisplay> host = HostDisplay::open(DisplayChoice::terminal, FirstScreen::text, "demo", why_not);
     if (!host) throw std::runtime_error(why_not);
     auto terminal = std::make_unique<TextTerminal>(*host->terminal(), host.get());
+    // Back from Ctrl+Z: a tone that was sounding is cut where it stopped.
+    terminal->set_on_resume([&](int64_t stopped_us) { speaker->stop(clock.now_us() - stopped_us); });
     struct {
       TextTerminal* terminal;
       Clock* clock;

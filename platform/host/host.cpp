@@ -9,6 +9,9 @@
 #include "platform/terminal/terminal_session.h"
 #if SPORTS_HAVE_SDL
 #include "platform/window/window.h"
+#else
+// A build without SDL2 has no window: the host never holds one.
+class PcWindow {};
 #endif
 
 bool started_in_terminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
@@ -59,7 +62,7 @@ std::unique_ptr<PcWindow> open_window(FirstScreen first, std::string& why_not) {
 }  // namespace
 
 // Deviation: The text programs in a window
-std::unique_ptr<HostDisplay> HostDisplay::open(DisplayChoice choice, FirstScreen first, const char* who,
+std::unique_ptr<HostDisplay> HostDisplay::open(DisplayChoice choice, FirstScreen first, [[maybe_unused]] const char* who,
                                                std::string& why_not) {
   std::unique_ptr<HostDisplay> host(new HostDisplay());
   const bool in_terminal = started_in_terminal();

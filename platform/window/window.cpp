@@ -17,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/window/pc_keyboard.h"
 #include "platform/window/scaling.h"
 #include "platform/no_signals_in_new_threads.h"
 #include "platform/steady_clock.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/frame_pacer.h"
-#include "platform/window/pc_keyboard.h"
+#include "platform/pc_key.h"
 
 struct WindowSettings {
   const char* title = "Sports Disk";
