@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
       return run_text_program(golf_program(), argc - 1, argv + 1, settings.sound_on);
     if (std::strcmp(name, "instructions") == 0)
       return run_text_program(instructions_program(), argc - 1, argv + 1, settings.sound_on);
-    if (std::strcmp(name, "launcher") == 0) return launcher_main(argc - 1, argv + 1);
+    if (std::strcmp(name, "launcher") == 0) return launcher_main(argc - 1, argv + 1, SPORTS_DISK_DATA_FROM_COMMAND);
   }
   cli::Parsed options;
   if (auto status = cli::read_command_line(kDisk, argc, argv, options)) return *status;

@@ -47,7 +47,7 @@ int run_launcher_program(HostDisplay& host, const LauncherData& data, MenuStart 
   return row;
 }
 
-int launcher_main(int argc, const char* const* argv) {
+int launcher_main(int argc, const char* const* argv, const char* from_here) {
   cli::Parsed options;
   if (auto status = cli::read_command_line(kProgram, argc, argv, options)) return *status;
   if (options.has("--window") && options.has("--terminal"))
@@ -56,7 +56,7 @@ int launcher_main(int argc, const char* const* argv) {
   if (options.has("--data")) option = options.values["--data"];
   std::string error;
   // Decoded before any display opens: a bad picture's message comes first.
-  const auto data = load_launcher_data(launcher_data_places(option), error);
+  const auto data = load_launcher_data(launcher_data_places(option, from_here), error);
   if (!data) {
     std::fprintf(stderr, "launcher: %s\n", error.c_str());
     return 0;

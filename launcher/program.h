@@ -30,5 +30,6 @@ enum class MenuStart { show, menu };
 // chosen (1 to 5), 0 when the display was closed.
 int run_launcher_program(HostDisplay& host, const LauncherData& data, MenuStart start);
 
-// The whole stand-alone program; returns its exit status.
-int launcher_main(int argc, const char* const* argv);
+// The whole stand-alone program; returns its exit status. from_here: as for
+// installed_data_folder, when the running program is not the launcher itself.
+int launcher_main(int argc, const char* const* argv, const char* from_here = nullptr);
