@@ -273,7 +273,7 @@ void PcWindow::set_source(int source_w, int source_h) {
   settings_.source_h = source_h;
   picture_.assign(static_cast<size_t>(source_w) * source_h, 0xFF000000u);
   scaled_.clear();
-  SDL_SetWindowMinimumSize(sdl_->window, source_w / 2, source_w * 3 / 8);
+  // The smallest size stays the first program's: the window's size is kept.
   dirty_first_ = 0;
   dirty_last_ = INT32_MAX;
   picture_changed_ = redraw_needed_ = true;
