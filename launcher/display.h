@@ -4,12 +4,12 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
 
 #include "launcher/screen_layout.h"
+#include "platform/steady_clock.h"
 
 using CgaMemory = std::array<uint8_t, kCgaMemoryBytes>;
 
@@ -37,11 +37,6 @@ class KeyBuffer {
   std::deque<BiosKey> keys_;
 };
 
-// The clock the real displays give as now_us: steady, in microseconds.
-inline int64_t steady_now_us() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 class Display {
  public:

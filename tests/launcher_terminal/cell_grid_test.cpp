@@ -235,7 +235,9 @@ TEST(Lines, OnePixelLinesStayLinesAtEveryScale) {
     const bool apart = 33 / h != 35 / h;  // the two lines in sub-rows of their own
     for (int sx = (84 + w - 1) / w; (sx + 1) * w <= 204; ++sx) {
       EXPECT_EQ(sub_cell_colour(grid, sx, 33 / h), 1) << "cyan line, sub-column " << sx << " at " << at;
-      if (apart) EXPECT_EQ(sub_cell_colour(grid, sx, 35 / h), 2) << "magenta line, sub-column " << sx << " at " << at;
+      if (apart) {
+        EXPECT_EQ(sub_cell_colour(grid, sx, 35 / h), 2) << "magenta line, sub-column " << sx << " at " << at;
+      }
     }
     for (int sy = (1 + h - 1) / h; (sy + 1) * h <= 199; ++sy) {
       EXPECT_EQ(sub_cell_colour(grid, 1 / w, sy), 1) << "cyan column, sub-row " << sy << " at " << at;
