@@ -1,6 +1,7 @@
 #include "platform/window/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <unistd.h>
@@ -125,6 +126,9 @@ std::string format_window_place(const WindowPlace& p) {
 
 struct PcWindow::Sdl {
   SDL_Window* window = nullptr;
+  ::Display* x_display = nullptr;    // on an X desktop: its connection
+  Window x_window = 0;              // and the window there
+  bool gone = false;                // destroyed by someone else
   SDL_Surface* surface = nullptr;   // the window's pixels as last drawn
   PictureLayout layout{};           // the layout they were drawn for
   WindowPlace windowed{};           // the place outside full screen
@@ -139,8 +143,15 @@ PcWindow::~PcWindow() {
   // The window goes; SDL itself stays loaded until the process ends, since
   // SDL_Quit unloads the X11 libraries and leaves their few allocations
   // nameless to the leak checker. Nothing of the desktop outlives the window.
-  if (sdl_->window != nullptr) save_place();
-  if (sdl_->window != nullptr) SDL_DestroyWindow(sdl_->window);
+  if (sdl_->window != nullptr) {
+    save_place();
+    // The last word of the desktop first: a window another program has
+    // just destroyed is not destroyed again, since SDL would wait for ever
+    // for it to be taken off the screen.
+    if (sdl_->x_display != nullptr) XSync(sdl_->x_display, False);
+    poll();
+    if (!sdl_->gone) SDL_DestroyWindow(sdl_->window);
+  }
   if (settings_.interrupt_is_break) signal(SIGINT, SIG_DFL);
 }
 
@@ -164,6 +175,9 @@ std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::st
   // framebuffer, which draws the whole window for every change (the
   // player's SDL_FRAMEBUFFER_ACCELERATION still wins).
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  // SIGTERM keeps its own effect and ends the program whatever it is
+  // waiting for; SDL's handler would only queue a request to quit.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A desktop that has only just started may turn its first connections
   // away for a moment: a few tries before the window is given up.
   const NoSignalsInNewThreads signals_stay_on_this_thread;
@@ -223,6 +237,15 @@ bool PcWindow::create(std::string& why_not) {
     return false;
   }
   SDL_SetWindowMinimumSize(sdl_->window, settings_.source_w / 2, settings_.source_w * 3 / 8);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(sdl_->window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    // Its destruction by another program comes only as the desktop's own
+    // event, which SDL passes on when asked.
+    sdl_->x_display = info.info.x11.display;
+    sdl_->x_window = info.info.x11.window;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  }
   SDL_ShowWindow(sdl_->window);
   return true;
 }
@@ -288,7 +311,7 @@ void PcWindow::poll() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(&event);
   flush_pending_key();
-  if (g_x_window_lost) closed_ = true;
+  if (g_x_window_lost) closed_ = sdl_->gone = true;
 }
 
 void PcWindow::pump(std::optional<int64_t> deadline_us, bool until_key) {
@@ -356,6 +379,13 @@ void PcWindow::handle(const void* sdl_event) {
   flush_pending_key();
   switch (event.type) {
     case SDL_QUIT: closed_ = true; break;
+    case SDL_SYSWMEVENT: {
+      const SDL_SysWMmsg* msg = event.syswm.msg;
+      if (msg != nullptr && msg->subsystem == SDL_SYSWM_X11 && sdl_->x_window != 0 &&
+          msg->msg.x11.event.type == DestroyNotify && msg->msg.x11.event.xdestroywindow.window == sdl_->x_window)
+        closed_ = sdl_->gone = true;
+      break;
+    }
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
