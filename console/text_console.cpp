@@ -308,6 +308,10 @@ void TextConsole::take_event(const TerminalEvent& event) {
     press_trap(trap);
     return;
   }
+  // Deviation: Keys typed ahead are kept up to a bound
+  // The PC's buffer held 15 keys; many more wait here, and a paste of
+  // megabytes loses what is beyond them instead of filling the memory.
+  if (keys_.size() >= kTypedAheadKeys) return;
   if (key.ch != 0) {
     keys_.push_back(std::string(1, static_cast<char>(key.ch)));
   } else {

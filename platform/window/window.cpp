@@ -14,10 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
+#include "platform/atomic_file.h"
 #include "platform/window/scaling.h"
 #include "platform/no_signals_in_new_threads.h"
 
@@ -71,11 +71,18 @@ bool is_set(const char* variable) {
 }
 
 // The file that remembers the last window's place, or "" without a home.
+// Deviation: A relative state folder is ignored
+// A relative XDG_STATE_HOME or HOME would put the file under whatever folder
+// the program was started in: such a value counts as unset.
 std::filesystem::path place_file() {
+  auto absolute = [](const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && value[0] == '/';
+  };
   std::filesystem::path dir;
-  if (is_set("XDG_STATE_HOME")) {
+  if (absolute("XDG_STATE_HOME")) {
     dir = std::getenv("XDG_STATE_HOME");
-  } else if (is_set("HOME")) {
+  } else if (absolute("HOME")) {
     dir = std::filesystem::path(std::getenv("HOME")) / ".local" / "state";
   } else {
     return {};
@@ -83,14 +90,19 @@ std::filesystem::path place_file() {
   return dir / "sports-disk" / "window-place";
 }
 
+// A place is one short line; anything longer is not one.
+constexpr size_t kPlaceFileBytes = 256;
+
 // Deviation: Windows remember their place
 std::optional<WindowPlace> load_place() {
   const std::filesystem::path file = place_file();
   if (file.empty()) return std::nullopt;
-  std::ifstream in(file);
-  std::string text;
-  if (!in || !std::getline(in, text)) return std::nullopt;
-  return parse_window_place(text);
+  // Only a plain file of a line's size: a pipe or a device there is never
+  // waited on nor read without end.
+  std::string error;
+  const auto text = read_small_file(file.string(), kPlaceFileBytes, error);
+  if (!text) return std::nullopt;
+  return parse_window_place(text->substr(0, text->find('\n')));
 }
 
 // The saved place where the desktop still has room for it: a display that
@@ -197,6 +209,9 @@ std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::st
     return nullptr;
   }
   if (std::strcmp(driver, "x11") == 0) {
+    // A write to a server that has gone is the connection lost, not a
+    // signal that ends the program with a status of its own.
+    signal(SIGPIPE, SIG_IGN);
     XSetIOErrorHandler(on_x_connection_lost);
     XSetErrorHandler(on_x_error);
   }
@@ -263,18 +278,9 @@ void PcWindow::save_place() {
   // simply not kept.
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
-  const std::filesystem::path part = file.string() + ".part";
-  {
-    std::ofstream out(part, std::ios::trunc);
-    out << format_window_place(p);
-    out.flush();
-    if (!out) {
-      std::filesystem::remove(part, ec);
-      return;
-    }
-  }
-  std::filesystem::rename(part, file, ec);
-  if (ec) std::filesystem::remove(part, ec);
+  const std::string text = format_window_place(p);
+  std::string error;
+  write_file_atomically(file.string(), text.data(), text.size(), error);
 }
 
 void PcWindow::changed(uint32_t surround, int first_row, int last_row) {

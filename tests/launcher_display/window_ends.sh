@@ -24,14 +24,27 @@ stop_desktop() {
 }
 trap '[ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null; stop_desktop; remove_work_dir_unless_kept' EXIT
 
+wm_answers() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 start_desktop() {
-  start_xvfb || fail "no virtual X server"
-  if command -v jwm >/dev/null; then
+  local attempt start
+  for attempt in 1 2 3; do
+    start_xvfb || fail "no virtual X server"
+    command -v jwm >/dev/null || return 0
     printf '<?xml version="1.0"?>\n<JWM></JWM>\n' >"$work/jwmrc"
     jwm -f "$work/jwmrc" >"$work/jwm.log" 2>&1 &
     jwm_pid=$!
-    wait_for 30 "the window manager" sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"
-  fi
+    start=$SECONDS
+    while (( SECONDS - start < 30 )) && kill -0 "$jwm_pid" 2>/dev/null; do
+      wm_answers && return 0
+      sleep 0.2
+    done
+    # Many virtual X servers starting side by side now and then lose the
+    # first connection; that says nothing of the program: a new desktop.
+    echo "note: the window manager did not start (try $attempt):"
+    cat "$work/jwm.log"
+    stop_desktop
+  done
+  fail "no window manager after three tries"
 }
 
 for try in $(seq 1 "$repeats"); do
