@@ -374,7 +374,13 @@ struct TerminalSession::Impl {
       const int64_t stopped_us = g.suspended_us;
       paused_us += stopped_us;
       g.suspended_us = 0;
-      decoder.reset();
+      // Keys typed while the terminal was being taken back (right after fg,
+      // still in the shell's modes) are kept: only what waited past its
+      // time from before the stop is settled now, and a sequence that has
+      // only begun to come in finishes as the key it is.
+      std::vector<KeyEvent> settled;
+      decoder.expire(monotonic_us(), settled);
+      take_decoded(settled);
       if (on_resume) on_resume(stopped_us);
       repaint_due = true;
       cursor_shown = -1;
