@@ -327,7 +327,14 @@ void TextConsole::show_if_changed() {
 }
 
 void TextConsole::drain_events() {
-  while (auto event = terminal_.next_event(0)) take_event(*event);
+  // A break waiting to be acted on ends the draining: under the too-small
+  // notice the terminal would otherwise hold on to the next key before the
+  // break is seen.
+  while (!break_flag_) {
+    auto event = terminal_.next_event(0);
+    if (!event) break;
+    take_event(*event);
+  }
 }
 
 void TextConsole::pump(int64_t timeout_us) {

@@ -26,6 +26,9 @@
 
 namespace {
 
+// Under the too-small notice, the way out.
+constexpr std::string_view kNoticeLeaveText = "Press Q or Escape to leave.";
+
 // ---- What the signal handlers need, in plain static storage --------------
 // The handlers touch only this and call only async-signal-safe functions.
 
@@ -345,8 +348,13 @@ struct TerminalSession::Impl {
                              std::to_string(settings.need_rows) + " (now " + std::to_string(cols) + " x " +
                              std::to_string(rows) + ")";
     const int width = std::max(cols, 1);
-    for (int y = 0; y < rows && static_cast<size_t>(y) * width < text.size(); ++y)
-      mvaddnstr(y, 0, text.c_str() + static_cast<size_t>(y) * width, width);
+    int y = 0;
+    for (size_t at = 0; y < rows && at < text.size(); ++y, at += static_cast<size_t>(width))
+      mvaddnstr(y, 0, text.c_str() + at, width);
+    // Deviation: The too-small notice can be left
+    // A terminal that cannot grow must not hold the player: a key leaves.
+    for (size_t at = 0; y < rows && at < kNoticeLeaveText.size(); ++y, at += static_cast<size_t>(width))
+      mvaddnstr(y, 0, kNoticeLeaveText.data() + at, width);
     cursor_wanted = false;
     apply_cursor();
     clearok(curscr, TRUE);
@@ -432,8 +440,12 @@ struct TerminalSession::Impl {
           break;
         case KeyEvent::Kind::key:
           // Deviation: A terminal too small pauses the program
-          // Under the notice the program is paused: typed keys are dropped.
-          if (!small) events.push_back(SessionEvent{SessionEvent::Kind::key, e.key});
+          // Under the notice the program is paused: typed keys are dropped,
+          // but for the notice's own key, which leaves.
+          if (!small)
+            events.push_back(SessionEvent{SessionEvent::Kind::key, e.key});
+          else if (e.key.ch == 'q' || e.key.ch == 'Q' || e.key.ch == 0x1B)
+            events.push_back(SessionEvent{SessionEvent::Kind::leave, {}});
           break;
       }
     }
