@@ -26,6 +26,10 @@
 
 namespace {
 
+// After a resume, how long and how often the terminal's modes are checked.
+constexpr int64_t kWatchModesUs = 3'000'000;
+constexpr int64_t kModesLookUs = 50'000;
+
 // Under the too-small notice, the way out.
 constexpr std::string_view kNoticeLeaveText = "Press Q or Escape to leave.";
 
@@ -264,6 +268,10 @@ struct TerminalSession::Impl {
   int cursor_row = 0, cursor_col = 0;
   int cursor_shown = -1;  // what the terminal shows: 0 hidden, 1 shown, -1 not known
   int zero_reads = 0;
+  // Until then (after a resume) the terminal's modes are looked at on every
+  // wake: the shell that continued us may still set its own after ours.
+  int64_t watch_modes_until_us = 0;
+  bool modes_taken_back = false;  // and the screen is to be painted again
   KeyDecoder decoder;
   std::deque<SessionEvent> events;
   std::function<void()> painter;
@@ -377,6 +385,10 @@ struct TerminalSession::Impl {
       g.resized = 0;
       if (check_size()) repaint_due = true;
     }
+    if (modes_taken_back) {
+      modes_taken_back = false;
+      repaint_due = true;
+    }
     if (g.resumed) {
       g.resumed = 0;
       const int64_t stopped_us = g.suspended_us;
@@ -389,6 +401,7 @@ struct TerminalSession::Impl {
       std::vector<KeyEvent> settled;
       decoder.expire(monotonic_us(), settled);
       take_decoded(settled);
+      watch_modes_until_us = monotonic_us() + kWatchModesUs;
       if (on_resume) on_resume(stopped_us);
       repaint_due = true;
       cursor_shown = -1;
@@ -468,8 +481,35 @@ struct TerminalSession::Impl {
 
   // Waits for a byte or a signal until wake_us (nullopt: no limit), and
   // decodes what came.
+  // Our modes again where someone else changed them (the shell, right
+  // after fg): what was typed meanwhile stays to be read as keys, and the
+  // screen is painted again over whatever the terminal echoed.
+  void keep_modes() {
+    if (!g.program_valid || !g.active) return;
+    termios now{};
+    if (tcgetattr(STDIN_FILENO, &now) != 0) return;
+    constexpr tcflag_t kLocal = ECHO | ECHONL | ICANON | ISIG | IEXTEN;
+    constexpr tcflag_t kInput = ICRNL | IXON | INLCR | IGNCR;
+    if ((now.c_lflag & kLocal) == (g.program.c_lflag & kLocal) &&
+        (now.c_iflag & kInput) == (g.program.c_iflag & kInput))
+      return;
+    tcsetattr(STDIN_FILENO, TCSANOW, &g.program);
+    modes_taken_back = true;
+  }
+
   void wait_and_read(std::optional<int64_t> wake_us) {
     if (auto d = decoder.deadline_us()) wake_us = wake_us ? std::min(*wake_us, *d) : *d;
+    const int64_t watching_until = watch_modes_until_us;
+    if (watching_until != 0) {
+      const int64_t now = monotonic_us();
+      keep_modes();
+      if (now >= watching_until) {
+        watch_modes_until_us = 0;
+      } else {
+        const int64_t look = now + kModesLookUs;
+        wake_us = wake_us ? std::min(*wake_us, look) : look;
+      }
+    }
     int wait_ms = -1;
     if (wake_us) {
       const int64_t wait = std::max<int64_t>(0, *wake_us - monotonic_us());
@@ -675,7 +715,7 @@ std::optional<SessionEvent> TerminalSession::next_event(int64_t timeout_us) {
       g.interrupted = 0;
       return SessionEvent{SessionEvent::Kind::break_key, {}};
     }
-    if (!m.ended && (g.resized || g.resumed || m.small)) m.sync();
+    if (!m.ended && (g.resized || g.resumed || m.small || m.modes_taken_back)) m.sync();
     if (!m.events.empty()) {
       SessionEvent e = m.events.front();
       m.events.pop_front();

@@ -61,6 +61,20 @@ void on_interrupt(int) {
   errno = saved_errno;
 }
 
+// SIGINT where it is no break key: as the window's close button. (SDL's
+// own handlers, which did this, are off; see open.)
+volatile sig_atomic_t g_quit_asked = 0;
+void on_quit_signal(int) {
+  int saved_errno = errno;
+  g_quit_asked = 1;
+  if (g_wake_event != 0) {
+    SDL_Event event{};
+    event.type = g_wake_event;
+    SDL_PushEvent(&event);
+  }
+  errno = saved_errno;
+}
+
 bool is_real_video_driver(const char* driver) {
   return driver != nullptr && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
 }
@@ -164,7 +178,7 @@ PcWindow::~PcWindow() {
     poll();
     if (!sdl_->gone) SDL_DestroyWindow(sdl_->window);
   }
-  if (settings_.interrupt_is_break) signal(SIGINT, SIG_DFL);
+  signal(SIGINT, SIG_DFL);
 }
 
 std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::string& why_not) {
@@ -222,14 +236,15 @@ std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::st
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  if (settings.interrupt_is_break) {
+  if (g_wake_event == 0) {
     g_wake_event = SDL_RegisterEvents(1);
     if (g_wake_event == static_cast<Uint32>(-1)) g_wake_event = 0;
-    struct sigaction sa {};
-    sa.sa_handler = on_interrupt;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
   }
+  g_quit_asked = 0;
+  struct sigaction sa {};
+  sa.sa_handler = settings.interrupt_is_break ? on_interrupt : on_quit_signal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
   return window;
 }
 
@@ -318,6 +333,7 @@ void PcWindow::poll() {
   while (SDL_PollEvent(&event)) handle(&event);
   flush_pending_key();
   if (g_x_window_lost) closed_ = sdl_->gone = true;
+  if (g_quit_asked) closed_ = true;
 }
 
 void PcWindow::pump(std::optional<int64_t> deadline_us, bool until_key) {
