@@ -111,8 +111,10 @@ std::optional<TerminalEvent> TextTerminal::next_event(int64_t timeout_us) {
     int64_t wake = deadline;
     if (next_blink_us_ != 0) wake = std::min(wake, next_blink_us_);
     std::optional<SessionEvent> e = session_.next_event(std::max<int64_t>(0, wake - now));
-    now = steady_now_us();
-    if (!e) continue;
+    if (!e) {
+      now = steady_now_us();
+      continue;
+    }
     switch (e->kind) {
       case SessionEvent::Kind::break_key:
         return TerminalEvent{TerminalEvent::Kind::break_key, {}};

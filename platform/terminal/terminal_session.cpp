@@ -529,7 +529,8 @@ struct TerminalSession::Impl {
     }
     std::vector<KeyEvent> decoded;
     if (n > 0 && (fds[0].revents & POLLIN)) {
-      char buf[256];
+      // A paste is read a bounded chunk at a time.
+      char buf[4096];
       const ssize_t got = ::read(STDIN_FILENO, buf, sizeof buf);
       if (got > 0) {
         zero_reads = 0;
@@ -708,6 +709,13 @@ void TerminalSession::sync() { impl_->sync(); }
 std::optional<SessionEvent> TerminalSession::next_event(int64_t timeout_us) {
   Impl& m = *impl_;
   if (m.hung_up) return SessionEvent{SessionEvent::Kind::hang_up, {}};
+  // What is decoded already goes out without a look at the clock: a paste
+  // of megabytes is taken at the speed of the decoder.
+  if (!m.events.empty() && !g.interrupted && !g.resized && !g.resumed && !m.small && !m.modes_taken_back) {
+    SessionEvent e = m.events.front();
+    m.events.pop_front();
+    return e;
+  }
   const std::optional<int64_t> deadline =
       timeout_us < 0 ? std::nullopt : std::optional<int64_t>(monotonic_us() + timeout_us);
   for (bool first = true;; first = false) {
