@@ -17,7 +17,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/atomic_file.h"
+#include "platform/plain_file.h"
 #include "platform/window/pc_keyboard.h"
 #include "platform/window/scaling.h"
 #include "platform/no_signals_in_new_threads.h"
