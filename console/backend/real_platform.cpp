@@ -92,12 +92,13 @@ RealPlatform open_real_platform(DisplayChoice choice) {
 }
 
 std::optional<int> start_text_program(cli::Program program, int argc, const char* const* argv,
-                                      RealPlatform& platform) {
+                                      RealPlatform& platform, cli::Parsed* parsed) {
   // Deviation: The text programs in a window
   program.options.push_back({"--window", "", "play in a window of its own (needs a desktop)"});
   program.options.push_back({"--terminal", "", "play in the terminal it was started from"});
   cli::Parsed options;
   if (auto status = cli::read_command_line(program, argc, argv, options)) return status;
+  if (parsed) *parsed = options;
   if (options.has("--window") && options.has("--terminal"))
     return cli::usage_error(program, "--window and --terminal cannot both be given");
   DisplayChoice choice = DisplayChoice::automatic;

@@ -28,6 +28,7 @@ RealPlatform open_real_platform(DisplayChoice choice = DisplayChoice::automatic)
 // and --window or --terminal, added to the program's own options), then
 // opens the display. Returns the status to end with now: after --help or
 // --version, a wrong command line (2), or a display that cannot be had (1,
-// with the reason on standard error); nullopt with platform ready.
+// with the reason on standard error); nullopt with platform ready, and the
+// program's own options in *parsed when asked for.
 std::optional<int> start_text_program(cli::Program program, int argc, const char* const* argv,
-                                      RealPlatform& platform);
+                                      RealPlatform& platform, cli::Parsed* parsed = nullptr);
