@@ -606,6 +606,17 @@ PlayResult run_play(GameState& state, Play play, Defense defense, RandomSource& 
   return r;
 }
 
+PlayResult gain_from_scrimmage(GameState& state, int yards, int seconds, RandomSource& random) {
+  PlayResult r;
+  r.offense = state.offense;
+  r.yards = yards;
+  r.start_abs = absolute_yards(state, state.offense, state.ball_on);
+  tick(state, r, seconds);
+  advance(state, r, yards, random);
+  finish(state, r);
+  return r;
+}
+
 void start_next_quarter(GameState& state) {
   const bool tied = state.teams[0].score == state.teams[1].score;
   if (state.quarter >= 4 && (!tied || state.quarter == kOvertime)) {

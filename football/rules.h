@@ -178,6 +178,10 @@ PlayResult free_kick(GameState& state, RandomSource& random);
 // One play from scrimmage against the defense called. A field goal out of
 // range is not a play: the caller asks again (field_goal_in_range).
 PlayResult run_play(GameState& state, Play play, Defense defense, RandomSource& random);
+// The ball moved `yards` from scrimmage (a loss when negative) with the
+// time `seconds` of a play: the downs, the scores and the clock as after
+// any running play, without its odds.
+PlayResult gain_from_scrimmage(GameState& state, int yards, int seconds, RandomSource& random);
 // After the statistics of a quarter: the next quarter, overtime or the end.
 void start_next_quarter(GameState& state);
 
