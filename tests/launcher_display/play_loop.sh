@@ -3,7 +3,7 @@
 # test's own, settings in the test's own folder), run in tmux with a virtual X server: the launcher's window is
 # driven by keys, the chosen program or notice is read from the pane.
 #   play_loop.sh BUILD_DIR DATA_DIR rows|programs|clone
-#   rows:     row 3's notice and Enter back, row 4 twice (sound off, on), row 5 leaves
+#   rows:     row 3's football game in a window, Ctrl+C back, row 4 twice (sound off, on), row 5 leaves
 #   programs: sound off, golf in a window as the launcher was (silent, left
 #             with F10 and Y), the launcher again, the instructions in a
 #             window (fourteen keys), the launcher again, row 5: play ends
@@ -122,9 +122,11 @@ play_ended_with() {
 case "$scenario" in
   rows)
     choose "Down Down Return"
-    wait_for_text "The Gridmash football game itself is not on this disk."
-    wait_for_text "Press Enter to return to the menu."
-    tm send-keys -t play Enter
+    # Row 3: the football game, in a window as the launcher was; Ctrl+C ends
+    # it and the menu comes back.
+    program_window football
+    window_has_text "Press any key to Continue."
+    xdotool key --window "$window" ctrl+c
     choose "Down Down Down Return"
     wait_for_text "Sound is now off for the games."
     choose "Up Up Return"
