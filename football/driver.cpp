@@ -211,9 +211,16 @@ void coin_toss_screen(Game& g) {
   clear_info(g.con);
 }
 
+// The ball on the kicking team's tee before a kick.
+void show_tee(Game& g, int line) {
+  draw_scoreboard(g.con, g.state, true);
+  draw_field(g.con, absolute_yards(g.state, g.state.kicker, line));
+}
+
 void kickoff(Game& g) {
   const Team& kicking = team(g, g.state.kicker);
   bool onside = false;
+  show_tee(g, kKickoffLine);
   write_info(g.con, kFirstInfoRow, kicking.name + " KICKS OFF TO " + team(g, 1 - g.state.kicker).name);
   if (kicking.computer) {
     onside = choose_onside(g.state);
@@ -227,6 +234,7 @@ void kickoff(Game& g) {
 }
 
 void safety_kick(Game& g) {
+  show_tee(g, kFreeKickLine);
   write_info(g.con, kFirstInfoRow, team(g, g.state.kicker).name + " FREE KICKS FROM ITS OWN 20");
   write_info(g.con, kSecondInfoRow, "");
   pause(g, kThinkingPauseUs);

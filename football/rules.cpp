@@ -8,8 +8,6 @@
 namespace football {
 namespace {
 
-constexpr int kKickoffLine = 35;     // a kickoff is made from the kicking team's 35
-constexpr int kFreeKickLine = 20;    // the free kick after a safety, from the 20
 constexpr int kTouchbackLine = 20;
 constexpr int kOnsideMin = 10;       // an on-side kick must go at least 10 yards
 constexpr int kOnsideMax = 15;

@@ -66,6 +66,8 @@ enum class Phase {
 };
 
 constexpr int kQuarterSeconds = 15 * 60;
+constexpr int kKickoffLine = 35;   // a kickoff is made from the kicking team's 35
+constexpr int kFreeKickLine = 20;  // the free kick after a safety, from its own 20
 constexpr int kOvertime = 5;  // the quarter number of sudden death
 
 struct GameState {

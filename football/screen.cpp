@@ -94,8 +94,9 @@ void draw_scoreboard(TextConsole& console, const GameState& state, bool in_play)
   }
   // The blinking possession marker beside the team with the ball, pointing
   // the way it plays.
-  if (state.phase == Phase::scrimmage || state.phase == Phase::quarter_over) {
-    const int team = state.offense;
+  const bool kicking = state.phase == Phase::kickoff || state.phase == Phase::free_kick;
+  if (kicking || state.phase == Phase::scrimmage || state.phase == Phase::quarter_over) {
+    const int team = kicking ? state.kicker : state.offense;
     const char arrow = static_cast<char>(attacks_right(state, team) ? kPointsRight : kPointsLeft);
     console.set_colours(14 + 16, kBoardBackground);
     put(console, kNameRow, team == 0 ? 2 : 79, std::string(1, arrow));
@@ -237,7 +238,7 @@ std::string result_text(const GameState& after, const PlayResult& r) {
     case Outcome::penalty: {
       const bool on_defense = penalty_on_defense(r.penalty);
       return "PENALTY: " + std::string(penalty_name(r.penalty)) + " ON " + (on_defense ? other : kicker) + ", " +
-             yards_count(r.penalty_yards) + (r.first_down ? " - FIRST DOWN" : "") + ", DOWN OVER";
+             yards_count(r.penalty_yards) + (r.first_down ? " - FIRST DOWN" : " - REPEAT THE DOWN");
     }
     case Outcome::punt:
       if (r.touchback) return "PUNT: " + yards_count(r.kick_yards) + ", TOUCHBACK";
