@@ -221,13 +221,18 @@ void kickoff(Game& g) {
   const Team& kicking = team(g, g.state.kicker);
   bool onside = false;
   show_tee(g, kKickoffLine);
-  write_info(g.con, kFirstInfoRow, kicking.name + " KICKS OFF TO " + team(g, 1 - g.state.kicker).name);
+  // The option flashes on the first line; the second keeps the last result.
+  const std::string kicks = kicking.name + " KICKS OFF TO " + team(g, 1 - g.state.kicker).name + ": ";
+  const std::string option = kicks + "1 NORMAL KICKOFF  2 ON-SIDE KICK ?";
   if (kicking.computer) {
+    write_info(g.con, kFirstInfoRow, option, true);
+    pause(g, kThinkingPauseUs);
     onside = choose_onside(g.state);
-    write_info(g.con, kSecondInfoRow, onside ? "ON-SIDE KICK" : "NORMAL KICKOFF");
+    write_info(g.con, kFirstInfoRow, kicks + (onside ? "ON-SIDE KICK" : "NORMAL KICKOFF"));
     pause(g, kThinkingPauseUs);
   } else {
-    onside = ask_key(g, kSecondInfoRow, "1 NORMAL KICKOFF   2 ON-SIDE KICK ?", 1, 2, true) == 2;
+    onside = ask_key(g, kFirstInfoRow, option, 1, 2, true) == 2;
+    write_info(g.con, kFirstInfoRow, kicks + (onside ? "ON-SIDE KICK" : "NORMAL KICKOFF"));
   }
   const PlayResult r = kick_off(g.state, onside, g.con.random());
   show_result(g, r);
@@ -262,8 +267,11 @@ void scrimmage(Game& g) {
   } else {
     write_info(g.con, kFirstInfoRow, possession_line(g));
     if (!defense_team.computer) {
-      defense = static_cast<Defense>(ask_key(
-          g, kSecondInfoRow, "DEFENSE? 1 RUN  2 PASS  3 PASS BLITZ  4 SPECIAL TEAMS  5 ALL-ROUND", 1, kDefenseCount));
+      // Asked on the first line, so that the last result stays on the second.
+      draw_defense_legend(g.con, true);
+      defense = static_cast<Defense>(
+          ask_key(g, kFirstInfoRow, possession_line(g) + "YOUR DEFENSE?", 1, kDefenseCount));
+      draw_defense_legend(g.con, false);
       write_info(g.con, kSecondInfoRow, "DEFENSE: " + std::string(defense_name(defense)));
     } else {
       defense = choose_defense(g.state, g.con.random());

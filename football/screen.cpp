@@ -153,6 +153,12 @@ void draw_play_selection(TextConsole& console) {
   }
 }
 
+void draw_defense_legend(TextConsole& console, bool shown) {
+  console.set_colours(kPlayNumbers, kInfoBackground);
+  put(console, kLegendRow, kInfoColumn, std::string(kInfoWidth, ' '));
+  if (shown) put(console, kLegendRow, 41 - static_cast<int>(kDefenseLegend.size()) / 2, kDefenseLegend);
+}
+
 void write_info(TextConsole& console, int row, std::string_view text, bool blink) {
   console.set_colours(kInfoText, kInfoBackground);
   put(console, row, kInfoColumn, std::string(kInfoWidth, ' '));

@@ -17,6 +17,7 @@ constexpr int kNameRow = 2, kIndicatorRow = 3, kDownRow = 4;
 constexpr int kYardNumberRow = 7, kFieldTop = 8, kFieldBottom = 16, kMarkerRow = 12;
 constexpr int kFirstInfoRow = 18, kSecondInfoRow = 19;
 constexpr int kPlayRowTop = 21;
+constexpr int kLegendRow = 24;  // the five defenses, while one is asked for
 constexpr int kLeftGoalColumn = 10, kRightGoalColumn = 70;  // the field between: 0.6 column a yard
 constexpr int kInfoColumn = 2, kInfoWidth = 78;
 
@@ -45,6 +46,9 @@ void draw_scoreboard(TextConsole& console, const GameState& state, bool in_play)
 // The field with the marker at a place yards from the left goal line (none: -1).
 void draw_field(TextConsole& console, int marker_abs);
 void draw_play_selection(TextConsole& console);
+// The keys of the five defenses below the play selection, or nothing.
+void draw_defense_legend(TextConsole& console, bool shown);
+constexpr std::string_view kDefenseLegend = "DEFENSES: 1 RUN  2 PASS  3 PASS BLITZ  4 SPECIAL TEAMS  5 ALL-ROUND";
 // One line of the information area, cleared and written (blink: the text flashes).
 void write_info(TextConsole& console, int row, std::string_view text, bool blink = false);
 void clear_info(TextConsole& console);

@@ -70,7 +70,7 @@ for ((i = 0; i < 300; i++)); do
   screen=$(capture game)
   if grep -qF "1 NORMAL KICKOFF" <<<"$screen"; then
     tm send-keys -t game 1
-    wait_text game "DEFENSE? 1 RUN"
+    wait_text game "YOUR DEFENSE?" && wait_text game "DEFENSES: 1 RUN  2 PASS  3 PASS BLITZ"
     break
   fi
   grep -qE "Bears BALL ON .*PLAY\?" <<<"$screen" && break

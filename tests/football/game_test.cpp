@@ -199,19 +199,20 @@ TEST(FootballGame, AgainstTheComputerTheKickoffOptionFlashesAndTheDefenseIsAsked
     RecordedGame game;
     game.clock.set_time_of_day(10, 0, second);
     game.play({"x", "2\r", "Bears\r", "Lions\r", "4\r", "4\r", "x", "1", "3"}, false);
-    const int64_t kick_asked = game.first_shown_us("1 NORMAL KICKOFF   2 ON-SIDE KICK ?");
+    const int64_t kick_asked = game.first_shown_us("Bears KICKS OFF TO Lions: 1 NORMAL KICKOFF  2 ON-SIDE KICK ?");
     if (kick_asked > 0) {
       saw_kickoff = true;
       for (size_t k = 0; k < game.terminal.shown.size(); ++k) {
         const ScreenModel& s = game.terminal.shown[k];
-        if (info(s, kSecondInfoRow) != "1 NORMAL KICKOFF   2 ON-SIDE KICK ?") continue;
-        EXPECT_TRUE(attr_blink(s.at(kSecondInfoRow, kInfoColumn).attr));
-        EXPECT_EQ(info(s, kFirstInfoRow), "Bears KICKS OFF TO Lions");
+        if (info(s, kFirstInfoRow) != "Bears KICKS OFF TO Lions: 1 NORMAL KICKOFF  2 ON-SIDE KICK ?") continue;
+        // The option flashes.
+        EXPECT_TRUE(attr_blink(s.at(kFirstInfoRow, kInfoColumn).attr));
         break;
       }
       // After the kick the computer has the ball: the player's defense first,
-      // confirmed; then the computer's play on the first line.
-      const int64_t asked = game.first_shown_us("DEFENSE? 1 RUN  2 PASS  3 PASS BLITZ  4 SPECIAL TEAMS  5 ALL-ROUND");
+      // confirmed; then the computer's play on the first line. The last
+      // result stays on the second line while the defense is asked.
+      const int64_t asked = game.first_shown_us("YOUR DEFENSE?");
       const int64_t confirmed = game.first_shown_us("DEFENSE: PASS BLITZ");
       const int64_t called = game.first_shown_us(". PLAY: ");
       // (The key was typed ahead, so the first question went by unshown; the
@@ -219,9 +220,15 @@ TEST(FootballGame, AgainstTheComputerTheKickoffOptionFlashesAndTheDefenseIsAsked
       EXPECT_GT(asked, kick_asked);
       EXPECT_GT(confirmed, kick_asked);
       EXPECT_GT(called, confirmed);
-      EXPECT_TRUE(shows(game.terminal.shown.back(), "Lions BALL ON"));
+      const ScreenModel& last = game.terminal.shown.back();
+      EXPECT_TRUE(info(last, kFirstInfoRow).starts_with("Lions BALL ON")) << info(last, kFirstInfoRow);
+      EXPECT_TRUE(info(last, kFirstInfoRow).ends_with("YOUR DEFENSE?"));
+      EXPECT_TRUE(shows(last, kDefenseLegend));
+      EXPECT_FALSE(info(last, kSecondInfoRow).empty());
     } else {
       saw_receive = true;
+      // The computer's kickoff: the option flashes while it thinks.
+      EXPECT_GT(game.first_shown_us("Lions KICKS OFF TO Bears: 1 NORMAL KICKOFF  2 ON-SIDE KICK ?"), 0);
       const std::string line1 = info(game.terminal.shown.back(), kFirstInfoRow);
       EXPECT_TRUE(line1.starts_with("Bears BALL ON") && line1.ends_with("PLAY? 13")) << line1;
     }
