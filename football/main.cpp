@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
       "a player against the computer, or the computer against itself, four\n"
       "15-minute quarters on the PC's 80 x 25 text screen, in the terminal it is\n"
       "started from, else in a window of its own. Ctrl+Break ends it at once.",
-      {{"--quick", "", "skip every pause of the game (results, the marker's run, the computer's thinking)"}}};
+      {{"--quick", "", "skip the game's pauses; every question is still asked"}}};
   RealPlatform platform;
   cli::Parsed parsed;
   if (auto status = start_text_program(program, argc, argv, platform, &parsed)) return *status;
