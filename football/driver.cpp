@@ -64,12 +64,27 @@ std::string read_key(Game& g) {
   return key;
 }
 
+// Keys pressed while the game was busy (a result shown, the computer's
+// plays) are dropped when a question starts, so that a key meant for one
+// question never answers the next one unseen.
+void drop_typed_ahead(Game& g) {
+  while (!g.con.poll_key().empty()) {
+  }
+}
+
+// A key wait of its own (the toss, the statistics, the end).
+void wait_for_any_key(Game& g) {
+  drop_typed_ahead(g);
+  read_key(g);
+}
+
 void refuse(Game& g) { g.con.tone(kRefusedToneHz, kRefusedToneTicks); }
 
 // A typed entry after a prompt on an information line, ended by Enter.
 // Characters `accept` turns down are refused as they are typed.
 std::string read_entry(Game& g, int row, std::string_view prompt, int max_length, bool (*accept)(char)) {
   write_info(g.con, row, prompt);
+  drop_typed_ahead(g);
   const int col = kInfoColumn + static_cast<int>(prompt.size());
   std::string entry;
   for (;;) {
@@ -114,6 +129,7 @@ int ask_number(Game& g, int row, std::string_view prompt, int lo, int hi) {
 // One key from lo to hi, taken as it is pressed; others are refused.
 int ask_key(Game& g, int row, std::string_view prompt, int lo, int hi, bool blink = false) {
   write_info(g.con, row, prompt, blink);
+  drop_typed_ahead(g);
   for (;;) {
     const std::string key = read_key(g);
     if (key.size() == 1 && key[0] >= '0' + lo && key[0] <= '0' + hi) return key[0] - '0';
@@ -207,7 +223,7 @@ void coin_toss_screen(Game& g) {
   const std::string heading = g.state.sudden_death ? "TIED: SUDDEN-DEATH OVERTIME, FIRST SCORE WINS. " : "";
   write_info(g.con, kFirstInfoRow, heading + "COIN TOSS: " + team(g, winner).name + " WINS AND RECEIVES");
   write_info(g.con, kSecondInfoRow, "PRESS ANY KEY TO START THE GAME");
-  read_key(g);
+  wait_for_any_key(g);
   clear_info(g.con);
 }
 
@@ -294,7 +310,7 @@ std::string quarter_heading(const GameState& state) {
 
 void quarter_over(Game& g) {
   draw_statistics(g.con, g.state, quarter_heading(g.state));
-  read_key(g);
+  wait_for_any_key(g);
   start_next_quarter(g.state);
   if (g.state.phase != Phase::game_over) {
     draw_game_screen(g.con, g.state);
@@ -312,7 +328,7 @@ void the_end(Game& g) {
   write_info(g.con, kSecondInfoRow, (winner < 0 ? std::string("THE GAME ENDS IN A TIE.")
                                                 : team(g, winner).name + " WINS THE GAME!") +
                                         "  PRESS ANY KEY");
-  read_key(g);
+  wait_for_any_key(g);
 }
 
 void play_football(TextConsole& console, const FootballOptions& options) {

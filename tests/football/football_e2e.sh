@@ -68,7 +68,7 @@ wait_text game "PRESS ANY KEY TO START THE GAME" && tm send-keys -t game x
 # The first play: the player kicks off (1), or receives and is asked for a play.
 for ((i = 0; i < 300; i++)); do
   screen=$(capture game)
-  if grep -qF "1 NORMAL KICKOFF" <<<"$screen"; then
+  if grep -qF "Bears KICKS OFF TO Lions: 1 NORMAL KICKOFF" <<<"$screen"; then
     tm send-keys -t game 1
     wait_text game "YOUR DEFENSE?" && wait_text game "DEFENSES: 1 RUN  2 PASS  3 PASS BLITZ"
     break

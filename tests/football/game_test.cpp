@@ -29,11 +29,14 @@ struct GameRun {
 struct Rig {
   TestConsole tc{BreakMode::end_program};
   int64_t at_us = 0;
+  // Between entries; longer than the game's pauses where they are not skipped,
+  // since keys typed while the game is busy are dropped at the next question.
+  int64_t gap_us = kSecondUs;
   Rig() { tc.terminal.set_idle_limit_us(10 * kSecondUs); }
 
-  // Each entry a second after the last, its characters 50 ms apart.
+  // Each entry gap_us after the last, its characters 50 ms apart.
   Rig& type(std::string_view text) {
-    at_us += kSecondUs;
+    at_us += gap_us;
     for (char c : text) {
       tc.terminal.push_char(at_us, c);
       at_us += 50000;
@@ -137,11 +140,12 @@ struct RecordedGame {
   TextConsole console{terminal, clock, speaker, BreakMode::end_program};
 
   // Ends once the script has run out for idle_limit_us of virtual time.
-  void play(const std::vector<std::string>& entries, bool quick, int64_t idle_limit_us = 10 * kSecondUs) {
+  void play(const std::vector<std::string>& entries, bool quick, int64_t idle_limit_us = 10 * kSecondUs,
+            int64_t gap_us = kSecondUs) {
     script.set_idle_limit_us(idle_limit_us);
     int64_t at = 0;
     for (const std::string& entry : entries) {
-      at += kSecondUs;
+      at += gap_us;
       for (char c : entry) script.push_char(at += 50000, c);
     }
     try {
@@ -175,6 +179,17 @@ TEST(FootballGame, EachDefensiveLevelIsShownThenHiddenFromTheOtherTeam) {
   EXPECT_FALSE(shows(last, "DEFENSE OF A? 3"));
 }
 
+TEST(FootballGame, KeysTypedWhileTheGameIsBusyAnswerNoQuestion) {
+  // The second level typed at once, while the first is still being shown.
+  Rig rig;
+  rig.keys(1).type("1\r").type("A\r").type("B\r").type("3\r");
+  rig.at_us += 100000;
+  for (char c : std::string("2\r")) rig.tc.terminal.push_char(rig.at_us += 50000, c);
+  const GameRun r = rig.run(false);
+  ASSERT_FALSE(r.status);
+  EXPECT_EQ(info(r.screen, kFirstInfoRow), "DEFENSE OF B?");
+}
+
 TEST(FootballGame, CoinTossThenAnyKeyStartsTheGame) {
   Rig rig;
   computer_game(rig);
@@ -198,7 +213,8 @@ TEST(FootballGame, AgainstTheComputerTheKickoffOptionFlashesAndTheDefenseIsAsked
   for (int second = 0; second < 20 && !(saw_kickoff && saw_receive); ++second) {
     RecordedGame game;
     game.clock.set_time_of_day(10, 0, second);
-    game.play({"x", "2\r", "Bears\r", "Lions\r", "4\r", "4\r", "x", "1", "3"}, false);
+    game.play({"x", "2\r", "Bears\r", "Lions\r", "4\r", "4\r", "x", "1", "3"}, false, 10 * kSecondUs,
+              6 * kSecondUs);
     const int64_t kick_asked = game.first_shown_us("Bears KICKS OFF TO Lions: 1 NORMAL KICKOFF  2 ON-SIDE KICK ?");
     if (kick_asked > 0) {
       saw_kickoff = true;
@@ -215,14 +231,12 @@ TEST(FootballGame, AgainstTheComputerTheKickoffOptionFlashesAndTheDefenseIsAsked
       const int64_t asked = game.first_shown_us("YOUR DEFENSE?");
       const int64_t confirmed = game.first_shown_us("DEFENSE: PASS BLITZ");
       const int64_t called = game.first_shown_us(". PLAY: ");
-      // (The key was typed ahead, so the first question went by unshown; the
-      // next one waits on the screen.)
       EXPECT_GT(asked, kick_asked);
       EXPECT_GT(confirmed, kick_asked);
       EXPECT_GT(called, confirmed);
       const ScreenModel& last = game.terminal.shown.back();
       EXPECT_TRUE(info(last, kFirstInfoRow).starts_with("Lions BALL ON")) << info(last, kFirstInfoRow);
-      EXPECT_TRUE(info(last, kFirstInfoRow).ends_with("YOUR DEFENSE?"));
+      EXPECT_TRUE(info(last, kFirstInfoRow).ends_with("YOUR DEFENSE?")) << info(last, kFirstInfoRow);
       EXPECT_TRUE(shows(last, kDefenseLegend));
       EXPECT_FALSE(info(last, kSecondInfoRow).empty());
     } else {
@@ -309,15 +323,15 @@ TEST(FootballGame, SameKeysAtTheSameTimesGiveTheSameGame) {
 TEST(FootballGame, PausesAreSkippedInQuickModeOnly) {
   const std::vector<std::string> keys = {"x", "3\r", "HOME\r", "VISITORS\r", "1\r", "4\r", "x"};
   RecordedGame quick, slow;
-  quick.play(keys, true);
-  slow.play(keys, false, 3600 * kSecondUs);
+  quick.play(keys, true, 10 * kSecondUs, 3 * kSecondUs);
+  slow.play(keys, false, 3600 * kSecondUs, 3 * kSecondUs);
   const int64_t quick_us = quick.first_shown_us("END OF QUARTER 1");
   const int64_t slow_us = slow.first_shown_us("END OF QUARTER 1");
   ASSERT_GT(quick_us, 0);
   ASSERT_GT(slow_us, 0);
   // Quick: the quarter is over as soon as the toss is seen; otherwise a
   // readable pace of seconds a play.
-  EXPECT_LT(quick_us, 10 * kSecondUs);
+  EXPECT_LT(quick_us, 25 * kSecondUs);
   EXPECT_GT(slow_us, 100 * kSecondUs);
   // And the statistics wait for their key in both.
   EXPECT_EQ(quick.first_shown_us("END OF THE FIRST HALF"), -1);
@@ -333,9 +347,10 @@ TEST(FootballGame, BreakKeyEndsTheGameAtOnceWithStatus0) {
   for (const Case c : {Case{"title", 0, true}, Case{"kind of game", 1, true}, Case{"while playing", 7, false},
                        Case{"statistics", 8, true}}) {
     Rig fresh;
+    fresh.gap_us = 3 * kSecondUs;
     std::vector<std::string> entries = {"x", "3\r", "HOME\r", "VISITORS\r", "1\r", "4\r", "x", "x"};
     for (int k = 0; k < c.keys_before; ++k) fresh.type(entries[static_cast<size_t>(k)]);
-    fresh.tc.terminal.push_break(fresh.at_us + 2 * kSecondUs);
+    fresh.tc.terminal.push_break(fresh.at_us + 5 * kSecondUs);
     const GameRun r = fresh.run(c.quick);
     ASSERT_TRUE(r.status) << c.where;
     EXPECT_EQ(*r.status, 0) << c.where;
