@@ -17,8 +17,10 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/window/pc_keyboard.h"
 #include "platform/window/scaling.h"
 #include "platform/no_signals_in_new_threads.h"
+#include "platform/steady_clock.h"
 
 namespace {
 
@@ -47,6 +49,8 @@ int on_x_error(Display*, XErrorEvent* error) {
 
 volatile sig_atomic_t g_interrupts = 0;
 Uint32 g_wake_event = 0;
+struct sigaction g_sigint_before {};  // SDL's own, while ours is in place
+bool g_sigint_ours = false;
 
 void on_interrupt(int) {
   int saved_errno = errno;
@@ -141,7 +145,8 @@ PcWindow::~PcWindow() {
   // nameless to the leak checker. Nothing of the desktop outlives the window.
   if (sdl_->window != nullptr) save_place();
   if (sdl_->window != nullptr) SDL_DestroyWindow(sdl_->window);
-  if (settings_.interrupt_is_break) signal(SIGINT, SIG_DFL);
+  if (g_sigint_ours) signal(SIGINT, SIG_DFL);
+  g_sigint_ours = false;
 }
 
 std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::string& why_not) {
@@ -193,14 +198,7 @@ std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::st
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  if (settings.interrupt_is_break) {
-    g_wake_event = SDL_RegisterEvents(1);
-    if (g_wake_event == static_cast<Uint32>(-1)) g_wake_event = 0;
-    struct sigaction sa {};
-    sa.sa_handler = on_interrupt;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-  }
+  if (settings.interrupt_is_break) window->set_interrupt_is_break(true);
   return window;
 }
 
@@ -267,9 +265,37 @@ void PcWindow::changed(uint32_t surround, int first_row, int last_row) {
   picture_changed_ = true;
 }
 
-int64_t PcWindow::now_us() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+int64_t PcWindow::now_us() { return steady_now_us(); }
+
+void PcWindow::set_source(int source_w, int source_h) {
+  if (source_w == settings_.source_w && source_h == settings_.source_h) return;
+  settings_.source_w = source_w;
+  settings_.source_h = source_h;
+  picture_.assign(static_cast<size_t>(source_w) * source_h, 0xFF000000u);
+  scaled_.clear();
+  // The smallest size stays the first program's: the window's size is kept.
+  dirty_first_ = 0;
+  dirty_last_ = INT32_MAX;
+  picture_changed_ = redraw_needed_ = true;
+}
+
+void PcWindow::set_interrupt_is_break(bool on) {
+  settings_.interrupt_is_break = on;
+  if (on == g_sigint_ours) return;
+  if (on) {
+    if (g_wake_event == 0) {
+      g_wake_event = SDL_RegisterEvents(1);
+      if (g_wake_event == static_cast<Uint32>(-1)) g_wake_event = 0;
+    }
+    struct sigaction sa {};
+    sa.sa_handler = on_interrupt;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, &g_sigint_before);
+  } else {
+    sigaction(SIGINT, &g_sigint_before, nullptr);
+  }
+  g_interrupts = 0;
+  g_sigint_ours = on;
 }
 
 WindowKey PcWindow::take_key() {
