@@ -9,7 +9,7 @@
 #include "football/coach.h"
 #include "football/football.h"
 #include "football/screen.h"
-#include "instructions/title.h"
+#include "instructions/title_screen.h"
 
 #include "console/poison.h"
 

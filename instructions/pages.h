@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "instructions/title.h"
+#include "instructions/title_screen.h"
 
 namespace instructions {
 

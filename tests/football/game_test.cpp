@@ -12,7 +12,7 @@
 #include "console/testing/test_platform.h"
 #include "football/football.h"
 #include "football/screen.h"
-#include "instructions/title.h"
+#include "instructions/title_screen.h"
 
 using namespace football;
 

@@ -1,4 +1,4 @@
-#include "instructions/title.h"
+#include "instructions/title_screen.h"
 
 #include "console/poison.h"
 
