@@ -287,6 +287,15 @@ TEST(FootballGame, ComputerAloneShowsTheStatisticsAfterEachQuarterAndTheEnd) {
     EXPECT_TRUE(shows(r.screen, "PRESS ANY KEY TO CONTINUE"));
     EXPECT_TRUE(shows(r.screen, "HOME"));
     EXPECT_TRUE(shows(r.screen, "VISITORS"));
+    // Every second of the quarters so far belongs to one team's possession.
+    int seconds = 0;
+    for (int row = 1; row <= kScreenRows; ++row) {
+      const std::string line = r.screen.row_text(row);
+      if (line.find("TIME OF POSSESSION") == std::string::npos) continue;
+      for (size_t at = line.find(':'); at != std::string::npos; at = line.find(':', at + 1))
+        seconds += std::stoi(line.substr(at - 2, 2)) * 60 + std::stoi(line.substr(at + 1, 2));
+    }
+    EXPECT_EQ(seconds, (q + 1) * kQuarterSeconds) << q;
   }
   // Then the end (after overtime, if the game went there), which says who won.
   for (int extra = 0; extra < 3; ++extra) {
