@@ -14,13 +14,7 @@ default_lsan_options
 make_work_dir keys_after_fg
 private_tmux "keys_after_fg_$$"
 trap 'tm kill-server 2>/dev/null; remove_work_dir_unless_kept' EXIT
-fail() {
-  echo "FAIL: $*"
-  echo "--- pane:"
-  tm capture-pane -p -t t 2>/dev/null
-  keep_work=1
-  exit 1
-}
+fail_pane=t
 
 tm new-session -d -s t -x 80 -y 25 \
   "env -i PATH=$PATH TERM=tmux-256color HOME=$work LANG=C.UTF-8 LC_ALL=C.UTF-8 SDL_AUDIODRIVER=dummy LSAN_OPTIONS=$LSAN_OPTIONS bash --norc --noprofile -i"

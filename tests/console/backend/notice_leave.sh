@@ -13,13 +13,7 @@ default_lsan_options
 make_work_dir notice_leave
 private_tmux "notice_leave_$$"
 trap 'tm kill-server 2>/dev/null; remove_work_dir_unless_kept' EXIT
-fail() {
-  echo "FAIL: $*"
-  echo "--- pane:"
-  tm capture-pane -p -t t 2>/dev/null
-  keep_work=1
-  exit 1
-}
+fail_pane=t
 notice_or_picture() { pane_has_text t "Please enlarge the terminal" || pane_has_blocks t; }
 
 # program, its folder, the size, the key

@@ -16,13 +16,8 @@ private_tmux "small_terminal_$$"
 trap 'tm kill-server 2>/dev/null; stop_xvfb; remove_work_dir_unless_kept' EXIT
 export SDL_AUDIODRIVER=dummy
 
-fail() {
-  echo "FAIL: $*"
-  echo "--- pane:"; tm capture-pane -p -t small 2>/dev/null
-  echo "--- golf's standard error:"; cat "$work/err" 2>/dev/null
-  keep_work=1
-  exit 1
-}
+fail_pane=small
+on_fail() { echo "--- golf's standard error:"; cat "$work/err" 2>/dev/null; }
 
 start_xvfb || exit 1
 cat >"$work/run.sh" <<RUN

@@ -16,13 +16,7 @@ make_work_dir terminal_programs
 private_tmux "terminal_programs_$$"
 trap 'tm kill-server 2>/dev/null; remove_work_dir_unless_kept' EXIT
 
-fail() {
-  echo "FAIL: $*"
-  echo "--- pane:"
-  tm capture-pane -p -t t 2>/dev/null
-  keep_work=1
-  exit 1
-}
+fail_pane=t
 
 # An interactive shell (job control for Ctrl+Z) in a pane of the given size,
 # the programs' locale set.

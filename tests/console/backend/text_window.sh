@@ -30,12 +30,8 @@ make_work_dir text-window
 trap 'stop_xvfb; [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null; remove_work_dir_unless_kept' EXIT
 export SDL_AUDIODRIVER=dummy
 
-fail() {
-  echo "FAIL ($scenario): $*"
-  [ -f "$work/program.out" ] && { echo "--- program output:"; cat "$work/program.out"; }
-  keep_work=1
-  exit 1
-}
+fail_case=$scenario
+on_fail() { [ -f "$work/program.out" ] && { echo "--- program output:"; cat "$work/program.out"; }; }
 
 if [ "$scenario" = window_without_desktop ]; then
   for program in "$golf" "$instructions"; do

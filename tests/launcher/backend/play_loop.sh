@@ -54,12 +54,7 @@ RUN
 # Started from the root folder: play must find everything from its own place.
 tm new-session -d -s play -x 80 -y 25 "env TERM=xterm-256color DISPLAY=$DISPLAY sh $work/run.sh"
 
-fail() {
-  echo "FAIL: $*"
-  echo "--- pane:"; tm capture-pane -p -t play 2>/dev/null
-  keep_work=1
-  exit 1
-}
+fail_pane=play
 
 wait_for_text() {  # text [seconds]
   wait_for "${2:-60}" "\"$1\" in the pane" pane_has_text play "$1"

@@ -12,7 +12,7 @@ program=$1 send_close=$2 data=$3 way=$4 repeats=${5:-20}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=../../e2e_lib.sh
 . "$here/../../e2e_lib.sh"
-fail() { echo "FAIL ($way): $*"; keep_work=1; exit 1; }
+fail_case=$way
 default_lsan_options
 need_data "$data"
 make_work_dir window-ends

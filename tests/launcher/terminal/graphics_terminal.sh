@@ -23,7 +23,6 @@ trap 'stop_xvfb; [ -n "${terminal_pid:-}" ] && kill "$terminal_pid" 2>/dev/null;
 screen_w=1600 screen_h=1200
 [ "$terminal" = kitty ] && screen_w=1280 screen_h=1024
 xvfb_screen=${screen_w}x${screen_h} start_xvfb || exit 1
-fail() { echo "FAIL: $*"; keep_work=1; exit 1; }
 
 cat >"$work/run.sh" <<RUN
 "$winsize" >"$work/winsize"

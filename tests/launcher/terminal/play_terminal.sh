@@ -14,12 +14,7 @@ make_work_dir play_terminal
 private_tmux "play_terminal_$$"
 trap 'tm kill-server 2>/dev/null; remove_work_dir_unless_kept' EXIT
 
-fail() {
-  echo "FAIL: $*"
-  echo "--- pane:"; tm capture-pane -p -t play 2>/dev/null | head -60
-  keep_work=1
-  exit 1
-}
+fail_pane=play
 
 if ! cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1; then
   cat "$work/install.log"; fail "cmake --install failed"

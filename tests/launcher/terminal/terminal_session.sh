@@ -24,12 +24,7 @@ make_work_dir launcher_terminal
 private_tmux "launcher_terminal_$$"
 trap 'tm kill-server 2>/dev/null; remove_work_dir_unless_kept' EXIT
 
-fail() {
-  echo "FAIL: $*"
-  echo "--- pane:"; tm capture-pane -p -t t 2>/dev/null | head -60
-  keep_work=1
-  exit 1
-}
+fail_pane=t
 
 lsan=""
 [ -n "${LSAN_OPTIONS:-}" ] && lsan="LSAN_OPTIONS=$LSAN_OPTIONS"
