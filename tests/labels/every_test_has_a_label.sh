@@ -5,13 +5,13 @@
 set -euo pipefail
 build=${1:?usage: every_test_has_a_label.sh BUILD_FOLDER}
 listing=$(cd "$build" && ctest -N -LE '^(unit|e2e|fuzz|build)$')
-count=$(sed -n 's/^Total Tests: *\([0-9]*\)$/\1/p' <<<"$listing")
-if [ -z "$count" ]; then
-  echo "FAIL: ctest -N gave no total:"; echo "$listing"; exit 1
-fi
-if [ "$count" != 0 ]; then
+grep -q '^Total Tests:' <<<"$listing" || { echo "FAIL: ctest -N gave no list:"; echo "$listing"; exit 1; }
+# A GoogleTest program not built yet stands in as NAME_NOT_BUILT, which has
+# no label; it is not a test that was declared.
+unlabelled=$(grep -E '^ *Test +#[0-9]+: ' <<<"$listing" | grep -v '_NOT_BUILT$' || true)
+if [ -n "$unlabelled" ]; then
   echo "FAIL: tests without a label (declare them with sports_unit_tests, sports_unit_check or sports_e2e_test):"
-  grep -E '^ *Test +#' <<<"$listing"
+  echo "$unlabelled"
   exit 1
 fi
 echo "every test has a label"
