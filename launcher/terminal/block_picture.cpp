@@ -51,7 +51,7 @@ class BlockPicture final : public TerminalPicture {
     return style;
   }
 
-  void put_cell(TerminalSession& session, int row, int column, const Cell& cell, int palette) {
+  void put_cell(TerminalSession& session, int row, int column, const BlockCell& cell, int palette) {
     uint8_t quadrants = cell.quadrants;
     int foreground = cell.foreground;
     const int colours = session.colours();

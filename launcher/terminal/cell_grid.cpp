@@ -198,7 +198,7 @@ CellGrid map_to_cells(const CgaMemory& memory, const PictureScale& scale,
         const int c = subs[i].colour;
         shown[i] = static_cast<uint8_t>(c == a || c == b ? c : (distance_squared(c, b) < distance_squared(c, a) ? b : a));
       }
-      Cell cell;
+      BlockCell cell;
       const int high = std::max(a, b), low = std::min(a, b);
       cell.background = static_cast<uint8_t>(low);
       cell.foreground = static_cast<uint8_t>(high);

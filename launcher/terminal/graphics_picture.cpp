@@ -29,8 +29,8 @@ class GraphicsPicture final : public TerminalPicture {
     const auto [width_px, height_px] = session.pixel_size();
     const CellSize cell = cell_size_from(abilities_, session.cols(), session.rows(), width_px, height_px);
     // A sixel image that reaches the last row scrolls the screen up.
-    const std::optional<PictureLayout> layout =
-        layout_picture(session.cols(), session.rows(), cell, output_.protocol() == PictureProtocol::sixel, limit_);
+    const std::optional<PicturePlace> layout =
+        place_picture(session.cols(), session.rows(), cell, output_.protocol() == PictureProtocol::sixel, limit_);
     if (everything || layout != output_.layout()) {
       // Black around the picture, nothing left of an earlier one, and the
       // picture sent whole.

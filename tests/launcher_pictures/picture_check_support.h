@@ -26,7 +26,7 @@ inline uint32_t in_percents(uint32_t rgb) {
 // Every pixel (0xRRGGBB) of a text area of that many cells, row by row, as
 // the launcher must show the memory: black, and inside the picture's place
 // the CGA pixel under each pixel, in the colours the protocol carries.
-inline std::vector<uint32_t> expected_text_area(const CgaMemory& memory, const PictureLayout& layout,
+inline std::vector<uint32_t> expected_text_area(const CgaMemory& memory, const PicturePlace& layout,
                                                 int width_cells, int height_cells, PictureProtocol protocol,
                                                 int palette = 1) {
   const int width = width_cells * layout.cell_width_px, height = height_cells * layout.cell_height_px;

@@ -153,7 +153,7 @@ TEST_P(Hostile, BlocksOrAPictureWithinBounds) {
   ASSERT_EQ(protocol, c.expected);
   if (!protocol) return;
   const PictureLimit limit = picture_limit_for(*protocol, told);
-  const std::optional<PictureLayout> layout = layout_picture(80, 24, cell, *protocol == PictureProtocol::sixel, limit);
+  const std::optional<PicturePlace> layout = place_picture(80, 24, cell, *protocol == PictureProtocol::sixel, limit);
   ASSERT_TRUE(layout);
   EXPECT_LE(layout->width_px, c.widest_px);
   EXPECT_LE(layout->width_px, limit.width_px);
