@@ -14,6 +14,8 @@
 #include "platform/cp437.h"
 #include "platform/screen_size.h"
 
+namespace console {
+
 constexpr int kScreenRows = kTextRows;
 constexpr int kScreenCols = kTextCols;
 
@@ -253,3 +255,5 @@ struct ConsoleEnd {
   bool failed = false;
 };
 int run_console_program(TextConsole& console, const std::function<void()>& body, ConsoleEnd& end);
+
+}  // namespace console

@@ -17,6 +17,13 @@
 #include "launcher/program.h"
 #include "platform/host/host.h"
 
+using namespace platform;
+using namespace console;
+using namespace launcher;
+using namespace golf;
+using namespace instructions;
+using namespace disk;
+
 namespace {
 
 const cli::Program kDisk = {

@@ -1,5 +1,7 @@
 #include "disk/runner.h"
 
+namespace disk {
+
 const char* const kFootballAbsent = "The Gridmash football game itself is not on this disk.";
 
 namespace {
@@ -45,3 +47,5 @@ int run_disk_round(DiskPrograms& programs, DiskRound& round) {
     if (outcome.display_gone) return 0;
   }
 }
+
+}  // namespace disk

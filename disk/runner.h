@@ -8,6 +8,8 @@
 
 #include "disk/settings.h"
 
+namespace disk {
+
 // How one program's run ended.
 struct ProgramOutcome {
   int status = 0;
@@ -38,3 +40,5 @@ int run_disk_round(DiskPrograms& programs, DiskRound& round);
 
 // The row 3 answer while the football game is not on the disk.
 extern const char* const kFootballAbsent;
+
+}  // namespace disk

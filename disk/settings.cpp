@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <sstream>
 
+namespace disk {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -118,3 +120,5 @@ bool save_settings(const std::string& path, const DiskSettings& settings, std::s
   }
   return write_whole_file(path, format_settings(settings), why_not);
 }
+
+}  // namespace disk

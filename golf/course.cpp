@@ -7,6 +7,10 @@
 
 #include "console/poison.h"
 
+using namespace console;
+
+namespace golf {
+
 namespace {
 
 struct CourseTable {
@@ -126,3 +130,5 @@ HoleRecord course_hole_record(int course, int hole) {
   for (int i = 1; i < hole; ++i) reader.read_hole_record();
   return reader.read_hole_record();
 }
+
+}  // namespace golf

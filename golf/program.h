@@ -5,4 +5,8 @@
 
 #include "console/backend/text_program.h"
 
+namespace golf {
+
 const TextProgram& golf_program();
+
+}  // namespace golf

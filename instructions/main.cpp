@@ -2,4 +2,8 @@
 // in its own window.
 #include "instructions/program.h"
 
+using namespace platform;
+using namespace console;
+using namespace instructions;
+
 int main(int argc, char** argv) { return run_text_program(instructions_program(), argc, argv); }

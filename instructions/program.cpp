@@ -4,6 +4,11 @@
 
 #include "console/poison.h"
 
+using namespace platform;
+using namespace console;
+
+namespace instructions {
+
 const TextProgram& instructions_program() {
   static const TextProgram program = {
       {"instructions", "[--window | --terminal]",
@@ -15,3 +20,5 @@ const TextProgram& instructions_program() {
       [](TextConsole& console) { instructions::run_instructions(console); }};
   return program;
 }
+
+}  // namespace instructions

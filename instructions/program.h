@@ -3,4 +3,8 @@
 
 #include "console/backend/text_program.h"
 
+namespace instructions {
+
 const TextProgram& instructions_program();
+
+}  // namespace instructions

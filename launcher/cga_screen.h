@@ -10,6 +10,8 @@
 #include "launcher/screen_layout.h"
 #include "platform/pc_palette.h"
 
+namespace launcher {
+
 using PictureBuffer = std::vector<uint8_t>;  // kPictureBufferBytes, zero-filled
 
 // The program's screen memory.
@@ -40,3 +42,5 @@ constexpr std::array<uint32_t, 4> picture_colours(int palette) {
 // its two pictures.
 bool blit(const uint8_t* source, uint8_t* destination, int sx, int sy, int dx, int dy,
           int width_bytes, int height);
+
+}  // namespace launcher

@@ -11,6 +11,10 @@
 
 #include "platform/printable.h"
 
+using namespace platform;
+
+namespace launcher {
+
 namespace {
 
 std::string reason(int error_number) { return std::strerror(error_number); }
@@ -164,3 +168,5 @@ bool replace_file(const std::string& path, const uint8_t* data, size_t length, s
   if (::rename(temporary.c_str(), target.c_str()) != 0) return fail_removing(errno);
   return true;
 }
+
+}  // namespace launcher

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace launcher {
+
 // Far above any file the disk reads (the longest picture stream is about
 // 16 KB, a picture's PNG well below 1 MB), and small enough that a file too
 // long to be one is refused before it fills the memory.
@@ -30,3 +32,5 @@ std::optional<std::vector<uint8_t>> read_file_start(const std::string& path, siz
 // that exists and is not a plain file is refused. False with error
 // "cannot write PATH: REASON" on failure; the new file is removed then.
 bool replace_file(const std::string& path, const uint8_t* data, size_t length, std::string& error);
+
+}  // namespace launcher

@@ -1,4 +1,7 @@
 // The launcher: the show, then the menu; the exit code is the row chosen.
 #include "launcher/program.h"
 
+using namespace platform;
+using namespace launcher;
+
 int main(int argc, char** argv) { return launcher_main(argc, argv); }

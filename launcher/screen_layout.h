@@ -10,6 +10,8 @@
 
 #include "platform/screen_size.h"
 
+namespace launcher {
+
 constexpr int kScreenWidthPixels = kGraphicsPixelsWide;
 constexpr int kScreenHeightLines = kGraphicsPixelsHigh;
 constexpr int kLineBytes = 80;
@@ -37,3 +39,5 @@ inline constexpr std::array<uint16_t, kScreenHeightLines> line_offset = [] {
 constexpr int stream_offset(int position) {
   return line_address(position % kScreenHeightLines) + position / kScreenHeightLines;
 }
+
+}  // namespace launcher

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 
+namespace platform {
+
 namespace {
 
 std::string reason(int error_number) { return std::strerror(error_number); }
@@ -173,3 +175,5 @@ bool write_file_atomically(const std::string& path, const void* data, size_t len
   if (::rename(temporary.c_str(), target.c_str()) != 0) return fail_removing(errno);
   return true;
 }
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace platform {
+
 // The file's bytes when it is a plain file of at most max_bytes; nullopt
 // (with error set) otherwise. Never waits on a pipe or a device, never reads
 // more than max_bytes + 1 bytes of anything.
@@ -22,3 +24,5 @@ std::optional<std::string> read_small_file(const std::string& path, size_t max_b
 // with error set (and nothing left behind) on failure.
 bool write_file_atomically(const std::string& path, const void* data, size_t length, std::string& error,
                            unsigned mode = 0666);
+
+}  // namespace platform

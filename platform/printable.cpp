@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace platform {
+
 std::string printable_name(std::string_view name) {
   std::string out;
   out.reserve(name.size());
@@ -31,3 +33,5 @@ std::string printable_name(std::string_view name) {
   }
   return out;
 }
+
+}  // namespace platform

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace tools {
+
 namespace {
 
 std::string reason(int error_number) { return std::strerror(error_number); }
@@ -150,3 +152,5 @@ bool write_output_file(const std::string& path, const uint8_t* data, size_t leng
   }
   return true;
 }
+
+}  // namespace tools

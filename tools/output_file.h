@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace tools {
+
 // Puts the bytes in place of the file at path. A symbolic link (followed to
 // its end, dangling or not) stays, and the file it names is written. The
 // bytes go to a new file of a short unpredictable name in the target's
@@ -17,3 +19,5 @@
 // user (checked from the mode bits too, so that the superuser is refused as
 // well). False with error "cannot write PATH: REASON", PATH as given.
 bool write_output_file(const std::string& path, const uint8_t* data, size_t length, std::string& error);
+
+}  // namespace tools

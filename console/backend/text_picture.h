@@ -8,6 +8,8 @@
 #include "console/text_console.h"
 #include "platform/screen_size.h"
 
+namespace console {
+
 constexpr int kGlyphWidth = kGlyphPixelsWide;
 constexpr int kGlyphHeight = kGlyphPixelsHigh;
 constexpr int kTextPictureWidth = kTextPixelsWide;    // 640
@@ -52,3 +54,5 @@ class TextPicture {
   ScreenModel last_;
   BlinkPhase last_phase_;
 };
+
+}  // namespace console

@@ -12,7 +12,11 @@
 #include "console/text_console.h"
 #include "platform/terminal/terminal_session.h"
 
+namespace platform {
 class HostDisplay;
+}
+
+namespace console {
 
 class TextTerminal : public Terminal {
  public:
@@ -53,3 +57,5 @@ class TextTerminal : public Terminal {
   int border_painted_ = -1;
   int64_t next_blink_us_ = 0;
 };
+
+}  // namespace console

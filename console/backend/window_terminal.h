@@ -9,7 +9,11 @@
 #include "console/backend/text_picture.h"
 #include "console/text_console.h"
 
+namespace platform {
 class PcWindow;
+}
+
+namespace console {
 
 class WindowTerminal : public Terminal {
  public:
@@ -31,3 +35,5 @@ class WindowTerminal : public Terminal {
   ScreenModel model_;
   TextPicture picture_;
 };
+
+}  // namespace console

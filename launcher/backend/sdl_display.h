@@ -10,6 +10,12 @@
 #include "launcher/display.h"
 #include "platform/screen_size.h"
 
+namespace platform {
+class PcWindow;
+}
+
+namespace launcher {
+
 constexpr int kCgaWidthPixels = kGraphicsPixelsWide;
 constexpr int kCgaHeightLines = kGraphicsPixelsHigh;
 
@@ -22,8 +28,8 @@ std::array<uint32_t, 4> cga_colours(int palette);
 void cga_to_pixels(const CgaMemory& memory, const std::array<uint32_t, 4>& colours,
                    uint32_t* pixels, int pitch_pixels);
 
-class PcWindow;
-
 // The launcher's display on a window it borrows: the window stays when the
 // display goes.
 std::unique_ptr<Display> borrow_sdl_window(PcWindow& window);
+
+}  // namespace launcher

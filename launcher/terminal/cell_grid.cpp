@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 
+using namespace platform;
+
+namespace launcher {
+
 namespace {
 
 constexpr int kWidthPixels = 320;
@@ -211,3 +215,5 @@ CellGrid map_to_cells(const CgaMemory& memory, const PictureScale& scale,
   }
   return grid;
 }
+
+}  // namespace launcher

@@ -12,6 +12,8 @@
 
 #include "launcher/display.h"
 
+namespace launcher {
+
 // Quadrant bits of a cell, set where the cell shows its foreground.
 constexpr uint8_t kTopLeft = 1, kTopRight = 2, kBottomLeft = 4, kBottomRight = 8;
 
@@ -94,3 +96,5 @@ char32_t quadrant_glyph(uint8_t quadrants);
 
 // The pixel's colour value (0-3) at x, y of the screen memory.
 int pixel_at(const CgaMemory& memory, int x, int y);
+
+}  // namespace launcher

@@ -9,6 +9,10 @@
 #include "platform/terminal/colour_map.h"
 #include "platform/terminal/terminal_session.h"
 
+using namespace platform;
+
+namespace launcher {
+
 namespace {
 
 // How long the terminal has to answer what it can show: a terminal at hand
@@ -75,3 +79,5 @@ std::unique_ptr<TerminalPicture> choose_terminal_picture(TerminalSession& sessio
   }
   return make_block_picture();
 }
+
+}  // namespace launcher

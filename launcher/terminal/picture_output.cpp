@@ -9,6 +9,10 @@
 #include "launcher/cga_screen.h"
 #include "launcher/terminal/cell_grid.h"
 
+using namespace platform;
+
+namespace launcher {
+
 namespace {
 
 constexpr int kScreenWidth = 320;
@@ -234,3 +238,5 @@ void PictureOutput::append_kitty(std::string& out, int band, int first_line, int
   }
   if (payload.empty()) out += "\x1b\\";
 }
+
+}  // namespace launcher

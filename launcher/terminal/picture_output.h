@@ -14,6 +14,8 @@
 #include "launcher/display.h"
 #include "launcher/terminal/terminal_probe.h"
 
+namespace launcher {
+
 enum class PictureProtocol { sixel, kitty };
 
 // Where the picture goes: its top left cell (from 0) and its size in pixels.
@@ -88,3 +90,5 @@ class PictureOutput {
 
 // The kitty image id of band b: ours alone, whatever else the terminal shows.
 constexpr uint32_t kitty_image_id(int band) { return 0x53440000u + static_cast<uint32_t>(band) + 1; }
+
+}  // namespace launcher

@@ -8,7 +8,11 @@
 
 #include "launcher/display.h"
 
+namespace platform {
 class TerminalSession;
+}
+
+namespace launcher {
 
 class TerminalPicture {
  public:
@@ -32,3 +36,5 @@ std::unique_ptr<TerminalPicture> make_block_picture();
 
 // The best picture this terminal can show: blocks where it shows no pictures.
 std::unique_ptr<TerminalPicture> choose_terminal_picture(TerminalSession& session);
+
+}  // namespace launcher

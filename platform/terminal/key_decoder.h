@@ -15,6 +15,7 @@
 #include "platform/pc_key.h"
 #include "platform/pc_keyboard.h"
 
+namespace platform {
 
 struct KeyEvent {
   enum class Kind { key, break_key, suspend };
@@ -22,7 +23,6 @@ struct KeyEvent {
   PcKey key{};
   bool operator==(const KeyEvent&) const = default;
 };
-
 
 // The US keyboard's scan code of a printable ASCII character or control
 // code; 0 for anything else.
@@ -63,3 +63,5 @@ class KeyDecoder {
   char32_t utf8_min_ = 0;        // smallest code point this length may encode
   int64_t last_byte_us_ = 0;
 };
+
+}  // namespace platform

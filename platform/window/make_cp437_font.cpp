@@ -9,6 +9,8 @@
 
 #include "platform/cp437.h"
 
+using namespace platform;
+
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: make_cp437_font UNIFONT_HEX OUTPUT_CPP\n");

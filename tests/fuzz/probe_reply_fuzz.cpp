@@ -13,6 +13,9 @@
 #include "launcher/terminal/picture_output.h"
 #include "launcher/terminal/terminal_probe.h"
 
+using namespace platform;
+using namespace launcher;
+
 namespace {
 
 bool same(const TerminalAbilities& a, const TerminalAbilities& b) {

@@ -8,6 +8,9 @@
 
 #include "launcher/picture_codec.h"
 
+using namespace platform;
+using namespace launcher;
+
 namespace {
 
 // The codes followed one byte at a time, as they are defined.

@@ -13,6 +13,10 @@
 #include "console/testing/test_platform.h"
 #include "golf/golf.h"
 
+using namespace platform;
+using namespace console;
+using namespace golf;
+
 namespace golf_test {
 
 constexpr uint8_t kScanF1 = 59;

@@ -22,6 +22,10 @@
 #include "console/testing/test_platform.h"
 #include "golf/golf.h"
 
+using namespace platform;
+using namespace console;
+using namespace golf;
+
 namespace golf_play {
 
 // What the game is asking, read from the screen.

@@ -11,6 +11,9 @@
 
 #include "tests/golf_replay/session.h"
 
+using namespace platform;
+using namespace console;
+
 namespace {
 
 using golf_replay::Item;

@@ -11,6 +11,9 @@
 
 #include "console/testing/test_platform.h"
 
+using namespace platform;
+using namespace console;
+
 namespace golf_replay {
 
 // What a checkpoint must show: the 25 rows of characters, and the attribute

@@ -6,6 +6,9 @@
 #include "launcher/picture_codec.h"
 #include "launcher_test_support.h"
 
+using namespace platform;
+using namespace launcher;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

@@ -12,6 +12,9 @@
 
 #include "launcher/cga_screen.h"
 
+using namespace platform;
+using namespace launcher;
+
 inline int layout_offset(int byte_column, int y) { return line_address(y) + byte_column; }
 
 inline int pixel_of(const uint8_t* picture, int x, int y) {

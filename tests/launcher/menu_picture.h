@@ -11,6 +11,9 @@
 #include "launcher/cga_screen.h"
 #include "launcher/picture_codec.h"
 
+using namespace platform;
+using namespace launcher;
+
 // The menu picture with the pointer drawn at rows[0] and then moved over the
 // other rows as the menu loop does it (the eraser patch from (28, 67) at the
 // old row, the pointer from (0, 67) at the new one, 7 x 7 bytes at x 91);

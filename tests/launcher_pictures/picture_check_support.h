@@ -13,6 +13,9 @@
 #include "launcher/terminal/picture_output.h"
 #include "tests/launcher/menu_picture.h"
 
+using namespace platform;
+using namespace launcher;
+
 // A colour as a sixel image carries it: in whole percents.
 inline uint32_t in_percents(uint32_t rgb) {
   uint32_t out = 0;

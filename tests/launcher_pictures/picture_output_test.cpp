@@ -13,6 +13,9 @@
 #include "tests/launcher_pictures/picture_check_support.h"
 #include "tests/launcher_pictures/picture_terminal.h"
 
+using namespace platform;
+using namespace launcher;
+
 namespace {
 
 struct LayoutCase {

@@ -25,6 +25,9 @@
 #include "launcher/terminal/picture_output.h"
 #include "tests/launcher_pictures/picture_check_support.h"
 
+using namespace platform;
+using namespace launcher;
+
 namespace {
 
 void write_ppm(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels) {

@@ -26,6 +26,9 @@
 #include "tests/launcher_pictures/picture_check_support.h"
 #include "tests/launcher_pictures/picture_terminal.h"
 
+using namespace platform;
+using namespace launcher;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

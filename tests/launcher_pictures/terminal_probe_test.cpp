@@ -10,6 +10,9 @@
 
 #include "launcher/terminal/picture_output.h"
 
+using namespace platform;
+using namespace launcher;
+
 namespace {
 
 struct ReplyCase {

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+using namespace platform;
+using namespace launcher;
+
 namespace {
 
 void set_pixel(CgaMemory& memory, int x, int y, int colour) {

@@ -15,6 +15,9 @@
 #include "platform/cp437.h"
 #include "tests/launcher/menu_picture.h"
 
+using namespace platform;
+using namespace launcher;
+
 namespace {
 
 struct PaneCell {
