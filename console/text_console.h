@@ -16,8 +16,8 @@
 
 namespace console {
 
-constexpr int kScreenRows = kTextRows;
-constexpr int kScreenCols = kTextCols;
+constexpr int kScreenRows = platform::kTextRows;
+constexpr int kScreenCols = platform::kTextCols;
 
 // PC timer: a tone's length is counted in ticks of 65536 / 1193180 s.
 constexpr int kTimerHz = 1193180;

@@ -9,8 +9,8 @@
 namespace golf {
 
 struct GolfGame {
-  explicit GolfGame(TextConsole& console) : con(console) {}
-  TextConsole& con;
+  explicit GolfGame(console::TextConsole& console) : con(console) {}
+  console::TextConsole& con;
   CourseReader course_reader;
   golf_state st;
 };

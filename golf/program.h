@@ -7,6 +7,6 @@
 
 namespace golf {
 
-const TextProgram& golf_program();
+const console::TextProgram& golf_program();
 
 }  // namespace golf

@@ -5,6 +5,6 @@
 
 namespace instructions {
 
-const TextProgram& instructions_program();
+const console::TextProgram& instructions_program();
 
 }  // namespace instructions

@@ -32,7 +32,7 @@ constexpr std::array<int, 4> palette_pc_colours(int palette) {
 // The same four colours as 0xRRGGBB.
 constexpr std::array<uint32_t, 4> picture_colours(int palette) {
   std::array<uint32_t, 4> colours{};
-  for (int i = 0; i < 4; ++i) colours[i] = kPcColours[palette_pc_colours(palette)[i]];
+  for (int i = 0; i < 4; ++i) colours[i] = platform::kPcColours[palette_pc_colours(palette)[i]];
   return colours;
 }
 

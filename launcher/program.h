@@ -32,7 +32,7 @@ enum class MenuStart { show, menu };
 
 // The show (or not) and the menu on the host's display; returns the row
 // chosen (1 to 5), 0 when the display was closed.
-int run_launcher_program(HostDisplay& host, const LauncherData& data, MenuStart start);
+int run_launcher_program(platform::HostDisplay& host, const LauncherData& data, MenuStart start);
 
 // The whole stand-alone program; returns its exit status. from_here: as for
 // installed_data_folder, when the running program is not the launcher itself.

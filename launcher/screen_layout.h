@@ -12,8 +12,8 @@
 
 namespace launcher {
 
-constexpr int kScreenWidthPixels = kGraphicsPixelsWide;
-constexpr int kScreenHeightLines = kGraphicsPixelsHigh;
+constexpr int kScreenWidthPixels = platform::kGraphicsPixelsWide;
+constexpr int kScreenHeightLines = platform::kGraphicsPixelsHigh;
 constexpr int kLineBytes = 80;
 constexpr int kOddBankOffset = 0x2000;
 

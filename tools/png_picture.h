@@ -13,7 +13,7 @@
 namespace tools {
 
 // The RGB of colours 0-3 in palette 1: black, light cyan, light magenta, white.
-inline constexpr std::array<uint32_t, 4> kPaletteRgb = picture_colours(1);
+inline constexpr std::array<uint32_t, 4> kPaletteRgb = launcher::picture_colours(1);
 
 // Reads any PNG (palette, grey, RGB, with or without alpha, 1-16 bits) and
 // maps each pixel's RGB to a colour. nullopt with error set when the file

@@ -15,7 +15,7 @@ namespace console {
 
 // What a host lends a text program for one run.
 struct TextMachine {
-  HostDisplay& display;
+  platform::HostDisplay& display;
   Clock& clock;
   Speaker& speaker;
 };

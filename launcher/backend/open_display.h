@@ -13,6 +13,6 @@ namespace launcher {
 
 // The window's or the terminal's display for the launcher, borrowing what
 // the host holds.
-std::unique_ptr<Display> borrow_display(HostDisplay& host);
+std::unique_ptr<Display> borrow_display(platform::HostDisplay& host);
 
 }  // namespace launcher

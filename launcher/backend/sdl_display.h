@@ -16,8 +16,8 @@ class PcWindow;
 
 namespace launcher {
 
-constexpr int kCgaWidthPixels = kGraphicsPixelsWide;
-constexpr int kCgaHeightLines = kGraphicsPixelsHigh;
+constexpr int kCgaWidthPixels = platform::kGraphicsPixelsWide;
+constexpr int kCgaHeightLines = platform::kGraphicsPixelsHigh;
 
 // Mode 4's four colours (0xAARRGGBB) for palette 0 or 1, intensity on;
 // colour 0 is the black background.
@@ -30,6 +30,6 @@ void cga_to_pixels(const CgaMemory& memory, const std::array<uint32_t, 4>& colou
 
 // The launcher's display on a window it borrows: the window stays when the
 // display goes.
-std::unique_ptr<Display> borrow_sdl_window(PcWindow& window);
+std::unique_ptr<Display> borrow_sdl_window(platform::PcWindow& window);
 
 }  // namespace launcher

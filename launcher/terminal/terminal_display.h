@@ -17,6 +17,6 @@ namespace launcher {
 
 // The launcher's display on a terminal session it borrows: the session goes
 // on when the display goes.
-std::unique_ptr<Display> borrow_terminal_display(TerminalSession& session);
+std::unique_ptr<Display> borrow_terminal_display(platform::TerminalSession& session);
 
 }  // namespace launcher
