@@ -7,8 +7,6 @@
 
 #include "console/poison.h"
 
-using namespace console;
-
 namespace golf {
 
 namespace {

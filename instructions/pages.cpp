@@ -2,8 +2,6 @@
 
 #include "console/poison.h"
 
-using namespace console;
-
 namespace instructions {
 
 const std::array<TitleEntry, 7> kTitleScreen = {{
