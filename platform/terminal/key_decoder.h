@@ -24,6 +24,7 @@ struct KeyEvent {
   bool operator==(const KeyEvent&) const = default;
 };
 
+
 // The US keyboard's scan code of a printable ASCII character or control
 // code; 0 for anything else.
 uint8_t scan_code_of(uint8_t ch);
