@@ -2,8 +2,4 @@
 // in its own window.
 #include "instructions/program.h"
 
-using namespace platform;
-using namespace console;
-using namespace instructions;
-
-int main(int argc, char** argv) { return run_text_program(instructions_program(), argc, argv); }
+int main(int argc, char** argv) { return console::run_text_program(instructions::instructions_program(), argc, argv); }

@@ -1,7 +1,4 @@
 // The launcher: the show, then the menu; the exit code is the row chosen.
 #include "launcher/program.h"
 
-using namespace platform;
-using namespace launcher;
-
-int main(int argc, char** argv) { return launcher_main(argc, argv); }
+int main(int argc, char** argv) { return launcher::launcher_main(argc, argv); }
