@@ -9,7 +9,11 @@
 #include "platform/terminal/terminal_session.h"
 #if SPORTS_HAVE_SDL
 #include "platform/window/window.h"
-#else
+#endif
+
+namespace platform {
+
+#if !SPORTS_HAVE_SDL
 // A build without SDL2 has no window: the host never holds one.
 class PcWindow {};
 #endif
@@ -154,3 +158,5 @@ bool HostDisplay::gone() const {
 #endif
   return gone_;
 }
+
+}  // namespace platform

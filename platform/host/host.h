@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace platform {
+
 class TerminalSession;
 class PcWindow;
 
@@ -56,3 +58,5 @@ class HostDisplay {
 
 // Standard input and output are both a terminal.
 bool started_in_terminal();
+
+}  // namespace platform

@@ -24,6 +24,8 @@
 #include "platform/cp437.h"
 #include "platform/terminal/narrow_glyphs.h"
 
+namespace platform {
+
 namespace {
 
 // After a resume, how long and how often the terminal's modes are checked.
@@ -884,3 +886,5 @@ void TerminalSession::drop_keys() {
   auto& events = impl_->events;
   std::erase_if(events, [](const SessionEvent& e) { return e.kind == SessionEvent::Kind::key; });
 }
+
+}  // namespace platform

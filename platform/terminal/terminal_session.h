@@ -18,6 +18,8 @@
 
 #include "platform/terminal/key_decoder.h"
 
+namespace platform {
+
 struct SessionSettings {
   int need_cols = 80;  // the notice below this size
   int need_rows = 25;
@@ -123,3 +125,5 @@ class TerminalSession {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+}  // namespace platform

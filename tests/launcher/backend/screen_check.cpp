@@ -25,6 +25,9 @@
 #include "tests/launcher/menu_picture.h"
 #include "tests/platform/window/window_shot.h"
 
+using namespace platform;
+using namespace launcher;
+
 int main(int argc, char** argv) {
   if (argc != 11) {
     std::fprintf(stderr, "usage: screen_check SHOT.rgb SCREEN_W SCREEN_H WIN_X WIN_Y WIN_W WIN_H DATA_DIR ROWS OUT_PREFIX\n");
