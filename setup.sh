@@ -57,7 +57,7 @@ case "$what" in
     cmake -S "$root" -B "$root/build-lto" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
       -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON -DCMAKE_CXX_FLAGS="$odr_flags" \
       -DCMAKE_EXE_LINKER_FLAGS="$odr_flags" >/dev/null
-    cmake --build "$root/build-lto" -j "$jobs" --target sports-disk launcher golf instructions cprtool make_data
+    cmake --build "$root/build-lto" -j "$jobs" --target sports-disk launcher golf instructions football cprtool make_data
     cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DSPORTS_SANITIZE=ON \
       -DSPORTS_FUZZ_BIN_DIR="$fuzz_dir" >/dev/null
     cmake --build "$root/build-test" -j "$jobs"
