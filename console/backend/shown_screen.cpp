@@ -3,6 +3,10 @@
 #include "platform/terminal/colour_map.h"
 #include "platform/terminal/narrow_glyphs.h"
 
+using platform::TerminalColour;
+using platform::map_pc_colour;
+using platform::narrow_ascii;
+
 int ShownScreen::update(const ScreenModel& now, const DrawCell& draw) {
   int drawn = 0;
   for (int row = 1; row <= kScreenRows; ++row) {

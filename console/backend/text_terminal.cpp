@@ -8,6 +8,12 @@
 #include "platform/steady_clock.h"
 #include "platform/terminal/colour_map.h"
 
+using platform::CellStyle;
+using platform::SessionEvent;
+using platform::TerminalColour;
+using platform::TerminalSession;
+using platform::map_pc_colour;
+
 TextTerminal::TextTerminal(TerminalSession& session, HostDisplay* host) : session_(session), host_(host) {
   session_.set_needed_size(kScreenCols, kScreenRows);
   session_.set_always_unicode(false);

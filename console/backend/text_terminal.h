@@ -20,7 +20,7 @@ class TextTerminal : public Terminal {
   // the repaint are the console's while it lives; the session goes on when
   // it goes (its owner ends it). With a host, the last screen kept by
   // restore(true) is printed when the host gives the terminal back.
-  explicit TextTerminal(TerminalSession& session, HostDisplay* host = nullptr);
+  explicit TextTerminal(platform::TerminalSession& session, HostDisplay* host = nullptr);
   ~TextTerminal() override;
   TextTerminal(const TextTerminal&) = delete;
   TextTerminal& operator=(const TextTerminal&) = delete;
@@ -44,7 +44,7 @@ class TextTerminal : public Terminal {
   void place_cursor();
   void blink_if_due(int64_t now_us);
 
-  TerminalSession& session_;
+  platform::TerminalSession& session_;
   HostDisplay* host_;
   bool open_ = true;
   bool have_model_ = false;

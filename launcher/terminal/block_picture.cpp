@@ -9,6 +9,11 @@
 #include "platform/terminal/colour_map.h"
 #include "platform/terminal/terminal_session.h"
 
+using platform::CellStyle;
+using platform::TerminalColour;
+using platform::TerminalSession;
+using platform::map_pc_colour;
+
 namespace {
 
 // Deviation: The launcher in a terminal

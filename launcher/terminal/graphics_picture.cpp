@@ -9,6 +9,10 @@
 #include "platform/terminal/colour_map.h"
 #include "platform/terminal/terminal_session.h"
 
+using platform::CellStyle;
+using platform::TerminalSession;
+using platform::map_pc_colour;
+
 namespace {
 
 // How long the terminal has to answer what it can show: a terminal at hand

@@ -9,6 +9,9 @@
 #include "platform/frame_pacer.h"
 #include "platform/terminal/terminal_session.h"
 
+using platform::SessionEvent;
+using platform::TerminalSession;
+
 namespace {
 
 TerminalSession& for_blocks(TerminalSession& session) {

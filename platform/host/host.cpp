@@ -9,6 +9,9 @@
 #include "platform/terminal/terminal_session.h"
 #if SPORTS_HAVE_SDL
 #include "platform/window/window.h"
+
+using platform::SessionSettings;
+using platform::TerminalSession;
 #else
 // A build without SDL2 has no window: the host never holds one.
 class PcWindow {};

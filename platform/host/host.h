@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 
+namespace platform {
 class TerminalSession;
+}  // namespace platform
 class PcWindow;
 
 // Where the disk is shown. automatic: see FirstScreen.
@@ -34,7 +36,7 @@ class HostDisplay {
   HostDisplay& operator=(const HostDisplay&) = delete;
 
   // Exactly one of the two is there for the whole session.
-  TerminalSession* terminal() const { return terminal_.get(); }
+  platform::TerminalSession* terminal() const { return terminal_.get(); }
   PcWindow* window() const { return window_.get(); }
 
   // The session is over: the window was closed or lost, or the terminal
@@ -48,7 +50,7 @@ class HostDisplay {
 
  private:
   HostDisplay() = default;
-  std::unique_ptr<TerminalSession> terminal_;
+  std::unique_ptr<platform::TerminalSession> terminal_;
   std::unique_ptr<PcWindow> window_;
   std::string parting_text_;
   bool gone_ = false;

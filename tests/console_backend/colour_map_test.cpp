@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+using platform::map_pc_colour;
+using platform::nearest_xterm256;
+
 namespace {
 
 struct ColourCase {

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+using platform::KeyDecoder;
+using platform::KeyEvent;
+using platform::scan_code_of;
+
 namespace {
 
 // A character key with the scan code of its US key (checked on its own in

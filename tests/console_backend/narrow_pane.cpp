@@ -11,6 +11,9 @@
 #include "platform/cp437.h"
 #include "platform/terminal/narrow_glyphs.h"
 
+using platform::NarrowGlyph;
+using platform::narrow_glyph;
+
 int main() {
   const std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
   std::string out;

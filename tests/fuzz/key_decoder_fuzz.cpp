@@ -9,6 +9,9 @@
 
 #include "platform/terminal/key_decoder.h"
 
+using platform::KeyDecoder;
+using platform::KeyEvent;
+
 namespace {
 
 // The extended keys of the PC's keyboard: Ctrl+2, Shift+Tab, the Alt

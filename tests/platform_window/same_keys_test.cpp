@@ -8,6 +8,9 @@
 #include "platform/terminal/key_decoder.h"
 #include "platform/window/pc_keyboard.h"
 
+using platform::KeyDecoder;
+using platform::KeyEvent;
+
 namespace {
 
 struct SameKey {
