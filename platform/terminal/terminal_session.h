@@ -30,8 +30,10 @@ struct SessionSettings {
   bool always_unicode = false;
   // How long to wait at the start for a terminal asked to grow.
   int64_t grow_wait_us = 500000;
-  // Where the keys come from (a terminal; its modes are the ones set) and
-  // the clock the session's waits and pauses count on.
+  // Where the keys come from (a terminal: its modes are the ones set and
+  // given back; curses draws on standard output) and the clock the
+  // session's waits, queries and pauses count on. A stop (Ctrl+Z) is
+  // measured by the signal handlers on the real steady clock.
   int input_fd = 0;
   SessionClock clock = steady_now_us;
 };
