@@ -11,9 +11,9 @@
 #if SPORTS_HAVE_SDL
 #include "console/backend/sdl_speaker.h"
 #include "console/backend/window_terminal.h"
+#endif
 
 using platform::TerminalSession;
-#endif
 
 int64_t SystemClock::now_us() { return steady_now_us(); }
 

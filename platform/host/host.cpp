@@ -9,13 +9,13 @@
 #include "platform/terminal/terminal_session.h"
 #if SPORTS_HAVE_SDL
 #include "platform/window/window.h"
-
-using platform::SessionSettings;
-using platform::TerminalSession;
 #else
 // A build without SDL2 has no window: the host never holds one.
 class PcWindow {};
 #endif
+
+using platform::SessionSettings;
+using platform::TerminalSession;
 
 bool started_in_terminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 
