@@ -18,6 +18,9 @@ namespace platform {
 class PcWindow {};
 #endif
 
+using platform::SessionSettings;
+using platform::TerminalSession;
+
 bool started_in_terminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 
 namespace {

@@ -17,6 +17,7 @@
 
 namespace platform {
 
+
 struct KeyEvent {
   enum class Kind { key, break_key, suspend };
   Kind kind = Kind::key;
