@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <vector>
 
 std::string ScreenModel::row_text(int row, int from, int to) const {
   std::string text;

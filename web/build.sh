@@ -50,14 +50,31 @@ if [ ! -f "$sdl_prefix/lib/cmake/SDL2/SDL2Config.cmake" ]; then
   echo "web/build.sh: SDL2 for the web built in $(( $(date +%s) - started )) s"
 fi
 
-emcmake cmake -S "$root" -B "$build/disk" -DCMAKE_BUILD_TYPE=Release \
+# emscripten's own toolchain file, with plain node running the build's own
+# tools (the font maker).
+toolchain=$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake
+cmake -S "$root" -B "$build/disk" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" \
   -DSDL2_DIR="$sdl_prefix/lib/cmake/SDL2" > "$build/configure.log" 2>&1 ||
   { tail -30 "$build/configure.log" >&2; exit 1; }
 cmake --build "$build/disk" -j "$jobs"
 
 page=$build/page
 rm -rf "$page.part" && mkdir -p "$page.part"
-cp "$root/web/index.html" "$page.part/"
-for f in "$build/disk/bin/"*.js "$build/disk/bin/"*.wasm; do cp "$f" "$page.part/"; done
+# The link to the source: SPORTS_SOURCE_URL where the project is published,
+# else the source itself beside the page, as the clone's HEAD.
+if [ -n "${SPORTS_SOURCE_URL:-}" ]; then
+  sed "s|href=\"source.tar.gz\"|href=\"$SPORTS_SOURCE_URL\"|" "$root/web/index.html" > "$page.part/index.html"
+else
+  cp "$root/web/index.html" "$page.part/"
+  git -C "$root" archive --format=tar.gz --prefix=sports-disk/ -o "$page.part/source.tar.gz" HEAD 2>/dev/null ||
+    tar -C "$root/.." -czf "$page.part/source.tar.gz" --exclude='build*' --exclude=.git "$(basename "$root")"
+fi
+# The programs the page runs (the build's own tools stay behind).
+for f in "$build/disk/bin/"*.js; do
+  name=$(basename "$f" .js)
+  [ "$name" = make_cp437_font ] && continue
+  cp "$f" "$build/disk/bin/$name.wasm" "$page.part/"
+done
 rm -rf "$page" && mv "$page.part" "$page"
 echo "web/build.sh: the page is in $page"
