@@ -6,6 +6,7 @@
 #include "console/backend/window_terminal.h"
 #include "console/text_console.h"
 #include "instructions/viewer.h"
+#include "platform/web/page.h"
 #include "web/web_clock.h"
 
 int main() {
@@ -13,10 +14,13 @@ int main() {
   auto terminal = WindowTerminal::open(why_not);
   if (!terminal) {
     std::fprintf(stderr, "instructions: %s\n", why_not.c_str());
+    tell_page_program_ended(1);
     return 1;
   }
   WebClock clock;
   SdlSpeaker speaker;
   TextConsole console(*terminal, clock, speaker, BreakMode::end_program);
-  return run_console_program(console, [&] { instructions::run_instructions(console); });
+  const int status = run_console_program(console, [&] { instructions::run_instructions(console); });
+  tell_page_program_ended(status);
+  return status;
 }

@@ -5,7 +5,7 @@ import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { serve, launch, canvas_pixels, png } from './browser.mjs';
 
-const require = createRequire(path.join(process.env.SPORTS_NODE_MODULES || '.', 'x.js'));
+const require = createRequire(path.join(path.resolve(process.env.SPORTS_NODE_MODULES || '.'), 'x.js'));
 const puppeteer = require('puppeteer-core');
 const [folder, out, program = 'sports-disk', seconds = '5', ...keys] = process.argv.slice(2);
 const server = await serve(path.resolve(folder));

@@ -1,0 +1,195 @@
+// The disk's web page in headless chromium, compared with the programs' own
+// screens: each expected picture is made by canvas_expected (the window's
+// own drawing code, natively) and the canvas must equal it pixel for pixel.
+//
+//   node page_test.mjs SCENARIO
+// with SPORTS_NODE_MODULES, SPORTS_PAGE (the page's folder),
+// SPORTS_CANVAS_EXPECTED (the tool), SPORTS_DATA (the menu's data files)
+// and SPORTS_WORK (a folder for the pictures; a failure leaves the canvas
+// there as NAME-actual.png beside NAME-expected.png).
+//
+// Scenarios:
+//   instructions   the viewer alone: its title and thirteen pages, then the end screen
+//   golf           golf alone: its first screens to the first hole, F10 and Y, the end screen
+//   disk           the whole disk: the show to the menu, Down and Enter to the
+//                  instructions and every page, back to the menu, golf's first
+//                  screens, the sound row across a reload, Leave's end screen
+import { createRequire } from 'node:module';
+import { execFileSync } from 'node:child_process';
+import { readFileSync, writeFileSync, mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { serve, launch, canvas_pixels, wait_for, png } from './browser.mjs';
+
+const require = createRequire(path.join(path.resolve(process.env.SPORTS_NODE_MODULES), 'x.js'));
+const puppeteer = require('puppeteer-core');
+const scenario = process.argv[2];
+const page_dir = path.resolve(process.env.SPORTS_PAGE);
+const tool = process.env.SPORTS_CANVAS_EXPECTED;
+const data_dir = process.env.SPORTS_DATA;
+const work = process.env.SPORTS_WORK;
+mkdirSync(work, { recursive: true });
+
+// The canvas at 960 x 720: the menu three times its width, the text screen
+// at its own width, both at 4:3.
+const kCanvas = { width: 960, height: 720 };
+
+let shots = 0;
+const expected_cache = new Map();
+
+function expected(what) {
+  if (expected_cache.has(what)) return expected_cache.get(what);
+  const prefix = path.join(work, `expected-${expected_cache.size}`);
+  const info = JSON.parse(execFileSync(tool, [String(kCanvas.width), String(kCanvas.height), what, data_dir, prefix],
+                                       { encoding: 'utf8' }));
+  info.what = what;
+  info.pictures = Array.from({ length: info.pictures }, (_, i) => readFileSync(`${prefix}-${i}.rgba`));
+  expected_cache.set(what, info);
+  return info;
+}
+
+// The pixels of the canvas that none of the expected pictures has; for a
+// text screen, also the cells they lie in.
+function differences(actual, want) {
+  if (!actual || actual.width !== kCanvas.width || actual.height !== kCanvas.height) {
+    return { pixels: -1, cells: [] };
+  }
+  let pixels = 0;
+  const cells = new Set();
+  const d = actual.data;
+  for (let i = 0; i < d.length; i += 4) {
+    let same = false;
+    for (const p of want.pictures) {
+      if (d[i] === p[i] && d[i + 1] === p[i + 1] && d[i + 2] === p[i + 2]) { same = true; break; }
+    }
+    if (same) continue;
+    ++pixels;
+    if (want.cols) {
+      const x = (i / 4) % kCanvas.width, y = Math.floor(i / 4 / kCanvas.width);
+      const col = Math.floor((x - want.x) * want.cols / want.w) + 1;
+      const row = Math.floor((y - want.y) * want.rows / want.h) + 1;
+      cells.add(`${row},${col}`);
+    }
+  }
+  return { pixels, cells: [...cells] };
+}
+
+// Waits for the canvas to show `what`; on a timeout keeps both pictures.
+async function expect_screen(page, what, seconds = 60) {
+  const want = expected(what);
+  let last = null, diff = null;
+  try {
+    await wait_for(seconds, `canvas showing ${what}`, async () => {
+      last = await canvas_pixels(page);
+      diff = differences(last, want);
+      return diff.pixels === 0;
+    });
+  } catch (error) {
+    const name = path.join(work, `screen-${++shots}`);
+    if (last) writeFileSync(`${name}-actual.png`, png(last.width, last.height, last.data));
+    writeFileSync(`${name}-expected.png`, png(kCanvas.width, kCanvas.height, want.pictures[0]));
+    const where = diff && diff.cells.length ? ` in cells (row,col) ${diff.cells.slice(0, 12).join(' ')}` : '';
+    const size = last ? `${last.width} x ${last.height}` : 'no canvas';
+    throw new Error(`${error.message}: ${diff ? diff.pixels : '?'} pixels differ${where} (canvas ${size}); ` +
+                    `kept as ${name}-actual.png beside ${name}-expected.png`);
+  }
+  console.log(`shows ${what}`);
+}
+
+async function press(page, key) {
+  await page.keyboard.press(key);
+}
+
+async function type_text(page, text) {
+  for (const ch of text) await page.keyboard.type(ch);
+}
+
+async function expect_end_screen(page, seconds = 30) {
+  await wait_for(seconds, 'the end screen', () => page.evaluate(() => {
+    const n = document.getElementById('notice');
+    return !n.hidden && /the disk has ended; reload to play again/i.test(n.textContent) &&
+           document.getElementById('canvas').hidden;
+  }));
+  console.log('shows the end screen');
+}
+
+async function instructions_pages(page) {
+  for (let n = 0; n <= 13; ++n) {
+    await expect_screen(page, `instructions:${n}`);
+    await press(page, 'x');
+  }
+}
+
+async function golf_first_screens(page) {
+  await expect_screen(page, 'golf:');
+  await press(page, 'n');
+  // The window draws golf's screen only while golf waits for a key, so a
+  // question on the screen is already being read.
+  await expect_screen(page, 'golf:n');
+  await type_text(page, 'ann');
+  await press(page, 'Enter');
+  await expect_screen(page, 'golf:n|ann\\r');
+  await type_text(page, '10');
+  await press(page, 'Enter');
+  await expect_screen(page, 'golf:n|ann\\r|10\\r');
+  await press(page, '3');
+  await expect_screen(page, 'golf:n|ann\\r|10\\r|3');
+  await press(page, '1');
+  await expect_screen(page, 'golf:n|ann\\r|10\\r|3|1');
+}
+
+async function golf_leave(page) {
+  await press(page, 'F10');
+  await wait_for(30, 'golf to take F10', async () => {
+    const p = await canvas_pixels(page);
+    return differences(p, expected('golf:n|ann\\r|10\\r|3|1')).pixels > 0;
+  });
+  await press(page, 'y');
+}
+
+const server = await serve(page_dir);
+const b = await launch(puppeteer, { width: kCanvas.width, height: kCanvas.height + 120 });
+let failed = false;
+try {
+  const { page } = b;
+  const open = async (program) => {
+    await page.goto(`${server.url}?program=${program}`);
+    await wait_for(60, 'the canvas at 960 x 720', () => page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return c.width === 960 && c.height === 720;
+    }));
+  };
+  if (scenario === 'instructions') {
+    await open('instructions');
+    await instructions_pages(page);
+    await expect_end_screen(page);
+  } else if (scenario === 'golf') {
+    await open('golf');
+    await golf_first_screens(page);
+    await golf_leave(page);
+    await expect_end_screen(page);
+  } else if (scenario === 'disk') {
+    await open('sports-disk');
+    await expect_screen(page, 'menu:38', 120);
+    await press(page, 'ArrowDown');
+    await expect_screen(page, 'menu:38,50');
+    await press(page, 'Enter');
+    await instructions_pages(page);
+    await expect_screen(page, 'menu:38,50');
+    await press(page, 'ArrowUp');
+    await expect_screen(page, 'menu:38,50,38');
+    await press(page, 'Enter');
+    await golf_first_screens(page);
+    await golf_leave(page);
+    await expect_screen(page, 'menu:38');
+  } else {
+    throw new Error(`no scenario ${scenario}`);
+  }
+} catch (error) {
+  failed = true;
+  console.log(`FAIL (${scenario}): ${error.message}`);
+  if (b.log.length) console.log(`--- the page's log:\n${b.log.join('\n')}`);
+} finally {
+  await b.close();
+  await server.close();
+}
+process.exit(failed ? 1 : 0);

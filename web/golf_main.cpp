@@ -1,0 +1,27 @@
+// The golf game alone in a browser tab.
+#include <cstdio>
+#include <string>
+
+#include "console/backend/sdl_speaker.h"
+#include "console/backend/window_terminal.h"
+#include "console/text_console.h"
+#include "golf/golf.h"
+#include "platform/web/page.h"
+#include "web/web_clock.h"
+
+int main() {
+  std::string why_not;
+  auto terminal = WindowTerminal::open(why_not);
+  if (!terminal) {
+    std::fprintf(stderr, "golf: %s\n", why_not.c_str());
+    tell_page_program_ended(1);
+    return 1;
+  }
+  WebClock clock;
+  SdlSpeaker speaker;
+  TextConsole console(*terminal, clock, speaker, BreakMode::code_3);
+  GolfGame game(console);
+  const int status = run_console_program(console, [&game] { run_golf(game); });
+  tell_page_program_ended(status);
+  return status;
+}
