@@ -4,6 +4,8 @@
 // then stays still), and the CPU the tab uses while the menu waits for a key.
 //
 //   node web_page.mjs PAGE_DIR [PROGRAM] [IDLE_SECONDS]
+// PROGRAM: the whole disk (disk, the default), or golf, instructions or
+// launcher alone.
 import { createRequire } from 'node:module';
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
@@ -12,7 +14,7 @@ import { serve, launch } from '../tests/web/browser.mjs';
 
 const require = createRequire(path.join(path.resolve(process.env.SPORTS_NODE_MODULES || '.'), 'x.js'));
 const puppeteer = require('puppeteer-core');
-const [folder, program = 'sports-disk', idle_arg = '10'] = process.argv.slice(2);
+const [folder, program = 'disk', idle_arg = '10'] = process.argv.slice(2);
 const page_dir = path.resolve(folder);
 const idle_s = Number(idle_arg);
 const kStillMs = 4000;  // the menu: no change for this long
@@ -24,7 +26,6 @@ let raw = 0, gz6 = 0, gz9 = 0;
 for (const f of files) {
   const body = readFileSync(path.join(page_dir, f));
   if (!statSync(path.join(page_dir, f)).isFile()) continue;
-  if (/\.(js|wasm)$/.test(f) && !f.startsWith(program + '.')) continue;  // the other programs' files
   raw += body.length;
   gz6 += zlib.gzipSync(body, { level: 6 }).length;
   gz9 += zlib.gzipSync(body, { level: 9 }).length;
@@ -54,7 +55,7 @@ try {
     };
     requestAnimationFrame(sample);
   });
-  await page.goto(`${server.url}?program=${program}`);
+  await page.goto(program === 'disk' ? server.url : `${server.url}?program=${program}`);
   // Until the canvas has stayed still for kStillMs after it first lit.
   let frames = [];
   for (const end = Date.now() + 120000; Date.now() < end;) {
@@ -82,7 +83,8 @@ try {
     const renderer = info ? info.processInfo.filter((p) => p.type === 'renderer').reduce((a, p) => a + p.cpuTime, 0) : NaN;
     return { task, all, renderer, t: Date.now() };
   };
-  await new Promise((r) => setTimeout(r, 1000));
+  // The garbage of the sampling collected first.
+  await new Promise((r) => setTimeout(r, 5000));
   const c0 = await cpu();
   await new Promise((r) => setTimeout(r, idle_s * 1000));
   const c1 = await cpu();

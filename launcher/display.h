@@ -4,12 +4,12 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
 
 #include "launcher/screen_layout.h"
+#include "platform/steady_clock.h"
 
 using CgaMemory = std::array<uint8_t, kCgaMemoryBytes>;
 
@@ -37,11 +37,6 @@ class KeyBuffer {
   std::deque<BiosKey> keys_;
 };
 
-// The clock the real displays give as now_us: steady, in microseconds.
-inline int64_t steady_now_us() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 class Display {
  public:
@@ -62,4 +57,8 @@ class Display {
   // Blocks until a key is there and takes it; nullopt when the display was
   // closed meanwhile.
   virtual std::optional<BiosKey> read_key() = 0;
+  // The menu is on the screen with the pointer on this row (1-5); 0: no
+  // menu yet (the show). The screen memory holds the pointer anyway; a
+  // display that cannot show the menu legibly says the row in words.
+  virtual void show_menu_row(int /*row*/) {}
 };

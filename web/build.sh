@@ -70,11 +70,6 @@ else
   git -C "$root" archive --format=tar.gz --prefix=sports-disk/ -o "$page.part/source.tar.gz" HEAD 2>/dev/null ||
     tar -C "$root/.." -czf "$page.part/source.tar.gz" --exclude='build*' --exclude=.git "$(basename "$root")"
 fi
-# The programs the page runs (the build's own tools stay behind).
-for f in "$build/disk/bin/"*.js; do
-  name=$(basename "$f" .js)
-  [ "$name" = make_cp437_font ] && continue
-  cp "$f" "$build/disk/bin/$name.wasm" "$page.part/"
-done
+cp "$build/disk/bin/sports-disk.js" "$build/disk/bin/sports-disk.wasm" "$page.part/"
 rm -rf "$page" && mv "$page.part" "$page"
 echo "web/build.sh: the page is in $page"

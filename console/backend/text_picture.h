@@ -6,11 +6,13 @@
 #include <cstdint>
 
 #include "console/text_console.h"
+#include "platform/screen_size.h"
 
-constexpr int kGlyphWidth = 8;
-constexpr int kGlyphHeight = 16;
-constexpr int kTextPictureWidth = kScreenCols * kGlyphWidth;    // 640
-constexpr int kTextPictureHeight = kScreenRows * kGlyphHeight;  // 400
+constexpr int kGlyphWidth = kGlyphPixelsWide;
+constexpr int kGlyphHeight = kGlyphPixelsHigh;
+constexpr int kTextPictureWidth = kTextPixelsWide;    // 640
+constexpr int kTextPictureHeight = kTextPixelsHigh;  // 400
+static_assert(kTextPictureWidth == kScreenCols * kGlyphWidth && kTextPictureHeight == kScreenRows * kGlyphHeight);
 
 // The display's two blink clocks, counted in frames of its 60 Hz refresh:
 // blinking text shows for 16 frames and hides for 16, the cursor shows for

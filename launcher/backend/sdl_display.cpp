@@ -13,7 +13,11 @@ namespace {
 
 class SdlDisplay final : public Display {
  public:
-  explicit SdlDisplay(std::unique_ptr<PcWindow> window) : window_(std::move(window)) {}
+  explicit SdlDisplay(PcWindow& window) : window_(&window) {
+    window_->set_source(kCgaWidthPixels, kCgaHeightLines);
+    window_->set_interrupt_is_break(false);
+    window_->drop_keys();
+  }
 
   void set_video_mode(int mode) override;
   void select_palette(int palette) override;
@@ -26,7 +30,7 @@ class SdlDisplay final : public Display {
   void take_keys();
   void show();
 
-  std::unique_ptr<PcWindow> window_;
+  PcWindow* window_;  // nullptr once back in text mode
   CgaMemory shown_{};
   int palette_ = 1;
   bool closed_ = false;
@@ -34,10 +38,10 @@ class SdlDisplay final : public Display {
 };
 
 void SdlDisplay::set_video_mode(int mode) {
-  // Deviation: The window closes at the end
-  // Back to text: the player's desktop gets its screen back.
+  // Back to text: the window is its owner's, to close or to lend to the
+  // next program.
   if (mode == 3) {
-    window_.reset();
+    window_ = nullptr;
     return;
   }
   show();
@@ -112,14 +116,4 @@ void cga_to_pixels(const CgaMemory& memory, const std::array<uint32_t, 4>& colou
   }
 }
 
-std::unique_ptr<Display> open_sdl_window(std::string& why_not) {
-  WindowSettings settings;
-  settings.source_w = kCgaWidthPixels;
-  settings.source_h = kCgaHeightLines;
-  // The size of the text programs' first window (their 640 pixels twice),
-  // so the disk keeps one window size from the menu to the games.
-  settings.default_whole = 4;
-  auto window = PcWindow::open(settings, why_not);
-  if (!window) return nullptr;
-  return std::make_unique<SdlDisplay>(std::move(window));
-}
+std::unique_ptr<Display> borrow_sdl_window(PcWindow& window) { return std::make_unique<SdlDisplay>(window); }

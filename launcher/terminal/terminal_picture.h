@@ -23,6 +23,8 @@ class TerminalPicture {
   // The program gives the terminal back: what would outlast the session
   // (a protocol's stored images) goes.
   virtual void leave(TerminalSession&) {}
+  // The menu's row under the pointer (1-5), or 0 before the menu is shown.
+  virtual void set_menu_row(int /*row*/) {}
 };
 
 // Quadrant blocks; below the exact scale, the menu's state on the last row.

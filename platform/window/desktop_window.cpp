@@ -47,6 +47,8 @@ int on_x_error(Display*, XErrorEvent* error) {
 
 volatile sig_atomic_t g_interrupts = 0;
 Uint32 g_wake_event = 0;
+struct sigaction g_sigint_before {};  // SDL's own, while ours is in place
+bool g_sigint_ours = false;
 
 void on_interrupt(int) {
   int saved_errno = errno;
@@ -111,7 +113,8 @@ PcWindow::~PcWindow() {
   // nameless to the leak checker. Nothing of the desktop outlives the window.
   if (sdl_->window != nullptr) save_place();
   if (sdl_->window != nullptr) SDL_DestroyWindow(sdl_->window);
-  if (settings_.interrupt_is_break) signal(SIGINT, SIG_DFL);
+  if (g_sigint_ours) signal(SIGINT, SIG_DFL);
+  g_sigint_ours = false;
 }
 
 std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::string& why_not) {
@@ -163,14 +166,7 @@ std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::st
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  if (settings.interrupt_is_break) {
-    g_wake_event = SDL_RegisterEvents(1);
-    if (g_wake_event == static_cast<Uint32>(-1)) g_wake_event = 0;
-    struct sigaction sa {};
-    sa.sa_handler = on_interrupt;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-  }
+  if (settings.interrupt_is_break) window->set_interrupt_is_break(true);
   return window;
 }
 
@@ -223,6 +219,25 @@ void PcWindow::save_place() {
   std::filesystem::rename(part, file, ec);
   if (ec) std::filesystem::remove(part, ec);
 }
+void PcWindow::set_interrupt_is_break(bool on) {
+  settings_.interrupt_is_break = on;
+  if (on == g_sigint_ours) return;
+  if (on) {
+    if (g_wake_event == 0) {
+      g_wake_event = SDL_RegisterEvents(1);
+      if (g_wake_event == static_cast<Uint32>(-1)) g_wake_event = 0;
+    }
+    struct sigaction sa {};
+    sa.sa_handler = on_interrupt;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, &g_sigint_before);
+  } else {
+    sigaction(SIGINT, &g_sigint_before, nullptr);
+  }
+  g_interrupts = 0;
+  g_sigint_ours = on;
+}
+
 bool PcWindow::take_interrupt() {
   if (g_interrupts == 0) return false;
   g_interrupts = g_interrupts - 1;

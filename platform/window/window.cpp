@@ -6,10 +6,11 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <sstream>
 
+#include "platform/steady_clock.h"
+#include "platform/window/pc_keyboard.h"
 #include "platform/window/window_backend.h"
 
 namespace {
@@ -54,9 +55,18 @@ void PcWindow::changed(uint32_t surround, int first_row, int last_row) {
   picture_changed_ = true;
 }
 
-int64_t PcWindow::now_us() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+int64_t PcWindow::now_us() { return steady_now_us(); }
+
+void PcWindow::set_source(int source_w, int source_h) {
+  if (source_w == settings_.source_w && source_h == settings_.source_h) return;
+  settings_.source_w = source_w;
+  settings_.source_h = source_h;
+  picture_.assign(static_cast<size_t>(source_w) * source_h, 0xFF000000u);
+  scaled_.clear();
+  // The smallest size stays the first program's: the window's size is kept.
+  dirty_first_ = 0;
+  dirty_last_ = INT32_MAX;
+  picture_changed_ = redraw_needed_ = true;
 }
 
 WindowKey PcWindow::take_key() {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/frame_pacer.h"
-#include "platform/window/pc_keyboard.h"
+#include "platform/pc_key.h"
 
 struct WindowSettings {
   const char* title = "Sports Disk";
@@ -55,6 +55,13 @@ class PcWindow {
   void pump(std::optional<int64_t> deadline_us, bool until_key);
   // Takes the events there are, without waiting.
   void poll();
+
+  // A new picture size for the next program (the launcher's 320 x 200, the
+  // text screen's 640 x 400): the same window, its size, place and full
+  // screen kept; the picture starts black.
+  void set_source(int source_w, int source_h);
+  // Whether SIGINT is an interrupt (take_interrupt) or closes the window.
+  void set_interrupt_is_break(bool on);
 
   bool closed() const { return closed_; }
   bool has_key() const { return !keys_.empty(); }

@@ -210,6 +210,13 @@ TEST(Menu, PointerMovesAndWraps) {
     EXPECT_TRUE(pointer_image_at(shown->memory.data(), disk.sheet, 28, previous_row)) << "move " << i;
     previous_row = moves[i].row_after;
   }
+  // The display hears of no row until the menu is whole on the screen,
+  // then of every row the pointer goes to.
+  std::vector<std::pair<int64_t, int>> told = {{0, 0}, {kShowEndUs, 1}};
+  for (size_t i = 0; i < std::size(moves); ++i) {
+    told.push_back({kShowEndUs + static_cast<int64_t>(i + 1) * 1'000'000, (moves[i].row_after - 38) / 12 + 1});
+  }
+  EXPECT_EQ(display.menu_rows(), told);
   std::filesystem::remove_all(disk.dir);
 }
 
@@ -257,6 +264,32 @@ TEST(Menu, KeysTypedDuringTheShowAreTakenInOrder) {
   early_enter.script_key(1'000'000, kEnter);
   EXPECT_EQ(run_launcher(early_enter, pictures, disk.dir.string()), 1);
   EXPECT_EQ(early_enter.now_us(), kShowEndUs);
+  std::filesystem::remove_all(disk.dir);
+}
+
+TEST(Menu, AtTheMenuItIsTheShowsLastFrameAtOnce) {
+  const Disk disk = make_disk("at-menu");
+  const LauncherPictures pictures = load_disk(disk);
+  // The whole show, then Down and Enter: the frames the menu shows.
+  HeadlessDisplay whole;
+  whole.script_key(kShowEndUs + 1'000'000, kDown);
+  whole.script_key(kShowEndUs + 2'000'000, kEnter);
+  ASSERT_EQ(run_launcher(whole, pictures, disk.dir.string()), 2);
+  const CgaMemory menu_shown = frame_before(whole, kShowEndUs + 500'000)->memory;
+  const CgaMemory pointer_moved = whole.frames().back().memory;
+
+  HeadlessDisplay at_menu;
+  at_menu.script_key(1'000'000, kDown);
+  at_menu.script_key(2'000'000, kEnter);
+  ASSERT_EQ(run_launcher(at_menu, pictures, disk.dir.string(), true), 2);
+  // Nothing of the show was shown or waited for: the first frame is the
+  // menu as the show leaves it, at the start, with the pointer on row 1.
+  ASSERT_FALSE(at_menu.frames().empty());
+  EXPECT_EQ(at_menu.frames().front().time_us, 0);
+  EXPECT_TRUE(at_menu.frames().front().memory == menu_shown);
+  EXPECT_TRUE(at_menu.frames().back().memory == pointer_moved);
+  EXPECT_EQ(at_menu.modes(), whole.modes());
+  EXPECT_EQ(at_menu.palettes(), whole.palettes());
   std::filesystem::remove_all(disk.dir);
 }
 

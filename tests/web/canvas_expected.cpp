@@ -5,8 +5,10 @@
 //
 //   canvas_expected WIDTH HEIGHT WHAT DATA_DIR OUT_PREFIX
 //
-// WHAT is menu:ROWS (e.g. "38,50") or a text screen as text_screen_check
-// names it (instructions:N, golf:KEYS, cells:CHARS:COLOURS). Writes
+// WHAT is menu:ROWS (e.g. "38,50"), message:TEXT (the disk's message: the
+// text centred on row 12 of a cleared screen, grey on black, no cursor) or
+// a text screen as text_screen_check names it (instructions:N, golf:KEYS,
+// cells:CHARS:COLOURS). Writes
 // OUT_PREFIX-N.rgba (WIDTH x HEIGHT, 8-bit RGBA) for each picture the canvas
 // may show, and prints a line of JSON: how many, and where the picture and
 // its cells lie in the canvas. Exit 0, or 2 on bad input.
@@ -82,7 +84,15 @@ int main(int argc, char** argv) {
     pictures.push_back(in_canvas(source, kCgaWidthPixels, kCgaHeightLines, w, h, pc_pixel(0), layout));
   } else {
     ScreenModel screen;
-    if (!text_screen_named(what, screen)) {
+    if (what.rfind("message:", 0) == 0) {
+      const std::string text = what.substr(8, kScreenCols - 1);
+      const int col = static_cast<int>(kScreenCols - text.size()) / 2 + 1;
+      screen.cursor_visible = false;
+      for (int r = 1; r <= kScreenRows; ++r)
+        for (int k = 1; k <= kScreenCols; ++k) screen.at(r, k) = Cell{' ', 0x07};
+      for (size_t i = 0; i < text.size(); ++i)
+        screen.at(12, col + static_cast<int>(i)) = Cell{static_cast<uint8_t>(text[i]), 0x07};
+    } else if (!text_screen_named(what, screen)) {
       std::fprintf(stderr, "canvas_expected: no screen %s can be made\n", what.c_str());
       return 2;
     }

@@ -9,11 +9,13 @@
 // there as NAME-actual.png beside NAME-expected.png).
 //
 // Scenarios:
-//   instructions   the viewer alone: its title and thirteen pages, then the end screen
+//   instructions   the viewer alone: its title, at full screen and back (Alt+Enter),
+//                  and thirteen pages, then the end screen
 //   golf           golf alone: its first screens to the first hole, F10 and Y, the end screen
 //   disk           the whole disk: the show to the menu, Down and Enter to the
 //                  instructions and every page, back to the menu, golf's first
-//                  screens, the sound row across a reload, Leave's end screen
+//                  screens and back, the sound row across a reload, Leave's
+//                  end screen
 import { createRequire } from 'node:module';
 import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync, mkdirSync } from 'node:fs';
@@ -36,21 +38,24 @@ const kCanvas = { width: 960, height: 720 };
 let shots = 0;
 const expected_cache = new Map();
 
-function expected(what) {
-  if (expected_cache.has(what)) return expected_cache.get(what);
+function expected(what, size = kCanvas) {
+  const key = `${size.width}x${size.height} ${what}`;
+  if (expected_cache.has(key)) return expected_cache.get(key);
   const prefix = path.join(work, `expected-${expected_cache.size}`);
-  const info = JSON.parse(execFileSync(tool, [String(kCanvas.width), String(kCanvas.height), what, data_dir, prefix],
+  const info = JSON.parse(execFileSync(tool, [String(size.width), String(size.height), what, data_dir, prefix],
                                        { encoding: 'utf8' }));
   info.what = what;
+  info.width = size.width;
+  info.height = size.height;
   info.pictures = Array.from({ length: info.pictures }, (_, i) => readFileSync(`${prefix}-${i}.rgba`));
-  expected_cache.set(what, info);
+  expected_cache.set(key, info);
   return info;
 }
 
 // The pixels of the canvas that none of the expected pictures has; for a
 // text screen, also the cells they lie in.
 function differences(actual, want) {
-  if (!actual || actual.width !== kCanvas.width || actual.height !== kCanvas.height) {
+  if (!actual || actual.width !== want.width || actual.height !== want.height) {
     return { pixels: -1, cells: [] };
   }
   let pixels = 0;
@@ -64,7 +69,7 @@ function differences(actual, want) {
     if (same) continue;
     ++pixels;
     if (want.cols) {
-      const x = (i / 4) % kCanvas.width, y = Math.floor(i / 4 / kCanvas.width);
+      const x = (i / 4) % want.width, y = Math.floor(i / 4 / want.width);
       const col = Math.floor((x - want.x) * want.cols / want.w) + 1;
       const row = Math.floor((y - want.y) * want.rows / want.h) + 1;
       cells.add(`${row},${col}`);
@@ -74,8 +79,8 @@ function differences(actual, want) {
 }
 
 // Waits for the canvas to show `what`; on a timeout keeps both pictures.
-async function expect_screen(page, what, seconds = 60) {
-  const want = expected(what);
+async function expect_screen(page, what, seconds = 60, size = kCanvas) {
+  const want = expected(what, size);
   let last = null, diff = null;
   try {
     await wait_for(seconds, `canvas showing ${what}`, async () => {
@@ -86,17 +91,23 @@ async function expect_screen(page, what, seconds = 60) {
   } catch (error) {
     const name = path.join(work, `screen-${++shots}`);
     if (last) writeFileSync(`${name}-actual.png`, png(last.width, last.height, last.data));
-    writeFileSync(`${name}-expected.png`, png(kCanvas.width, kCanvas.height, want.pictures[0]));
+    writeFileSync(`${name}-expected.png`, png(want.width, want.height, want.pictures[0]));
     const where = diff && diff.cells.length ? ` in cells (row,col) ${diff.cells.slice(0, 12).join(' ')}` : '';
     const size = last ? `${last.width} x ${last.height}` : 'no canvas';
     throw new Error(`${error.message}: ${diff ? diff.pixels : '?'} pixels differ${where} (canvas ${size}); ` +
                     `kept as ${name}-actual.png beside ${name}-expected.png`);
   }
-  console.log(`shows ${what}`);
+  console.log(`shows ${what}${size === kCanvas ? '' : ` at ${size.width} x ${size.height}`}`);
 }
 
 async function press(page, key) {
   await page.keyboard.press(key);
+}
+
+async function alt_enter(page) {
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Alt');
 }
 
 async function type_text(page, text) {
@@ -146,13 +157,26 @@ async function golf_leave(page) {
   await press(page, 'y');
 }
 
+// The sound row from the menu: its message, then the menu again once the
+// setting has reached the browser's storage.
+async function sound_row(page, now) {
+  for (let i = 0; i < 3; ++i) await press(page, 'ArrowDown');
+  await expect_screen(page, 'menu:38,50,62,74');
+  const saves = await page.evaluate(() => Module.sportsDiskSaves);
+  await press(page, 'Enter');
+  await expect_screen(page, `message:Sound is now ${now} for the games.`);
+  await wait_for(30, 'the setting kept by the browser', () =>
+    page.evaluate((before) => Module.sportsDiskSaves > before, saves));
+  await expect_screen(page, 'menu:38');
+}
+
 const server = await serve(page_dir);
 const b = await launch(puppeteer, { width: kCanvas.width, height: kCanvas.height + 120 });
 let failed = false;
 try {
   const { page } = b;
   const open = async (program) => {
-    await page.goto(`${server.url}?program=${program}`);
+    await page.goto(program ? `${server.url}?program=${program}` : server.url);
     await wait_for(60, 'the canvas at 960 x 720', () => page.evaluate(() => {
       const c = document.getElementById('canvas');
       return c.width === 960 && c.height === 720;
@@ -160,6 +184,19 @@ try {
   };
   if (scenario === 'instructions') {
     await open('instructions');
+    await expect_screen(page, 'instructions:0');
+    // Alt+Enter: the canvas alone fills the screen, the picture drawn anew
+    // at its size; the key never reaches the viewer. Again: back in the page.
+    await alt_enter(page);
+    const screen = await wait_for(30, 'full screen', () => page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      return document.fullscreenElement === c && c.width === r.width && c.height === r.height &&
+             c.height !== 720 && { width: c.width, height: c.height };
+    }));
+    await expect_screen(page, 'instructions:0', 30, screen);
+    await alt_enter(page);
+    await wait_for(30, 'the page again', () => page.evaluate(() => !document.fullscreenElement));
     await instructions_pages(page);
     await expect_end_screen(page);
   } else if (scenario === 'golf') {
@@ -168,19 +205,28 @@ try {
     await golf_leave(page);
     await expect_end_screen(page);
   } else if (scenario === 'disk') {
-    await open('sports-disk');
+    await open('');
     await expect_screen(page, 'menu:38', 120);
     await press(page, 'ArrowDown');
     await expect_screen(page, 'menu:38,50');
     await press(page, 'Enter');
     await instructions_pages(page);
-    await expect_screen(page, 'menu:38,50');
-    await press(page, 'ArrowUp');
-    await expect_screen(page, 'menu:38,50,38');
+    // Back to the menu at once, its pointer on the first row again.
+    await expect_screen(page, 'menu:38');
     await press(page, 'Enter');
     await golf_first_screens(page);
     await golf_leave(page);
     await expect_screen(page, 'menu:38');
+    await sound_row(page, 'off');
+    // The setting is kept by the browser: after a reload the row turns the
+    // sound back on.
+    await open('');
+    await expect_screen(page, 'menu:38', 120);
+    await sound_row(page, 'on');
+    for (let i = 0; i < 4; ++i) await press(page, 'ArrowDown');
+    await expect_screen(page, 'menu:38,50,62,74,86');
+    await press(page, 'Enter');
+    await expect_end_screen(page);
   } else {
     throw new Error(`no scenario ${scenario}`);
   }

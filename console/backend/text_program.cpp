@@ -1,0 +1,74 @@
+#include "console/backend/text_program.h"
+#include "console/backend/text_display.h"
+
+#include <time.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/steady_clock.h"
+#if SPORTS_HAVE_SDL
+#include "console/backend/sdl_speaker.h"
+#endif
+
+int64_t SystemClock::now_us() { return steady_now_us(); }
+
+TimeOfDay SystemClock::time_of_day() {
+  struct timespec ts {};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  struct tm local {};
+  time_t seconds = ts.tv_sec;
+  localtime_r(&seconds, &local);
+  TimeOfDay t;
+  t.hours = local.tm_hour;
+  t.minutes = local.tm_min;
+  t.seconds = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second is still second 59
+  t.hundredths = static_cast<int>(ts.tv_nsec / 10000000);
+  return t;
+}
+
+std::unique_ptr<Speaker> open_speaker() {
+#if SPORTS_HAVE_SDL
+  return std::make_unique<SdlSpeaker>();
+#else
+  // Deviation: A build without SDL2 plays in the terminal, silent
+  return std::make_unique<SilentSpeaker>();
+#endif
+}
+
+int run_text_program(const TextProgram& program, TextMachine& machine, ConsoleEnd& end) {
+  machine.display.set_parting_text({});
+  std::unique_ptr<Terminal> terminal = borrow_text_display(machine);
+  if (!terminal) return 1;
+  TextConsole console(*terminal, machine.clock, machine.speaker, program.break_mode);
+  const int status = run_console_program(console, [&] { program.body(console); }, end);
+  return status;
+}
+
+int run_text_program(const TextProgram& program, int argc, const char* const* argv, bool sound_on) {
+  cli::Program info = program.info;
+  // Deviation: The text programs in a window
+  info.options.push_back({"--window", "", "play in a window of its own (needs a desktop)"});
+  info.options.push_back({"--terminal", "", "play in the terminal it was started from"});
+  cli::Parsed options;
+  if (auto status = cli::read_command_line(info, argc, argv, options)) return *status;
+  if (options.has("--window") && options.has("--terminal"))
+    return cli::usage_error(info, "--window and --terminal cannot both be given");
+  DisplayChoice choice = DisplayChoice::automatic;
+  if (options.has("--window")) choice = DisplayChoice::window;
+  if (options.has("--terminal")) choice = DisplayChoice::terminal;
+  SystemClock clock;
+  std::unique_ptr<Speaker> speaker = sound_on ? open_speaker() : std::make_unique<SilentSpeaker>();
+  std::string why_not;
+  std::unique_ptr<HostDisplay> display = HostDisplay::open(choice, FirstScreen::text, info.name.c_str(), why_not);
+  if (!display) {
+    std::fprintf(stderr, "%s: %s\n", info.name.c_str(), why_not.c_str());
+    return 1;
+  }
+  TextMachine machine{*display, clock, *speaker};
+  ConsoleEnd end;
+  const int status = run_text_program(program, machine, end);
+  display.reset();
+  if (!end.message.empty()) std::fprintf(stderr, "%s\n", end.message.c_str());
+  return status;
+}

@@ -1,0 +1,67 @@
+// The machine a session of the disk runs on, as the programs see it: one
+// display for the whole session (the terminal session the disk was started
+// in, or one window on the desktop), opened once and lent to each program
+// in turn. A program's display adapter borrows it and leaves it as it found
+// it; only the owner ends it. A new kind of display (a browser canvas, say)
+// is one more folder of platform/ and one more case here.
+#pragma once
+
+#include <memory>
+#include <string>
+
+class TerminalSession;
+class PcWindow;
+
+// Where the disk is shown. automatic: see FirstScreen.
+enum class DisplayChoice { automatic, window, terminal };
+
+// What the session shows first decides the automatic choice, in one order
+// for every program: a text screen (golf, the instructions) stays in the
+// terminal it was started in, else opens a window; the graphics menu (the
+// launcher, the disk) opens a window where a desktop can be reached, else
+// draws in the terminal.
+enum class FirstScreen { text, graphics };
+
+class HostDisplay {
+ public:
+  // Opens the display. nullptr with a one-line reason in why_not when the
+  // chosen one (or, automatic, either) cannot be had; `who` names the
+  // program in the line said when the automatic choice falls back.
+  static std::unique_ptr<HostDisplay> open(DisplayChoice choice, FirstScreen first, const char* who,
+                                           std::string& why_not);
+  ~HostDisplay();
+  HostDisplay(const HostDisplay&) = delete;
+  HostDisplay& operator=(const HostDisplay&) = delete;
+
+  // Exactly one of the two is there for the whole session.
+  TerminalSession* terminal() const { return terminal_.get(); }
+  PcWindow* window() const { return window_.get(); }
+
+  // The session is over: the window was closed or lost, or the terminal
+  // hung up. No program runs on it any more.
+  bool gone() const;
+  void set_gone() { gone_ = true; }
+
+  // What is printed on the player's screen once the display is given back
+  // (the viewer's last page in the terminal); empty for nothing.
+  void set_parting_text(std::string text) { parting_text_ = std::move(text); }
+
+ private:
+  HostDisplay() = default;
+  // Ends a terminal session: defined with the backend that makes them, so
+  // a build without a terminal (the browser's) needs none of its code.
+  struct EndSession {
+    void operator()(TerminalSession* session) const;
+  };
+  std::unique_ptr<TerminalSession, EndSession> terminal_;
+  std::unique_ptr<PcWindow> window_;
+  std::string parting_text_;
+  bool gone_ = false;
+};
+
+// The window of a session whose first screen is `first`.
+struct WindowSettings;
+WindowSettings host_window_settings(FirstScreen first);
+
+// Standard input and output are both a terminal.
+bool started_in_terminal();
