@@ -94,6 +94,7 @@ void PcWindow::toggle_full_screen() {
 // The break key comes from the keyboard alone (Ctrl+C, Ctrl+Pause): a tab
 // has no signals.
 bool PcWindow::take_interrupt() { return false; }
+void PcWindow::set_interrupt_is_break(bool on) { settings_.interrupt_is_break = on; }
 bool interrupt_pending() { return false; }
 
 bool window_lost() { return false; }
