@@ -1,4 +1,4 @@
-#include "console/plain_number.h"
+#include "console/text_console.h"
 
 #include <locale.h>
 #include <stdlib.h>

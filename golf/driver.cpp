@@ -1,7 +1,6 @@
 // The top of the golf program: start-up, the player's profile, the course
 // menu, the round of eighteen holes, the two keyboard routines every screen
 // uses, and the F10 leave-game dialog.
-#include "console/plain_number.h"
 #include <cmath>
 #include <limits>
 #include <string>

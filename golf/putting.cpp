@@ -1,6 +1,5 @@
 // The putting green: a strip on row 23 with the cup in column 40, the ball on
 // row 22 one column per foot, putt factors typed by the player until the ball drops.
-#include "console/plain_number.h"
 #include <cmath>
 #include <cstdint>
 #include <string>

@@ -11,7 +11,8 @@
 // Scenarios:
 //   instructions   the viewer alone: its title, at full screen and back (Alt+Enter),
 //                  and thirteen pages, then the end screen
-//   golf           golf alone: its first screens to the first hole, F10 and Y, the end screen
+//   golf           golf alone: its first screens to the first hole, the page's audio
+//                  asleep while it waits, F10 and Y, the end screen
 //   disk           the whole disk: the show to the menu, Down and Enter to the
 //                  instructions and every page, back to the menu, golf's first
 //                  screens and back, the sound row across a reload, Leave's
@@ -202,6 +203,11 @@ try {
   } else if (scenario === 'golf') {
     await open('golf');
     await golf_first_screens(page);
+    // The keys started the page's audio; with nothing to sound while golf
+    // waits for a key, it sleeps.
+    await wait_for(30, "the page's audio asleep while golf waits", () =>
+      page.evaluate(() => Module.sportsDiskAudio.asleep && Module.SDL2.audioContext.state === 'suspended'));
+    console.log("the page's audio sleeps while golf waits");
     await golf_leave(page);
     await expect_end_screen(page);
   } else if (scenario === 'disk') {
