@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/printable.h"
+
 namespace {
 
 std::string reason(int error_number) { return std::strerror(error_number); }
@@ -50,16 +52,16 @@ std::optional<std::vector<uint8_t>> read_regular(const std::string& path, size_t
   // waited on.
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd.get() < 0) {
-    error = "cannot read " + path + ": " + reason(errno);
+    error = "cannot read " + printable_name(path) + ": " + reason(errno);
     return std::nullopt;
   }
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) {
-    error = "cannot read " + path + ": " + reason(errno);
+    error = "cannot read " + printable_name(path) + ": " + reason(errno);
     return std::nullopt;
   }
   if (!S_ISREG(info.st_mode)) {
-    error = "cannot read " + path + ": " + kind_of(info.st_mode);
+    error = "cannot read " + printable_name(path) + ": " + kind_of(info.st_mode);
     return std::nullopt;
   }
   std::vector<uint8_t> data;
@@ -74,7 +76,7 @@ std::optional<std::vector<uint8_t>> read_regular(const std::string& path, size_t
     const ssize_t n = ::read(fd.get(), data.data() + got, data.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
-      error = "cannot read " + path + ": " + reason(errno);
+      error = "cannot read " + printable_name(path) + ": " + reason(errno);
       return std::nullopt;
     }
     if (n == 0) break;
@@ -104,7 +106,7 @@ std::optional<std::vector<uint8_t>> read_whole_file(const std::string& path, siz
   // One byte more than allowed tells a file that is too long.
   auto data = read_regular(path, max_bytes + 1, error);
   if (data && data->size() > max_bytes) {
-    error = "cannot read " + path + ": too long (more than " + std::to_string(max_bytes) + " bytes)";
+    error = "cannot read " + printable_name(path) + ": too long (more than " + std::to_string(max_bytes) + " bytes)";
     return std::nullopt;
   }
   return data;
@@ -119,7 +121,7 @@ std::optional<std::vector<uint8_t>> read_file_start(const std::string& path, siz
 bool replace_file(const std::string& path, const uint8_t* data, size_t length, std::string& error) {
   namespace fs = std::filesystem;
   auto fail = [&](int error_number) {
-    error = "cannot write " + path + ": " + reason(error_number);
+    error = "cannot write " + printable_name(path) + ": " + reason(error_number);
     return false;
   };
   // What the name stands for, through any links: a link the kernel makes to
@@ -128,7 +130,7 @@ bool replace_file(const std::string& path, const uint8_t* data, size_t length, s
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
     if (!S_ISREG(info.st_mode)) {
-      error = "cannot write " + path + ": " + kind_of(info.st_mode);
+      error = "cannot write " + printable_name(path) + ": " + kind_of(info.st_mode);
       return false;
     }
     mode = info.st_mode & 07777;

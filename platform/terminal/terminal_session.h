@@ -36,7 +36,9 @@ struct CellStyle {
 };
 
 struct SessionEvent {
-  enum class Kind { key, break_key, hang_up };
+  // leave: the notice's own key (Q or Escape) pressed while the terminal is
+  // too small; the program ends as the player asked, with status 0.
+  enum class Kind { key, break_key, hang_up, leave };
   Kind kind = Kind::key;
   PcKey key{};
 };

@@ -97,7 +97,8 @@ bool PcWindow::take_interrupt() { return false; }
 void PcWindow::set_interrupt_is_break(bool on) { settings_.interrupt_is_break = on; }
 bool interrupt_pending() { return false; }
 
-bool window_lost() { return false; }
+bool closed_from_outside(PcWindow::Sdl&) { return false; }
+bool desktop_message_closes(PcWindow::Sdl&, const SDL_Event&) { return false; }
 
 bool wait_for_event(SDL_Event* event, int64_t wait_us) {
   if (SDL_PollEvent(event)) return true;

@@ -1,7 +1,8 @@
 // The window on a desktop: X11 or Wayland through SDL2, the place kept
-// between the programs, SIGINT as the break key. The browser's counterpart
-// is platform/web/.
+// between the programs, SIGINT as the break key (or as the close button).
+// The browser's counterpart is platform/web/.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <unistd.h>
@@ -14,12 +15,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
+#include "platform/atomic_file.h"
 #include "platform/no_signals_in_new_threads.h"
 #include "platform/window/window.h"
 #include "platform/window/window_backend.h"
+
+// The X desktop's connection and its window, for the desktop's own word
+// that the window was destroyed.
+struct DesktopLink {
+  ::Display* display = nullptr;
+  Window window = 0;
+};
 
 namespace {
 
@@ -47,13 +55,25 @@ int on_x_error(Display*, XErrorEvent* error) {
 
 volatile sig_atomic_t g_interrupts = 0;
 Uint32 g_wake_event = 0;
-struct sigaction g_sigint_before {};  // SDL's own, while ours is in place
-bool g_sigint_ours = false;
 
 void on_interrupt(int) {
   int saved_errno = errno;
   g_interrupts = g_interrupts + 1;
   // SDL's own signal handlers wake its event wait the same way.
+  if (g_wake_event != 0) {
+    SDL_Event event{};
+    event.type = g_wake_event;
+    SDL_PushEvent(&event);
+  }
+  errno = saved_errno;
+}
+
+// SIGINT where it is no break key: as the window's close button. (SDL's
+// own handlers, which did this, are off; see open.)
+volatile sig_atomic_t g_quit_asked = 0;
+void on_quit_signal(int) {
+  int saved_errno = errno;
+  g_quit_asked = 1;
   if (g_wake_event != 0) {
     SDL_Event event{};
     event.type = g_wake_event;
@@ -72,11 +92,18 @@ bool is_set(const char* variable) {
 }
 
 // The file that remembers the last window's place, or "" without a home.
+// Deviation: A relative state folder is ignored
+// A relative XDG_STATE_HOME or HOME would put the file under whatever folder
+// the program was started in: such a value counts as unset.
 std::filesystem::path place_file() {
+  auto absolute = [](const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && value[0] == '/';
+  };
   std::filesystem::path dir;
-  if (is_set("XDG_STATE_HOME")) {
+  if (absolute("XDG_STATE_HOME")) {
     dir = std::getenv("XDG_STATE_HOME");
-  } else if (is_set("HOME")) {
+  } else if (absolute("HOME")) {
     dir = std::filesystem::path(std::getenv("HOME")) / ".local" / "state";
   } else {
     return {};
@@ -84,14 +111,19 @@ std::filesystem::path place_file() {
   return dir / "sports-disk" / "window-place";
 }
 
+// A place is one short line; anything longer is not one.
+constexpr size_t kPlaceFileBytes = 256;
+
 // Deviation: Windows remember their place
 std::optional<WindowPlace> load_place() {
   const std::filesystem::path file = place_file();
   if (file.empty()) return std::nullopt;
-  std::ifstream in(file);
-  std::string text;
-  if (!in || !std::getline(in, text)) return std::nullopt;
-  return parse_window_place(text);
+  // Only a plain file of a line's size: a pipe or a device there is never
+  // waited on nor read without end.
+  std::string error;
+  const auto text = read_small_file(file.string(), kPlaceFileBytes, error);
+  if (!text) return std::nullopt;
+  return parse_window_place(text->substr(0, text->find('\n')));
 }
 
 // The saved place where the desktop still has room for it: a display that
@@ -111,10 +143,16 @@ PcWindow::~PcWindow() {
   // The window goes; SDL itself stays loaded until the process ends, since
   // SDL_Quit unloads the X11 libraries and leaves their few allocations
   // nameless to the leak checker. Nothing of the desktop outlives the window.
-  if (sdl_->window != nullptr) save_place();
-  if (sdl_->window != nullptr) SDL_DestroyWindow(sdl_->window);
-  if (g_sigint_ours) signal(SIGINT, SIG_DFL);
-  g_sigint_ours = false;
+  if (sdl_->window != nullptr) {
+    save_place();
+    // The last word of the desktop first: a window another program has
+    // just destroyed is not destroyed again, since SDL would wait for ever
+    // for it to be taken off the screen.
+    if (sdl_->desktop) XSync(sdl_->desktop->display, False);
+    poll();
+    if (!sdl_->gone) SDL_DestroyWindow(sdl_->window);
+  }
+  signal(SIGINT, SIG_DFL);
 }
 
 std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::string& why_not) {
@@ -137,6 +175,9 @@ std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::st
   // framebuffer, which draws the whole window for every change (the
   // player's SDL_FRAMEBUFFER_ACCELERATION still wins).
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  // SIGTERM keeps its own effect and ends the program whatever it is
+  // waiting for; SDL's handler would only queue a request to quit.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A desktop that has only just started may turn its first connections
   // away for a moment: a few tries before the window is given up.
   const NoSignalsInNewThreads signals_stay_on_this_thread;
@@ -156,6 +197,9 @@ std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::st
     return nullptr;
   }
   if (std::strcmp(driver, "x11") == 0) {
+    // A write to a server that has gone is the connection lost, not a
+    // signal that ends the program with a status of its own.
+    signal(SIGPIPE, SIG_IGN);
     XSetIOErrorHandler(on_x_connection_lost);
     XSetErrorHandler(on_x_error);
   }
@@ -166,7 +210,12 @@ std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::st
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  if (settings.interrupt_is_break) window->set_interrupt_is_break(true);
+  if (g_wake_event == 0) {
+    g_wake_event = SDL_RegisterEvents(1);
+    if (g_wake_event == static_cast<Uint32>(-1)) g_wake_event = 0;
+  }
+  g_quit_asked = 0;
+  window->set_interrupt_is_break(settings.interrupt_is_break);
   return window;
 }
 
@@ -189,6 +238,14 @@ bool PcWindow::create(std::string& why_not) {
     return false;
   }
   SDL_SetWindowMinimumSize(sdl_->window, settings_.source_w / 2, settings_.source_w * 3 / 8);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(sdl_->window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    // Its destruction by another program comes only as the desktop's own
+    // event, which SDL passes on when asked.
+    sdl_->desktop = std::make_shared<DesktopLink>(DesktopLink{info.info.x11.display, info.info.x11.window});
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  }
   SDL_ShowWindow(sdl_->window);
   return true;
 }
@@ -206,36 +263,20 @@ void PcWindow::save_place() {
   // simply not kept.
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
-  const std::filesystem::path part = file.string() + ".part";
-  {
-    std::ofstream out(part, std::ios::trunc);
-    out << format_window_place(p);
-    out.flush();
-    if (!out) {
-      std::filesystem::remove(part, ec);
-      return;
-    }
-  }
-  std::filesystem::rename(part, file, ec);
-  if (ec) std::filesystem::remove(part, ec);
+  const std::string text = format_window_place(p);
+  std::string error;
+  write_file_atomically(file.string(), text.data(), text.size(), error);
 }
+
 void PcWindow::set_interrupt_is_break(bool on) {
+  // SIGINT is the break key of a text program, or the close button of the
+  // menu; SDL's own handlers are off (see open).
   settings_.interrupt_is_break = on;
-  if (on == g_sigint_ours) return;
-  if (on) {
-    if (g_wake_event == 0) {
-      g_wake_event = SDL_RegisterEvents(1);
-      if (g_wake_event == static_cast<Uint32>(-1)) g_wake_event = 0;
-    }
-    struct sigaction sa {};
-    sa.sa_handler = on_interrupt;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, &g_sigint_before);
-  } else {
-    sigaction(SIGINT, &g_sigint_before, nullptr);
-  }
+  struct sigaction sa {};
+  sa.sa_handler = on ? on_interrupt : on_quit_signal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
   g_interrupts = 0;
-  g_sigint_ours = on;
 }
 
 bool PcWindow::take_interrupt() {
@@ -243,9 +284,22 @@ bool PcWindow::take_interrupt() {
   g_interrupts = g_interrupts - 1;
   return true;
 }
+
 bool interrupt_pending() { return g_interrupts != 0; }
 
-bool window_lost() { return g_x_window_lost != 0; }
+bool closed_from_outside(PcWindow::Sdl& sdl) {
+  if (g_x_window_lost) sdl.gone = true;
+  return g_x_window_lost != 0 || g_quit_asked != 0;
+}
+
+bool desktop_message_closes(PcWindow::Sdl& sdl, const SDL_Event& event) {
+  const SDL_SysWMmsg* msg = event.syswm.msg;
+  if (msg == nullptr || msg->subsystem != SDL_SYSWM_X11 || !sdl.desktop) return false;
+  const XEvent& x = msg->msg.x11.event;
+  if (x.type != DestroyNotify || x.xdestroywindow.window != sdl.desktop->window) return false;
+  sdl.gone = true;
+  return true;
+}
 
 bool wait_for_event(SDL_Event* event, int64_t wait_us) {
   if (wait_us == INT64_MAX) return SDL_WaitEvent(event) != 0;

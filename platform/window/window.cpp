@@ -79,7 +79,7 @@ void PcWindow::poll() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(&event);
   flush_pending_key();
-  if (window_lost()) closed_ = true;
+  if (closed_from_outside(*sdl_)) closed_ = true;
 }
 
 void PcWindow::pump(std::optional<int64_t> deadline_us, bool until_key) {
@@ -135,6 +135,9 @@ void PcWindow::handle(const void* sdl_event) {
   flush_pending_key();
   switch (event.type) {
     case SDL_QUIT: closed_ = true; break;
+    case SDL_SYSWMEVENT:
+      if (desktop_message_closes(*sdl_, event)) closed_ = true;
+      break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;

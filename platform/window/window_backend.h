@@ -7,12 +7,18 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/window/scaling.h"
 #include "platform/window/window.h"
 
+// The desktop's own hold on the window, where it has one (an X desktop).
+struct DesktopLink;
+
 struct PcWindow::Sdl {
   SDL_Window* window = nullptr;
+  std::shared_ptr<DesktopLink> desktop;
+  bool gone = false;                // destroyed by someone else
   SDL_Surface* surface = nullptr;   // the window's pixels as last drawn
   PictureLayout layout{};           // the layout they were drawn for
   WindowPlace windowed{};           // the place outside full screen
@@ -20,8 +26,12 @@ struct PcWindow::Sdl {
 
 // A break from outside the window (SIGINT) waits for take_interrupt.
 bool interrupt_pending();
-// The window was taken away from outside.
-bool window_lost();
+// The window was taken away or asked to close from outside (sets
+// sdl.gone when it was destroyed).
+bool closed_from_outside(PcWindow::Sdl& sdl);
+// A message of the desktop's own (SDL_SYSWMEVENT): true when it says the
+// window was destroyed (sets sdl.gone).
+bool desktop_message_closes(PcWindow::Sdl& sdl, const SDL_Event& event);
 // Waits up to wait_us (INT64_MAX: for as long as it takes) for the next
 // event; true with it in *event. Never spins.
 bool wait_for_event(SDL_Event* event, int64_t wait_us);

@@ -202,6 +202,34 @@ case "$scenario" in
       fail "golf's window opened at $win_x $win_y $win_w $win_h, not where the last one was (40 50 1000 760)"
     echo "golf's window opened at 40 50 1000 760, where the instructions' window was"
     ;;
+  place_hostile)
+    # What lies where the window's place is kept never stops a window: a
+    # pipe (never waited on), a link to an endless device (never read on),
+    # a link at a temporary name (never written through); a relative state
+    # folder is not used.
+    state=$work/state/sports-disk
+    mkdir -p "$state"
+    echo "keep me" >"$work/victim"
+    for how in fifo zero part relative; do
+      rm -f "$state/window-place" "$state/window-place.part"
+      case "$how" in
+        fifo) mkfifo "$state/window-place" ;;
+        zero) ln -s /dev/zero "$state/window-place" ;;
+        part) ln -s "$work/victim" "$state/window-place.part" ;;
+      esac
+      if [ "$how" = relative ]; then
+        XDG_STATE_HOME=state-here HOME=home-here start_window_program "$work" "$work/program.out" "$instructions" ||
+          fail "no window with a relative state folder"
+      else
+        start_window_program "$work" "$work/program.out" "$instructions" || fail "no window with the place file a $how"
+      fi
+      "$send_close" "$window" || fail "could not ask the window to close"
+      expect_status 0 30 "the window closed, the place file a $how"
+    done
+    [ "$(cat "$work/victim")" = "keep me" ] || fail "the place was written through a link at its temporary name"
+    [ -e "$work/state-here" ] || [ -e "$work/home-here" ] && fail "a relative state folder was used"
+    echo "a pipe, an endless device, a linked temporary name and a relative folder: each window opened and closed with 0"
+    ;;
   full_screen)
     command -v jwm >/dev/null || { echo "SKIP: no jwm (a window manager) for full screen"; exit 77; }
     # A window manager of no bindings of its own: every key goes to the window.
