@@ -12,6 +12,7 @@
 #include "console/backend/text_program.h"
 #include "disk/runner.h"
 #include "disk/settings.h"
+#include "football/program.h"
 #include "golf/program.h"
 #include "instructions/program.h"
 #include "launcher/program.h"
@@ -22,7 +23,7 @@ namespace {
 const cli::Program kDisk = {
     "sports-disk",
     "[--show always|first] [--window | --terminal]\n"
-    "golf|instructions|launcher [OPTION...]",
+    "golf|instructions|football|launcher [OPTION...]",
     "The sports disk: its menu, then the program of the row chosen, then the menu\n"
     "again, until Leave is chosen, all in one window or one terminal. Given a\n"
     "program's name, starts only that program, with the options that follow\n"
@@ -113,8 +114,9 @@ int run_disk(const cli::Parsed& options, DiskSettings settings) {
   programs.instructions = [&](bool sound_on) {
     return text_outcome(*host, "instructions", instructions_program(), machine(sound_on));
   };
-  // The football game's place: its entry goes here once it is on the disk.
-  programs.football = [&](bool) { return text_outcome(*host, "football", message_program(kFootballAbsent), machine(false)); };
+  programs.football = [&](bool sound_on) {
+    return text_outcome(*host, "football", football_program(), machine(sound_on));
+  };
   programs.say = [&](const std::string& text) {
     return text_outcome(*host, "sports-disk", message_program(text), machine(false));
   };
@@ -136,6 +138,8 @@ int main(int argc, char** argv) {
       return run_text_program(golf_program(), argc - 1, argv + 1, settings.sound_on);
     if (std::strcmp(name, "instructions") == 0)
       return run_text_program(instructions_program(), argc - 1, argv + 1, settings.sound_on);
+    if (std::strcmp(name, "football") == 0)
+      return run_text_program(football_program(), argc - 1, argv + 1, settings.sound_on);
     if (std::strcmp(name, "launcher") == 0) return launcher_main(argc - 1, argv + 1, SPORTS_DISK_DATA_FROM_COMMAND);
   }
   cli::Parsed options;

@@ -2,13 +2,14 @@
 # -DSPORTS_DEBIAN_LAYOUT=ON -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_BUILD_TYPE=Release.
 set(CPACK_PACKAGE_NAME sports-disk)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "old PC sports disk: golf, football instructions and a menu")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "old PC sports disk: golf, a football game, its instructions and a menu")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "An old PC sports disk brought to Linux as real programs: a text-mode golf\n"
-    "game of three eighteen-hole courses with putting and tunes, the title screen\n"
-    "and instructions of a football game, and the disk's graphical menu with its\n"
-    "logo dissolve and starbursts. The menu opens a window on a desktop and draws\n"
-    "in the terminal elsewhere; the games need a terminal of 80 x 25 characters.")
+    "game of three eighteen-hole courses with putting and tunes, a football game\n"
+    "with its title screen and thirteen pages of instructions, and the disk's\n"
+    "graphical menu with its logo dissolve and starbursts. The menu opens a\n"
+    "window on a desktop and draws in the terminal elsewhere; the games need a\n"
+    "terminal of 80 x 25 characters.")
 set(CPACK_PACKAGE_CONTACT ${SPORTS_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)

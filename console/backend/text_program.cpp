@@ -54,6 +54,7 @@ int run_text_program(const TextProgram& program, int argc, const char* const* ar
   if (auto status = cli::read_command_line(info, argc, argv, options)) return *status;
   if (options.has("--window") && options.has("--terminal"))
     return cli::usage_error(info, "--window and --terminal cannot both be given");
+  if (program.take_options) program.take_options(options);
   DisplayChoice choice = DisplayChoice::automatic;
   if (options.has("--window")) choice = DisplayChoice::window;
   if (options.has("--terminal")) choice = DisplayChoice::terminal;

@@ -17,7 +17,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/atomic_file.h"
+#include "platform/plain_file.h"
 #include "platform/no_signals_in_new_threads.h"
 #include "platform/window/window.h"
 #include "platform/window/window_backend.h"

@@ -12,6 +12,7 @@
 //   golf:KEYS            golf's screen after the keys, a second apart, each
 //                        group of KEYS between bars typed as one entry
 //                        (e.g. "n|ann\r": N, then "ann" and Enter)
+//   football:KEYS        the football game's screen after the keys, as golf's
 //   text:STRING          the string anywhere on the screen, in any colours
 // Exit 0 when it shows, 1 when not (the pictures are then written beside
 // each other as OUT_PREFIX-actual.ppm and OUT_PREFIX-expected.ppm), 2 on
@@ -26,6 +27,7 @@
 
 #include "console/backend/text_picture.h"
 #include "console/testing/test_platform.h"
+#include "football/football.h"
 #include "golf/golf.h"
 #include "instructions/viewer.h"
 #include "platform/window/cp437_font.h"

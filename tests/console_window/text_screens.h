@@ -9,6 +9,7 @@
 
 #include "console/testing/test_platform.h"
 #include "console/text_console.h"
+#include "football/football.h"
 #include "golf/golf.h"
 #include "instructions/viewer.h"
 
@@ -80,13 +81,34 @@ inline ScreenModel golf_after(const std::string& keys) {
   return t.terminal.shown();
 }
 
-// The screen WHAT names: instructions:N, golf:KEYS (\\r for Enter) or
-// cells:CHARS:COLOURS; false when it names none that can be made.
+// The football game on the virtual clock with the keys given, as golf's.
+inline ScreenModel football_after(const std::string& keys) {
+  TestConsole t(BreakMode::end_program);
+  int64_t at = 0;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] == '|') {
+      at += 1000000;
+      continue;
+    }
+    at += 20000;
+    t.terminal.push_char(at, keys[i]);
+  }
+  t.terminal.set_idle_limit_us(5000000);
+  try {
+    football::run_football(t.console, football::FootballOptions{});
+  } catch (const ScriptedTerminal::ScriptExhausted&) {
+  }
+  return t.terminal.shown();
+}
+
+// The screen WHAT names: instructions:N, golf:KEYS or football:KEYS (\\r
+// for Enter) or cells:CHARS:COLOURS; false when it names none that can be made.
 inline bool text_screen_named(const std::string& what, ScreenModel& screen) {
-  if (what.rfind("golf:", 0) == 0) {
-    std::string keys = what.substr(5);
+  if (what.rfind("golf:", 0) == 0 || what.rfind("football:", 0) == 0) {
+    const bool golf = what.rfind("golf:", 0) == 0;
+    std::string keys = what.substr(golf ? 5 : 9);
     for (size_t i = 0; (i = keys.find("\\r", i)) != std::string::npos;) keys.replace(i, 2, "\r");
-    screen = golf_after(keys);
+    screen = golf ? golf_after(keys) : football_after(keys);
     return true;
   }
   if (what.rfind("instructions:", 0) == 0) {

@@ -2,7 +2,7 @@
 # golf and the instructions in their own window on a virtual X server, each
 # screen read back from screenshots and compared with the screen model cell
 # by cell (text_screen_check).
-#   text_window.sh SCENARIO GOLF INSTRUCTIONS TEXT_SCREEN_CHECK SEND_CLOSE FIXTURES
+#   text_window.sh SCENARIO GOLF INSTRUCTIONS TEXT_SCREEN_CHECK SEND_CLOSE FIXTURES FOOTBALL
 # Scenarios:
 #   golf_to_the_first_hole     no terminal: the window; profile, course 1, the
 #                              first hole's cells; F10 and N, Shift+F10 and Y: status 0
@@ -18,10 +18,12 @@
 #                              screen and back, the key never reaching the program
 #   window_without_desktop     --window with no desktop: one line naming why, status 1;
 #                              neither a terminal nor a desktop: the same
+#   football_first_screens     the football game's title, kind of game, names and
+#                              first defense cell by cell; Ctrl+C: status 0
 #   break_keys                 the viewer ended with status 0 by Ctrl+C, Ctrl+Pause
 #                              and SIGINT, each its Ctrl+Break
 set -u
-scenario=$1 golf=$2 instructions=$3 check=$4 send_close=$5 fixtures=$6
+scenario=$1 golf=$2 instructions=$3 check=$4 send_close=$5 fixtures=$6 football=${7:-}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=../e2e_lib.sh
 . "$here/../e2e_lib.sh"
@@ -178,6 +180,24 @@ case "$scenario" in
     echo "after a resize to 700 x 520 the page shows cell by cell"
     keys x
     expect_screen "instructions:2"
+    ;;
+  football_first_screens)
+    start_window_program "$work" "$work/program.out" "$football" || fail "no football window"
+    expect_screen "football:"
+    keys x
+    expect_screen "football:x"
+    xdotool type --window "$window" 3
+    keys Return
+    expect_screen "football:x|3\\r"
+    xdotool type --window "$window" Home
+    keys Return
+    expect_screen "football:x|3\\r|Home\\r"
+    xdotool type --window "$window" Away
+    keys Return
+    expect_screen "football:x|3\\r|Home\\r|Away\\r"
+    echo "the football game's first screens show cell by cell"
+    keys ctrl+c
+    expect_status 0 30 "Ctrl+C in the football window"
     ;;
   break_keys)
     for how in ctrl+c ctrl+Pause SIGINT; do

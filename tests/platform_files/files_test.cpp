@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/atomic_file.h"
+#include "platform/plain_file.h"
 #include "platform/printable.h"
 
 namespace fs = std::filesystem;
@@ -110,19 +110,18 @@ TEST_F(Folder, LinksStayAndWhatIsNotAPlainWritableFileIsRefused) {
   fs::permissions(path("read-only"), fs::perms::owner_read);
   fs::create_directory(path("locked"));
   fs::permissions(path("locked"), fs::perms::owner_read | fs::perms::owner_exec);
-  const bool root = geteuid() == 0;  // root may write anything
+  // Refused by the mode bits as a shell's redirection would refuse anyone,
+  // root too.
   struct Case {
     std::string name;
     bool refused;
   };
-  for (const Case& c : {Case{"fifo", true}, Case{"folder", true}, Case{"read-only", !root},
-                        Case{"locked/file", !root}, Case{"missing-folder/file", true}}) {
+  for (const Case& c : {Case{"fifo", true}, Case{"folder", true}, Case{"read-only", true},
+                        Case{"locked/file", true}, Case{"missing-folder/file", true}}) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(write_file_atomically(path(c.name), "x", 1, error), !c.refused) << error;
   }
-  if (!root) {
-    EXPECT_EQ(contents(path("read-only")), "ro");
-  }
+  EXPECT_EQ(contents(path("read-only")), "ro");
 }
 
 TEST_F(Folder, ANameOfTheLongestLengthIsWritten) {
