@@ -54,7 +54,9 @@ class Fd {
 std::string random_suffix() {
   static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   unsigned char bytes[10];
-  if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+  // getentropy: the same randomness, and in every C library the disk is
+  // built with (the browser's has no getrandom).
+  if (getentropy(bytes, sizeof bytes) != 0) {
     // 64 bits wherever long is 32 (the web build's).
     static uint64_t counter = 0;
     struct timespec now {};
