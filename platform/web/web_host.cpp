@@ -1,10 +1,24 @@
 // The session's display in a browser tab: the page's canvas is the one
 // window, opened once and lent to every program in turn. A tab has no
 // terminal.
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "platform/host/host.h"
 #include "platform/window/window.h"
+
+namespace {
+
+// The browser's C library starts with a umask that takes every permission
+// away (0777), so a file the disk writes could not be read or replaced
+// again: the usual 022 from the start, as a login shell sets it.
+[[maybe_unused]] const int g_usual_umask = [] {
+  umask(022);
+  return 0;
+}();
+
+}  // namespace
 
 bool started_in_terminal() { return false; }
 

@@ -15,8 +15,8 @@
 //                  asleep while it waits, F10 and Y, the end screen
 //   disk           the whole disk: the show to the menu, Down and Enter to the
 //                  instructions and every page, back to the menu, golf's first
-//                  screens and back, the sound row across a reload, Leave's
-//                  end screen
+//                  screens and back, the football game's title and Ctrl+Break,
+//                  the sound row across a reload, Leave's end screen
 import { createRequire } from 'node:module';
 import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync, mkdirSync } from 'node:fs';
@@ -222,6 +222,16 @@ try {
     await press(page, 'Enter');
     await golf_first_screens(page);
     await golf_leave(page);
+    await expect_screen(page, 'menu:38');
+    // Row 3: the football game's title; Ctrl+Break (Ctrl+C) ends it.
+    await press(page, 'ArrowDown');
+    await press(page, 'ArrowDown');
+    await expect_screen(page, 'menu:38,50,62');
+    await press(page, 'Enter');
+    await expect_screen(page, 'football:');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyC');
+    await page.keyboard.up('Control');
     await expect_screen(page, 'menu:38');
     await sound_row(page, 'off');
     // The setting is kept by the browser: after a reload the row turns the
