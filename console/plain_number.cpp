@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+namespace console {
+
 namespace {
 
 // The one locale every number is read in, made once.
@@ -30,3 +32,5 @@ PlainNumber<float> read_plain_float(const std::string& plain) {
   n.out_of_range = errno == ERANGE;
   return n;
 }
+
+}  // namespace console

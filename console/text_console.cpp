@@ -9,6 +9,10 @@
 #include <exception>
 #include <vector>
 
+using namespace platform;
+
+namespace console {
+
 std::string ScreenModel::row_text(int row, int from, int to) const {
   std::string text;
   for (int col = from; col <= to; ++col) text += static_cast<char>(at(row, col).ch);
@@ -544,3 +548,5 @@ std::string TextConsole::time_of_day() {
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", h, m, s);
   return text;
 }
+
+}  // namespace console

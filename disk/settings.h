@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+namespace disk {
+
 enum class ShowWhen { first, always };
 
 struct DiskSettings {
@@ -31,3 +33,5 @@ DiskSettings read_settings(const std::string& path);
 bool save_settings(const std::string& path, const DiskSettings& settings, std::string& why_not);
 
 std::optional<ShowWhen> parse_show(const std::string& word);
+
+}  // namespace disk

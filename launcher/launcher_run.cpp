@@ -7,6 +7,10 @@
 #include "launcher/picture_codec.h"
 #include "launcher/transitions.h"
 
+using namespace platform;
+
+namespace launcher {
+
 namespace {
 
 constexpr int64_t kDissolvePauseUs = 25'000;
@@ -177,3 +181,5 @@ int run_launcher(Display& real_display, const LauncherPictures& pictures, const 
     }
   }
 }
+
+}  // namespace launcher

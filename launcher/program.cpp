@@ -7,6 +7,10 @@
 #include "launcher/backend/open_display.h"
 #include "platform/host/host.h"
 
+using namespace platform;
+
+namespace launcher {
+
 namespace {
 
 const cli::Program kProgram = {
@@ -77,3 +81,5 @@ int launcher_main(int argc, const char* const* argv, const char* from_here) {
   host.reset();
   return row;
 }
+
+}  // namespace launcher

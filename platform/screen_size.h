@@ -2,6 +2,8 @@
 // 8 x 16 glyphs, and the 320 x 200 four-colour graphics screen.
 #pragma once
 
+namespace platform {
+
 constexpr int kTextCols = 80;
 constexpr int kTextRows = 25;
 constexpr int kGlyphPixelsWide = 8;
@@ -10,3 +12,5 @@ constexpr int kTextPixelsWide = kTextCols * kGlyphPixelsWide;   // 640
 constexpr int kTextPixelsHigh = kTextRows * kGlyphPixelsHigh;   // 400
 constexpr int kGraphicsPixelsWide = 320;
 constexpr int kGraphicsPixelsHigh = 200;
+
+}  // namespace platform

@@ -3,5 +3,9 @@
 // nothing but silence for a while, and needs to hear when sound is due.
 #pragma once
 
+namespace platform {
+
 // A tone was scheduled: the output must run (again) to play it.
 void sound_output_wanted();
+
+}  // namespace platform

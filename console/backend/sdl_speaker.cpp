@@ -12,6 +12,10 @@
 #include "platform/no_signals_in_new_threads.h"
 #include "platform/sound_output.h"
 
+using namespace platform;
+
+namespace console {
+
 namespace {
 
 constexpr int kSampleRate = 48000;
@@ -144,3 +148,5 @@ void SdlSpeaker::stop(int64_t /*at_us*/) {
   m.wave->stop_at(m.wave->position() + m.latency_samples);
   m.scheduled = false;
 }
+
+}  // namespace console

@@ -6,6 +6,10 @@
 #include "console/backend/window_terminal.h"
 #endif
 
+using namespace platform;
+
+namespace console {
+
 std::unique_ptr<Terminal> borrow_text_display(TextMachine& machine) {
   if (TerminalSession* session = machine.display.terminal()) {
     auto terminal = std::make_unique<TextTerminal>(*session, &machine.display);
@@ -21,3 +25,5 @@ std::unique_ptr<Terminal> borrow_text_display(TextMachine& machine) {
 #endif
   return nullptr;
 }
+
+}  // namespace console

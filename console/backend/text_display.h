@@ -7,5 +7,9 @@
 
 #include "console/backend/text_program.h"
 
+namespace console {
+
 // nullptr when the host has no display a console can be shown on.
 std::unique_ptr<Terminal> borrow_text_display(TextMachine& machine);
+
+}  // namespace console

@@ -4,7 +4,13 @@
 
 #include "console/backend/window_terminal.h"
 
+using namespace platform;
+
+namespace console {
+
 std::unique_ptr<Terminal> borrow_text_display(TextMachine& machine) {
   if (PcWindow* window = machine.display.window()) return std::make_unique<WindowTerminal>(*window);
   return nullptr;
 }
+
+}  // namespace console

@@ -8,10 +8,12 @@
 #include "console/text_console.h"
 #include "platform/screen_size.h"
 
-constexpr int kGlyphWidth = kGlyphPixelsWide;
-constexpr int kGlyphHeight = kGlyphPixelsHigh;
-constexpr int kTextPictureWidth = kTextPixelsWide;    // 640
-constexpr int kTextPictureHeight = kTextPixelsHigh;  // 400
+namespace console {
+
+constexpr int kGlyphWidth = platform::kGlyphPixelsWide;
+constexpr int kGlyphHeight = platform::kGlyphPixelsHigh;
+constexpr int kTextPictureWidth = platform::kTextPixelsWide;    // 640
+constexpr int kTextPictureHeight = platform::kTextPixelsHigh;  // 400
 static_assert(kTextPictureWidth == kScreenCols * kGlyphWidth && kTextPictureHeight == kScreenRows * kGlyphHeight);
 
 // The display's two blink clocks, counted in frames of its 60 Hz refresh:
@@ -52,3 +54,5 @@ class TextPicture {
   ScreenModel last_;
   BlinkPhase last_phase_;
 };
+
+}  // namespace console

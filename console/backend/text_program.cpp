@@ -11,6 +11,10 @@
 #include "console/backend/sdl_speaker.h"
 #endif
 
+using namespace platform;
+
+namespace console {
+
 int64_t SystemClock::now_us() { return steady_now_us(); }
 
 TimeOfDay SystemClock::time_of_day() {
@@ -73,3 +77,5 @@ int run_text_program(const TextProgram& program, int argc, const char* const* ar
   if (!end.message.empty()) std::fprintf(stderr, "%s\n", end.message.c_str());
   return status;
 }
+
+}  // namespace console

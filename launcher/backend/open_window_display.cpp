@@ -5,4 +5,10 @@
 #include "launcher/backend/sdl_display.h"
 #include "platform/host/host.h"
 
+using namespace platform;
+
+namespace launcher {
+
 std::unique_ptr<Display> borrow_display(HostDisplay& host) { return borrow_sdl_window(*host.window()); }
+
+}  // namespace launcher

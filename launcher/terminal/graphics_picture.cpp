@@ -9,6 +9,10 @@
 #include "platform/terminal/colour_map.h"
 #include "platform/terminal/terminal_session.h"
 
+using namespace platform;
+
+namespace launcher {
+
 namespace {
 
 // How long the terminal has to answer what it can show: a terminal at hand
@@ -29,8 +33,8 @@ class GraphicsPicture final : public TerminalPicture {
     const auto [width_px, height_px] = session.pixel_size();
     const CellSize cell = cell_size_from(abilities_, session.cols(), session.rows(), width_px, height_px);
     // A sixel image that reaches the last row scrolls the screen up.
-    const std::optional<PictureLayout> layout =
-        layout_picture(session.cols(), session.rows(), cell, output_.protocol() == PictureProtocol::sixel, limit_);
+    const std::optional<PicturePlace> layout =
+        place_picture(session.cols(), session.rows(), cell, output_.protocol() == PictureProtocol::sixel, limit_);
     if (everything || layout != output_.layout()) {
       // Black around the picture, nothing left of an earlier one, and the
       // picture sent whole.
@@ -75,3 +79,5 @@ std::unique_ptr<TerminalPicture> choose_terminal_picture(TerminalSession& sessio
   }
   return make_block_picture();
 }
+
+}  // namespace launcher

@@ -8,7 +8,11 @@
 
 #include "launcher/display.h"
 
+namespace platform {
 class TerminalSession;
+}
+
+namespace launcher {
 
 class TerminalPicture {
  public:
@@ -19,10 +23,10 @@ class TerminalPicture {
   // Shows the memory in the palette (0 or 1) on the session's terminal.
   // everything: the terminal has just been cleared (a new size, back from a
   // suspend, a new palette), so nothing of an earlier drawing is left.
-  virtual void draw(TerminalSession& session, const CgaMemory& memory, int palette, bool everything) = 0;
+  virtual void draw(platform::TerminalSession& session, const CgaMemory& memory, int palette, bool everything) = 0;
   // The program gives the terminal back: what would outlast the session
   // (a protocol's stored images) goes.
-  virtual void leave(TerminalSession&) {}
+  virtual void leave(platform::TerminalSession&) {}
   // The menu's row under the pointer (1-5), or 0 before the menu is shown.
   virtual void set_menu_row(int /*row*/) {}
 };
@@ -31,4 +35,6 @@ class TerminalPicture {
 std::unique_ptr<TerminalPicture> make_block_picture();
 
 // The best picture this terminal can show: blocks where it shows no pictures.
-std::unique_ptr<TerminalPicture> choose_terminal_picture(TerminalSession& session);
+std::unique_ptr<TerminalPicture> choose_terminal_picture(platform::TerminalSession& session);
+
+}  // namespace launcher

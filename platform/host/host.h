@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace platform {
+
 class TerminalSession;
 class PcWindow;
 
@@ -65,3 +67,5 @@ WindowSettings host_window_settings(FirstScreen first);
 
 // Standard input and output are both a terminal.
 bool started_in_terminal();
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 #include "platform/screen_size.h"
 #include "platform/window/window.h"
 
+namespace platform {
+
 WindowSettings host_window_settings(FirstScreen first) {
   WindowSettings settings;
   if (first == FirstScreen::text) {
@@ -18,3 +20,5 @@ WindowSettings host_window_settings(FirstScreen first) {
   }
   return settings;
 }
+
+}  // namespace platform

@@ -15,6 +15,8 @@
 #include "platform/pc_key.h"
 #include "platform/pc_keyboard.h"
 
+namespace platform {
+
 
 struct KeyEvent {
   enum class Kind { key, break_key, suspend };
@@ -63,3 +65,5 @@ class KeyDecoder {
   char32_t utf8_min_ = 0;        // smallest code point this length may encode
   int64_t last_byte_us_ = 0;
 };
+
+}  // namespace platform

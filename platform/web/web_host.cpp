@@ -8,6 +8,8 @@
 #include "platform/host/host.h"
 #include "platform/window/window.h"
 
+namespace platform {
+
 namespace {
 
 // The browser's C library starts with a umask that takes every permission
@@ -45,3 +47,5 @@ HostDisplay::~HostDisplay() {
 }
 
 bool HostDisplay::gone() const { return (window_ && window_->closed()) || gone_; }
+
+}  // namespace platform

@@ -5,6 +5,8 @@
 
 #include "platform/sound_output.h"
 
+namespace platform {
+
 // clang-format off
 EM_JS(void, wake_page_audio, (), {
   if (Module.sportsDiskAudio) Module.sportsDiskAudio.wake();
@@ -12,3 +14,5 @@ EM_JS(void, wake_page_audio, (), {
 // clang-format on
 
 void sound_output_wanted() { wake_page_audio(); }
+
+}  // namespace platform

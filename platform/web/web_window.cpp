@@ -12,6 +12,8 @@
 #include "platform/window/window.h"
 #include "platform/window/window_backend.h"
 
+namespace platform {
+
 // clang-format off
 EM_JS(void, wake_browser_wait, (), {
   const wake = Module.sportsDiskWake;
@@ -105,3 +107,5 @@ bool wait_for_event(SDL_Event* event, int64_t wait_us) {
   browser_wait(wait_us == INT64_MAX ? -1.0 : std::ceil(static_cast<double>(wait_us) / 1000.0));
   return SDL_PollEvent(event) != 0;
 }
+
+}  // namespace platform

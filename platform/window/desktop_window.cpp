@@ -22,6 +22,8 @@
 #include "platform/window/window.h"
 #include "platform/window/window_backend.h"
 
+namespace platform {
+
 // The X desktop's connection and its window, for the desktop's own word
 // that the window was destroyed.
 struct DesktopLink {
@@ -325,3 +327,5 @@ void PcWindow::toggle_full_screen() {
 }
 
 bool desktop_address_set() { return is_set("DISPLAY") || is_set("WAYLAND_DISPLAY"); }
+
+}  // namespace platform

@@ -9,6 +9,8 @@
 
 #include "platform/cp437.h"
 
+using namespace platform;
+
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: make_cp437_font UNIFONT_HEX OUTPUT_CPP\n");
@@ -41,7 +43,7 @@ int main(int argc, char** argv) {
   std::string out =
       "// Made by make_cp437_font from GNU Unifont (GPL-2+); do not edit.\n"
       "#include \"platform/window/cp437_font.h\"\n\n"
-      "const std::array<Glyph8x16, 256> kCp437Font = {{\n";
+      "const std::array<platform::Glyph8x16, 256> platform::kCp437Font = {{\n";
   for (int code = 0; code < 256; ++code) {
     const char32_t cp = cp437_to_unicode(static_cast<uint8_t>(code));
     auto it = found.find(cp);

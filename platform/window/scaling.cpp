@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace platform {
+
 SDL_Rect four_thirds_rect(int width, int height) {
   if (width <= 0 || height <= 0) return {0, 0, 0, 0};
   int w = width, h = height;
@@ -122,3 +124,5 @@ void output_rows_for(int source_h, const PictureLayout& layout, int first, int l
     }
   }
 }
+
+}  // namespace platform

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace platform {
+
 // Room left for the window's title bar when the desktop is small.
 constexpr int kDecorationAllowance = 48;
 
@@ -42,3 +44,5 @@ void scale_picture_rows(const uint32_t* source, int source_w, int source_h, cons
 // The output rows whose pixels come from source rows first..last (inclusive).
 void output_rows_for(int source_h, const PictureLayout& layout, int first, int last, int& out_first,
                      int& out_last);
+
+}  // namespace platform

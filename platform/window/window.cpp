@@ -13,6 +13,8 @@
 #include "platform/window/pc_keyboard.h"
 #include "platform/window/window_backend.h"
 
+namespace platform {
+
 namespace {
 
 constexpr int kMaxWholeMultiple = 8;
@@ -221,3 +223,4 @@ void PcWindow::draw() {
   }
 }
 
+}  // namespace platform

@@ -16,6 +16,8 @@
 #include "platform/frame_pacer.h"
 #include "platform/pc_key.h"
 
+namespace platform {
+
 struct WindowSettings {
   const char* title = "Sports Disk";
   int source_w = 320;      // the picture's own size in pixels
@@ -115,3 +117,5 @@ std::string format_window_place(const WindowPlace& place);
 // True when the environment names a desktop to open windows on (DISPLAY or
 // WAYLAND_DISPLAY): a window that then cannot open deserves a word.
 bool desktop_address_set();
+
+}  // namespace platform

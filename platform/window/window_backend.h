@@ -12,6 +12,8 @@
 #include "platform/window/scaling.h"
 #include "platform/window/window.h"
 
+namespace platform {
+
 // The desktop's own hold on the window, where it has one (an X desktop).
 struct DesktopLink;
 
@@ -35,3 +37,5 @@ bool desktop_message_closes(PcWindow::Sdl& sdl, const SDL_Event& event);
 // Waits up to wait_us (INT64_MAX: for as long as it takes) for the next
 // event; true with it in *event. Never spins.
 bool wait_for_event(SDL_Event* event, int64_t wait_us);
+
+}  // namespace platform

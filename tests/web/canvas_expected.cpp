@@ -23,8 +23,11 @@
 #include "launcher/backend/sdl_display.h"
 #include "platform/pc_palette.h"
 #include "platform/window/scaling.h"
-#include "tests/console_window/text_screens.h"
+#include "tests/console/backend/text_screens.h"
 #include "tests/launcher/menu_picture.h"
+
+using namespace platform;
+using namespace launcher;
 
 namespace {
 

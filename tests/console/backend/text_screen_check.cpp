@@ -1,0 +1,143 @@
+// Compares a screenshot of a text window with the 80 x 25 screen it must
+// show, cell by cell: every pixel of a cell must be the cell's glyph in its
+// foreground and background colours (with the blink and the cursor in
+// either phase), sampled at its centre.
+//
+//   text_screen_check SHOT.rgb SCREEN_W SCREEN_H WIN_X WIN_Y WIN_W WIN_H WHAT OUT_PREFIX
+//
+// WHAT is one of
+//   cells:CHARS:COLOURS  the screen as UTF-8 lines and as two hex digits
+//                        (foreground, background) per cell
+//   instructions:N       the viewer's screen after N key presses (0: the title)
+//   golf:KEYS            golf's screen after the keys, a second apart, each
+//                        group of KEYS between bars typed as one entry
+//                        (e.g. "n|ann\r": N, then "ann" and Enter)
+//   football:KEYS        the football game's screen after the keys, as golf's
+//   text:STRING          the string anywhere on the screen, in any colours
+// Exit 0 when it shows, 1 when not (the pictures are then written beside
+// each other as OUT_PREFIX-actual.ppm and OUT_PREFIX-expected.ppm), 2 on
+// bad input.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "console/backend/text_picture.h"
+#include "console/testing/test_platform.h"
+#include "football/football.h"
+#include "golf/golf.h"
+#include "instructions/viewer.h"
+#include "platform/window/cp437_font.h"
+#include "platform/window/scaling.h"
+#include "tests/console/backend/text_screens.h"
+#include "tests/platform/window/window_shot.h"
+
+using namespace platform;
+using namespace console;
+using namespace golf;
+using namespace instructions;
+
+namespace {
+
+// The cell's pixels sampled from the shot: 8 x 16, row after row.
+std::vector<uint32_t> shot_cell(const WindowShot& shot, int row, int col) {
+  const SDL_Rect p = layout_picture(shot.win_w, shot.win_h, kTextPictureWidth, kTextPictureHeight, 1 << 14).dest;
+  std::vector<uint32_t> out;
+  for (int y = 0; y < kGlyphHeight; ++y) {
+    for (int x = 0; x < kGlyphWidth; ++x) {
+      const int px = (col - 1) * kGlyphWidth + x, py = (row - 1) * kGlyphHeight + y;
+      const int sx = shot.win_x + p.x + static_cast<int>((px + 0.5) * p.w / kTextPictureWidth);
+      const int sy = shot.win_y + p.y + static_cast<int>((py + 0.5) * p.h / kTextPictureHeight);
+      uint32_t v = 0;
+      if (sx >= 0 && sy >= 0 && sx < shot.screen_w && sy < shot.screen_h) {
+        const uint8_t* s = &shot.rgb[(static_cast<size_t>(sy) * shot.screen_w + sx) * 3];
+        v = static_cast<uint32_t>(s[0] << 16 | s[1] << 8 | s[2]);
+      }
+      out.push_back(v);
+    }
+  }
+  return out;
+}
+
+// How many of the cell's pixels disagree with the glyph: the commonest
+// colour of the cell counts as its background, a pixel far from it as lit.
+int glyph_misses(const std::vector<uint32_t>& pixels, uint8_t ch) {
+  std::map<uint32_t, int> counts;
+  for (uint32_t v : pixels) ++counts[v];
+  uint32_t bg = 0;
+  int most = -1;
+  for (auto [v, n] : counts)
+    if (n > most) most = n, bg = v;
+  auto far_from_bg = [bg](uint32_t v) {
+    int d = 0;
+    for (int shift : {16, 8, 0})
+      d = std::max(d, std::abs(static_cast<int>(v >> shift & 0xFF) - static_cast<int>(bg >> shift & 0xFF)));
+    return d > 60;
+  };
+  int misses = 0;
+  for (int y = 0; y < kGlyphHeight; ++y) {
+    for (int x = 0; x < kGlyphWidth; ++x) {
+      const bool lit = (kCp437Font[ch][static_cast<size_t>(y)] & (0x80 >> x)) != 0;
+      if (lit != far_from_bg(pixels[static_cast<size_t>(y * kGlyphWidth + x)])) ++misses;
+    }
+  }
+  return ch == 219 ? 0 : misses;
+}
+
+// The text anywhere on the screen. At the picture's own size the smooth
+// 4:3 step blurs the glyphs' edges, so a few pixels in a hundred may miss.
+int find_text(const WindowShot& shot, const std::string& text) {
+  std::vector<uint8_t> codes;
+  for (char32_t cp : utf8_code_points(text)) codes.push_back(unicode_to_cp437(cp).value_or('?'));
+  const int allowed = static_cast<int>(codes.size()) * kGlyphWidth * kGlyphHeight * 4 / 100;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int col = 1; col + static_cast<int>(codes.size()) - 1 <= kScreenCols; ++col) {
+      int misses = 0;
+      for (size_t i = 0; i < codes.size() && misses <= allowed; ++i)
+        misses += glyph_misses(shot_cell(shot, row, col + static_cast<int>(i)), codes[i]);
+      if (misses <= allowed) return 0;
+    }
+  }
+  std::printf("\"%s\" is not on the screen\n", text.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 10) {
+    std::fprintf(stderr, "usage: text_screen_check SHOT.rgb SCREEN_W SCREEN_H WIN_X WIN_Y WIN_W WIN_H WHAT OUT_PREFIX\n");
+    return 2;
+  }
+  WindowShot shot;
+  if (!read_window_shot(argv, 1, shot)) return 2;
+  const std::string what = argv[8], out_prefix = argv[9];
+
+  ScreenModel screen;
+  if (what.rfind("text:", 0) == 0) return find_text(shot, what.substr(5));
+  if (!text_screen_named(what, screen)) {
+    std::fprintf(stderr, "text_screen_check: no screen %s can be made\n", what.c_str());
+    return 2;
+  }
+
+  // Enlarged twice or more, every glyph line spans two screen lines or more
+  // and its middle is untouched by the smooth 4:3 step; at once its size the
+  // step tints the lines next to an edge (areas of one colour must still
+  // match).
+  const int whole = layout_picture(shot.win_w, shot.win_h, kTextPictureWidth, kTextPictureHeight, 1 << 14).whole;
+  const double edge_percent = whole >= 2 ? 0.0 : 15.0;
+  // The blink and the cursor may be caught in either half.
+  int result = 1;
+  for (BlinkPhase phase : {BlinkPhase{true, true}, BlinkPhase{true, false}, BlinkPhase{false, true},
+                           BlinkPhase{false, false}}) {
+    std::vector<uint32_t> expected(static_cast<size_t>(kTextPictureWidth) * kTextPictureHeight);
+    TextPicture picture;
+    picture.update(screen, phase, expected.data());
+    result = compare_window_shot(shot, expected, kTextPictureWidth, kTextPictureHeight, edge_percent, out_prefix);
+    if (result == 0) break;
+  }
+  return result;
+}
