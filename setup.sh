@@ -2,6 +2,7 @@
 # Set-up for a fresh Debian machine: installs what is missing, builds, and
 #   ./setup.sh play   runs the disk
 #   ./setup.sh test   builds with the sanitizers and runs every test
+#   ./setup.sh web    builds the disk's web page and serves it on 127.0.0.1
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 what=${1:-play}
@@ -12,7 +13,8 @@ packages=(cmake g++ make pkg-config clang libclang-rt-14-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev
           libx11-dev unifont
           tmux xvfb xdotool x11-apps x11-utils jwm imagemagick procps xterm kitty
-          dpkg-dev file lintian man-db groff-base desktop-file-utils)
+          dpkg-dev file lintian man-db groff-base desktop-file-utils
+          emscripten chromium nodejs python3)
 
 install_missing() {
   local missing=()
@@ -32,6 +34,8 @@ install_missing() {
 }
 
 install_missing
+# npm comes with some builds of nodejs; Debian's own is a package of its own.
+if ! command -v npm >/dev/null; then packages=(npm); install_missing; fi
 
 case "$what" in
   play)
@@ -68,8 +72,14 @@ case "$what" in
     # one while the load is above the cores), so each keeps its pace.
     ctest --output-on-failure -j "$jobs" --test-load "$jobs" --timeout 900
     ;;
+  web)
+    "$root/web/build.sh" "$root/build-web"
+    port=${SPORTS_WEB_PORT:-8000}
+    echo "setup: the disk is at http://127.0.0.1:$port/ (Ctrl+C stops the server)"
+    exec python3 -m http.server --bind 127.0.0.1 --directory "$root/build-web/page" "$port"
+    ;;
   *)
-    echo "usage: ./setup.sh [play|test]" >&2
+    echo "usage: ./setup.sh [play|test|web]" >&2
     exit 2
     ;;
 esac

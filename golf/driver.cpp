@@ -1,7 +1,6 @@
 // The top of the golf program: start-up, the player's profile, the course
 // menu, the round of eighteen holes, the two keyboard routines every screen
 // uses, and the F10 leave-game dialog.
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -217,7 +216,7 @@ float typed_number_value(std::string_view text) {
                                                      : static_cast<float>(value);
   }
 
-  // Gather sign, digits, point and exponent into a plain form that from_chars reads.
+  // Gather sign, digits, point and exponent into a plain form that read_plain_double reads.
   std::string plain;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
@@ -246,9 +245,9 @@ float typed_number_value(std::string_view text) {
     }
     if (exponent_digit) plain += exponent;  // a bare E adds nothing
   }
-  double value = 0;
-  const auto result = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-  if (result.ec == std::errc::result_out_of_range) {
+  const PlainNumber<double> read = read_plain_double(plain);
+  double value = read.value;
+  if (read.out_of_range) {
     // Deviation: Oversized handicap entries are refused
     // Too large gives infinity (refused by every range check); too small is 0.
     const bool huge = plain.find("e-") == std::string::npos;

@@ -1,6 +1,5 @@
 // The putting green: a strip on row 23 with the cup in column 40, the ball on
 // row 22 one column per foot, putt factors typed by the player until the ball drops.
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -55,10 +54,9 @@ float factor_value(const std::string& text) {
     number += c;
   }
   if (number.find_first_of("0123456789") == std::string::npos) return 0;
-  float value = 0;
-  auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (result.ec == std::errc::result_out_of_range) return HUGE_VALF;  // refused as above 10
-  return value;
+  const PlainNumber<float> read = read_plain_float(number);
+  if (read.out_of_range) return HUGE_VALF;  // refused as above 10
+  return read.value;
 }
 
 // The factor prompt, then keys until the space bar or Enter.

@@ -8,6 +8,7 @@
 #include <time.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/printable.h"
@@ -55,14 +56,17 @@ class Fd {
 std::string random_suffix() {
   static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   unsigned char bytes[10];
-  if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
-    static unsigned long counter = 0;
+  // getentropy: the same randomness, and in every C library the disk is
+  // built with (the browser's has no getrandom).
+  if (getentropy(bytes, sizeof bytes) != 0) {
+    // 64 bits wherever long is 32 (the web build's).
+    static uint64_t counter = 0;
     struct timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    unsigned long mix = static_cast<unsigned long>(::getpid()) * 2654435761u ^
-                        static_cast<unsigned long>(now.tv_nsec) ^ ++counter * 40503u;
+    uint64_t mix = static_cast<uint64_t>(::getpid()) * 2654435761u ^ static_cast<uint64_t>(now.tv_nsec) ^
+                   ++counter * 40503u;
     for (auto& b : bytes) {
-      mix = mix * 6364136223846793005ul + 1442695040888963407ul;
+      mix = mix * 6364136223846793005ull + 1442695040888963407ull;
       b = static_cast<unsigned char>(mix >> 56);
     }
   }

@@ -10,6 +10,7 @@
 
 #include "console/backend/square_wave.h"
 #include "platform/no_signals_in_new_threads.h"
+#include "platform/sound_output.h"
 
 using namespace platform;
 
@@ -121,6 +122,7 @@ void SdlSpeaker::play(const Tone& tone) {
   const int64_t end = start + m.samples_for(tone.duration_us);
   m.wave->add_note(start, end, tone.divisor);
   m.scheduled = true;
+  sound_output_wanted();
   m.last_end_us = tone.start_us + tone.duration_us;
   m.last_end_sample = end;
 }

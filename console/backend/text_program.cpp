@@ -1,16 +1,14 @@
 #include "console/backend/text_program.h"
+#include "console/backend/text_display.h"
 
 #include <time.h>
 
 #include <cstdio>
 #include <string>
 
-#include "console/backend/text_terminal.h"
 #include "platform/steady_clock.h"
-#include "platform/terminal/terminal_session.h"
 #if SPORTS_HAVE_SDL
 #include "console/backend/sdl_speaker.h"
-#include "console/backend/window_terminal.h"
 #endif
 
 using namespace platform;
@@ -42,29 +40,9 @@ std::unique_ptr<Speaker> open_speaker() {
 #endif
 }
 
-namespace {
-
-std::unique_ptr<Terminal> borrow_display(TextMachine& machine) {
-  if (TerminalSession* session = machine.display.terminal()) {
-    auto terminal = std::make_unique<TextTerminal>(*session, &machine.display);
-    // Back from Ctrl+Z: a tone that was sounding is cut where the program
-    // stopped, not resumed.
-    terminal->set_on_resume([&speaker = machine.speaker, &clock = machine.clock](int64_t stopped_us) {
-      speaker.stop(clock.now_us() - stopped_us);
-    });
-    return terminal;
-  }
-#if SPORTS_HAVE_SDL
-  if (PcWindow* window = machine.display.window()) return std::make_unique<WindowTerminal>(*window);
-#endif
-  return nullptr;
-}
-
-}  // namespace
-
 int run_text_program(const TextProgram& program, TextMachine& machine, ConsoleEnd& end) {
   machine.display.set_parting_text({});
-  std::unique_ptr<Terminal> terminal = borrow_display(machine);
+  std::unique_ptr<Terminal> terminal = borrow_text_display(machine);
   if (!terminal) return 1;
   TextConsole console(*terminal, machine.clock, machine.speaker, program.break_mode);
   const int status = run_console_program(console, [&] { program.body(console); }, end);

@@ -52,20 +52,7 @@ std::unique_ptr<TerminalSession> open_terminal(FirstScreen first, std::string& w
 
 #if SPORTS_HAVE_SDL
 std::unique_ptr<PcWindow> open_window(FirstScreen first, std::string& why_not) {
-  WindowSettings settings;
-  if (first == FirstScreen::text) {
-    settings.source_w = kTextPixelsWide;
-    settings.source_h = kTextPixelsHigh;
-    settings.default_whole = 2;
-    settings.interrupt_is_break = true;
-  } else {
-    settings.source_w = kGraphicsPixelsWide;
-    settings.source_h = kGraphicsPixelsHigh;
-    // The text screen's first window size (its 640 pixels twice), so the
-    // disk keeps one window size from the menu to the games.
-    settings.default_whole = 4;
-  }
-  return PcWindow::open(settings, why_not);
+  return PcWindow::open(host_window_settings(first), why_not);
 }
 #endif
 
@@ -88,7 +75,7 @@ std::unique_ptr<HostDisplay> HostDisplay::open(DisplayChoice choice, FirstScreen
       why_not = "The text console needs a terminal";
       return nullptr;
     }
-    host->terminal_ = open_terminal(first, why_not);
+    host->terminal_.reset(open_terminal(first, why_not).release());
     if (!host->terminal_) return nullptr;
 #if SPORTS_HAVE_SDL
     // A text screen that stays too small where a desktop is at hand: the
@@ -106,7 +93,7 @@ std::unique_ptr<HostDisplay> HostDisplay::open(DisplayChoice choice, FirstScreen
                      who, cols, rows, kTextCols, kTextRows);
         return host;
       }
-      host->terminal_ = open_terminal(first, why_not);
+      host->terminal_.reset(open_terminal(first, why_not).release());
       if (!host->terminal_) return nullptr;
     }
 #endif
@@ -136,12 +123,14 @@ std::unique_ptr<HostDisplay> HostDisplay::open(DisplayChoice choice, FirstScreen
   if (!isatty(STDOUT_FILENO)) {
     terminal_why_not = "standard output is not a terminal";
   } else {
-    host->terminal_ = open_terminal(first, terminal_why_not);
+    host->terminal_.reset(open_terminal(first, terminal_why_not).release());
     if (host->terminal_) return host;
   }
   why_not += ", and " + terminal_why_not;
   return nullptr;
 }
+
+void HostDisplay::EndSession::operator()(TerminalSession* session) const { delete session; }
 
 HostDisplay::~HostDisplay() {
   window_.reset();

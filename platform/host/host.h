@@ -50,11 +50,20 @@ class HostDisplay {
 
  private:
   HostDisplay() = default;
-  std::unique_ptr<TerminalSession> terminal_;
+  // Ends a terminal session: defined with the backend that makes them, so
+  // a build without a terminal (the browser's) needs none of its code.
+  struct EndSession {
+    void operator()(TerminalSession* session) const;
+  };
+  std::unique_ptr<TerminalSession, EndSession> terminal_;
   std::unique_ptr<PcWindow> window_;
   std::string parting_text_;
   bool gone_ = false;
 };
+
+// The window of a session whose first screen is `first`.
+struct WindowSettings;
+WindowSettings host_window_settings(FirstScreen first);
 
 // Standard input and output are both a terminal.
 bool started_in_terminal();

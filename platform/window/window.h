@@ -74,6 +74,10 @@ class PcWindow {
 
   static int64_t now_us();
 
+  // What SDL and the desktop or page hold of the window; the window
+  // module's own (platform/window/window_backend.h).
+  struct Sdl;
+
  private:
   explicit PcWindow(const WindowSettings& settings);
   bool create(std::string& why_not);
@@ -84,7 +88,6 @@ class PcWindow {
   void save_place();
   bool frame_wanted() const { return picture_changed_ || redraw_needed_; }
 
-  struct Sdl;
   std::unique_ptr<Sdl> sdl_;
   WindowSettings settings_;
   std::vector<uint32_t> picture_;

@@ -124,4 +124,41 @@ TEST(NumberFormRounding, ManyFloatsStandForTheirRoundedExactValue) {
   }
 }
 
+// Typed numbers are read as the C locale reads them, rounded once, and a
+// number beyond the type's range says so.
+struct PlainCase {
+  const char* text;
+  double as_double;
+  bool double_out_of_range;
+  float as_float;
+  bool float_out_of_range;
+};
+
+TEST(PlainNumber, ReadsAsTheCLocaleAndSaysWhenOutOfRange) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const PlainCase cases[] = {
+      {"10", 10.0, false, 10.0f, false},
+      {"0.1", 0.1, false, 0.1f, false},
+      {".5", 0.5, false, 0.5f, false},
+      {"5.", 5.0, false, 5.0f, false},
+      {"1.5e2", 150.0, false, 150.0f, false},
+      {"-2.25", -2.25, false, -2.25f, false},
+      // Rounded once to float, not through double: the halfway case of
+      // 1 + 2^-24 + 2^-60 rounds up only when read straight to float.
+      {"1.000000059604644776257986737988403547205962240695953369140625", 1.0000000596046448,
+       false, 1.00000012f, false},
+      {"3.5e38", 3.5e38, false, HUGE_VALF, true},
+      {"1e400", inf, true, HUGE_VALF, true},
+      {"1e-400", 0.0, true, 0.0f, true},
+  };
+  for (const PlainCase& k : cases) {
+    const PlainNumber<double> d = read_plain_double(k.text);
+    EXPECT_EQ(d.value, k.as_double) << k.text;
+    EXPECT_EQ(d.out_of_range, k.double_out_of_range) << k.text;
+    const PlainNumber<float> f = read_plain_float(k.text);
+    EXPECT_EQ(f.value, k.as_float) << k.text;
+    EXPECT_EQ(f.out_of_range, k.float_out_of_range) << k.text;
+  }
+}
+
 }  // namespace

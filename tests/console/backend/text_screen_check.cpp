@@ -32,6 +32,7 @@
 #include "instructions/viewer.h"
 #include "platform/window/cp437_font.h"
 #include "platform/window/scaling.h"
+#include "tests/console/backend/text_screens.h"
 #include "tests/platform/window/window_shot.h"
 
 using namespace platform;
@@ -40,53 +41,6 @@ using namespace golf;
 using namespace instructions;
 
 namespace {
-
-std::vector<char32_t> utf8_code_points(const std::string& s) {
-  std::vector<char32_t> out;
-  for (size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    int n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
-    char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-    for (int k = 1; k < n && i + k < s.size(); ++k) cp = cp << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    out.push_back(cp);
-    i += static_cast<size_t>(n);
-  }
-  return out;
-}
-
-bool read_cells(const std::string& chars_path, const std::string& colours_path, ScreenModel& screen) {
-  std::ifstream chars(chars_path), colours(colours_path);
-  if (!chars || !colours) return false;
-  std::string line;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    std::vector<char32_t> cps;
-    if (std::getline(chars, line)) cps = utf8_code_points(line);
-    std::string attrs;
-    if (!std::getline(colours, attrs) || attrs.size() < 2 * kScreenCols) return false;
-    for (int col = 1; col <= kScreenCols; ++col) {
-      Cell& cell = screen.at(row, col);
-      const char32_t cp = col <= static_cast<int>(cps.size()) ? cps[static_cast<size_t>(col - 1)] : U' ';
-      cell.ch = unicode_to_cp437(cp).value_or('?');
-      const int fg = std::stoi(attrs.substr(static_cast<size_t>(2 * (col - 1)), 1), nullptr, 16);
-      const int bg = std::stoi(attrs.substr(static_cast<size_t>(2 * (col - 1) + 1), 1), nullptr, 16);
-      cell.attr = static_cast<uint8_t>(bg << 4 | fg);
-    }
-  }
-  return true;
-}
-
-// The viewer on the virtual clock, a key every second, until it waits for
-// the key after the n-th.
-ScreenModel instructions_after(int keys) {
-  TestConsole t(BreakMode::end_program);
-  for (int i = 0; i < keys; ++i) t.terminal.push_char(1000000LL * (i + 1), 'x');
-  t.terminal.set_idle_limit_us(5000000);
-  try {
-    instructions::run_instructions(t.console);
-  } catch (const ScriptedTerminal::ScriptExhausted&) {
-  }
-  return t.terminal.shown();
-}
 
 // The cell's pixels sampled from the shot: 8 x 16, row after row.
 std::vector<uint32_t> shot_cell(const WindowShot& shot, int row, int col) {
@@ -106,47 +60,6 @@ std::vector<uint32_t> shot_cell(const WindowShot& shot, int row, int col) {
     }
   }
   return out;
-}
-
-// golf on the virtual clock with the keys given, until it waits for more.
-ScreenModel golf_after(const std::string& keys) {
-  TestConsole t(BreakMode::code_3);
-  int64_t at = 0;
-  for (size_t i = 0; i < keys.size(); ++i) {
-    if (keys[i] == '|') {
-      at += 1000000;  // the next entry a second later, once its question is up
-      continue;
-    }
-    at += 20000;
-    t.terminal.push_char(at, keys[i]);
-  }
-  t.terminal.set_idle_limit_us(5000000);
-  GolfGame game(t.console);
-  try {
-    run_golf(game);
-  } catch (const ScriptedTerminal::ScriptExhausted&) {
-  }
-  return t.terminal.shown();
-}
-
-// The football game on the virtual clock with the keys given, as golf's.
-ScreenModel football_after(const std::string& keys) {
-  TestConsole t(BreakMode::end_program);
-  int64_t at = 0;
-  for (size_t i = 0; i < keys.size(); ++i) {
-    if (keys[i] == '|') {
-      at += 1000000;
-      continue;
-    }
-    at += 20000;
-    t.terminal.push_char(at, keys[i]);
-  }
-  t.terminal.set_idle_limit_us(5000000);
-  try {
-    football::run_football(t.console, football::FootballOptions{});
-  } catch (const ScriptedTerminal::ScriptExhausted&) {
-  }
-  return t.terminal.shown();
 }
 
 // How many of the cell's pixels disagree with the glyph: the commonest
@@ -205,21 +118,8 @@ int main(int argc, char** argv) {
 
   ScreenModel screen;
   if (what.rfind("text:", 0) == 0) return find_text(shot, what.substr(5));
-  if (what.rfind("golf:", 0) == 0 || what.rfind("football:", 0) == 0) {
-    const bool golf = what.rfind("golf:", 0) == 0;
-    std::string keys = what.substr(golf ? 5 : 9);
-    for (size_t i = 0; (i = keys.find("\\r", i)) != std::string::npos;) keys.replace(i, 2, "\r");
-    screen = golf ? golf_after(keys) : football_after(keys);
-  } else if (what.rfind("instructions:", 0) == 0) {
-    screen = instructions_after(std::stoi(what.substr(13)));
-  } else if (what.rfind("cells:", 0) == 0) {
-    const size_t colon = what.find(':', 6);
-    if (colon == std::string::npos || !read_cells(what.substr(6, colon - 6), what.substr(colon + 1), screen)) {
-      std::fprintf(stderr, "text_screen_check: cannot read the cells of %s\n", what.c_str());
-      return 2;
-    }
-  } else {
-    std::fprintf(stderr, "text_screen_check: unknown screen %s\n", what.c_str());
+  if (!text_screen_named(what, screen)) {
+    std::fprintf(stderr, "text_screen_check: no screen %s can be made\n", what.c_str());
     return 2;
   }
 

@@ -1,0 +1,14 @@
+// The launcher on the host's window, the only display of a build without a
+// terminal (the browser tab's).
+#include "launcher/backend/open_display.h"
+
+#include "launcher/backend/sdl_display.h"
+#include "platform/host/host.h"
+
+using namespace platform;
+
+namespace launcher {
+
+std::unique_ptr<Display> borrow_display(HostDisplay& host) { return borrow_sdl_window(*host.window()); }
+
+}  // namespace launcher

@@ -1,0 +1,51 @@
+// The session's display in a browser tab: the page's canvas is the one
+// window, opened once and lent to every program in turn. A tab has no
+// terminal.
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "platform/host/host.h"
+#include "platform/window/window.h"
+
+namespace platform {
+
+namespace {
+
+// The browser's C library starts with a umask that takes every permission
+// away (0777), so a file the disk writes could not be read or replaced
+// again: the usual 022 from the start, as a login shell sets it.
+[[maybe_unused]] const int g_usual_umask = [] {
+  umask(022);
+  return 0;
+}();
+
+}  // namespace
+
+bool started_in_terminal() { return false; }
+
+// No terminal session is ever made in a tab.
+void HostDisplay::EndSession::operator()(TerminalSession*) const {}
+
+// Deviation: The disk in a browser tab
+std::unique_ptr<HostDisplay> HostDisplay::open(DisplayChoice choice, FirstScreen first, const char*,
+                                               std::string& why_not) {
+  if (choice == DisplayChoice::terminal) {
+    why_not = "a browser tab has no terminal";
+    return nullptr;
+  }
+  std::unique_ptr<HostDisplay> host(new HostDisplay());
+  host->window_ = PcWindow::open(host_window_settings(first), why_not);
+  if (!host->window_) return nullptr;
+  return host;
+}
+
+HostDisplay::~HostDisplay() {
+  window_.reset();
+  // What a terminal would have been left showing goes to the page's log.
+  if (!parting_text_.empty()) std::fputs(parting_text_.c_str(), stdout);
+}
+
+bool HostDisplay::gone() const { return (window_ && window_->closed()) || gone_; }
+
+}  // namespace platform

@@ -1,0 +1,111 @@
+// The window in a browser tab: SDL2's emscripten video draws into the page's
+// canvas, which the page keeps at 4:3 as large as the tab allows. A wait
+// hands the tab back to the browser until SDL takes in an event or the time
+// is up, so a program waiting for a key costs the tab no CPU; the programs
+// keep their own loops (asyncify unwinds and resumes them).
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "platform/window/window.h"
+#include "platform/window/window_backend.h"
+
+namespace platform {
+
+// clang-format off
+EM_JS(void, wake_browser_wait, (), {
+  const wake = Module.sportsDiskWake;
+  if (wake) wake();
+});
+
+// Resolves on the first event SDL takes in (wake_browser_wait), or after
+// timeout_ms; a negative timeout waits for the event alone.
+EM_ASYNC_JS(void, browser_wait, (double timeout_ms), {
+  await new Promise(resolve => {
+    let timer = 0;
+    Module.sportsDiskWake = () => {
+      Module.sportsDiskWake = null;
+      clearTimeout(timer);
+      resolve();
+    };
+    if (timeout_ms >= 0) timer = setTimeout(Module.sportsDiskWake, timeout_ms);
+  });
+});
+
+// The page's own full screen for the canvas; the page leaves it on Escape.
+EM_JS(void, toggle_browser_full_screen, (), {
+  if (document.fullscreenElement) {
+    document.exitFullscreen();
+  } else if (Module.canvas && Module.canvas.requestFullscreen) {
+    Module.canvas.requestFullscreen().catch(() => {});
+  }
+});
+// clang-format on
+
+namespace {
+
+// Every event SDL queues ends the wait, whichever page handler brought it.
+int on_event_queued(void*, SDL_Event*) {
+  wake_browser_wait();
+  return 1;
+}
+
+}  // namespace
+
+std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::string& why_not) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    why_not = std::string("the page's canvas cannot be drawn on (") + SDL_GetError() + ")";
+    return nullptr;
+  }
+  std::unique_ptr<PcWindow> window(new PcWindow(settings));
+  if (!window->create(why_not)) {
+    window.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_DelEventWatch(on_event_queued, nullptr);
+  SDL_AddEventWatch(on_event_queued, nullptr);
+  return window;
+}
+
+bool PcWindow::create(std::string& why_not) {
+  // The page sizes the canvas; SDL follows it (resizable, sized by CSS).
+  const int w = settings_.source_w * settings_.default_whole;
+  sdl_->window = SDL_CreateWindow(settings_.title, 0, 0, w, w * 3 / 4, SDL_WINDOW_RESIZABLE);
+  if (sdl_->window == nullptr) {
+    why_not = std::string("the page's canvas cannot be drawn on (") + SDL_GetError() + ")";
+    return false;
+  }
+  return true;
+}
+
+PcWindow::~PcWindow() {
+  if (sdl_->window != nullptr) SDL_DestroyWindow(sdl_->window);
+}
+
+// A tab has no place of its own to remember.
+void PcWindow::save_place() {}
+
+void PcWindow::toggle_full_screen() {
+  toggle_browser_full_screen();
+  redraw_needed_ = true;
+}
+
+// The break key comes from the keyboard alone (Ctrl+C, Ctrl+Pause): a tab
+// has no signals.
+bool PcWindow::take_interrupt() { return false; }
+void PcWindow::set_interrupt_is_break(bool on) { settings_.interrupt_is_break = on; }
+bool interrupt_pending() { return false; }
+
+bool closed_from_outside(PcWindow::Sdl&) { return false; }
+bool desktop_message_closes(PcWindow::Sdl&, const SDL_Event&) { return false; }
+
+bool wait_for_event(SDL_Event* event, int64_t wait_us) {
+  if (SDL_PollEvent(event)) return true;
+  browser_wait(wait_us == INT64_MAX ? -1.0 : std::ceil(static_cast<double>(wait_us) / 1000.0));
+  return SDL_PollEvent(event) != 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,257 @@
+// The disk's web page in headless chromium, compared with the programs' own
+// screens: each expected picture is made by canvas_expected (the window's
+// own drawing code, natively) and the canvas must equal it pixel for pixel.
+//
+//   node page_test.mjs SCENARIO
+// with SPORTS_NODE_MODULES, SPORTS_PAGE (the page's folder),
+// SPORTS_CANVAS_EXPECTED (the tool), SPORTS_DATA (the menu's data files)
+// and SPORTS_WORK (a folder for the pictures; a failure leaves the canvas
+// there as NAME-actual.png beside NAME-expected.png).
+//
+// Scenarios:
+//   instructions   the viewer alone: its title, at full screen and back (Alt+Enter),
+//                  and thirteen pages, then the end screen
+//   golf           golf alone: its first screens to the first hole, the page's audio
+//                  asleep while it waits, F10 and Y, the end screen
+//   disk           the whole disk: the show to the menu, Down and Enter to the
+//                  instructions and every page, back to the menu, golf's first
+//                  screens and back, the football game's title and Ctrl+Break,
+//                  the sound row across a reload, Leave's end screen
+import { createRequire } from 'node:module';
+import { execFileSync } from 'node:child_process';
+import { readFileSync, writeFileSync, mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { serve, launch, canvas_pixels, wait_for, png } from './browser.mjs';
+
+const require = createRequire(path.join(path.resolve(process.env.SPORTS_NODE_MODULES), 'x.js'));
+const puppeteer = require('puppeteer-core');
+const scenario = process.argv[2];
+const page_dir = path.resolve(process.env.SPORTS_PAGE);
+const tool = process.env.SPORTS_CANVAS_EXPECTED;
+const data_dir = process.env.SPORTS_DATA;
+const work = process.env.SPORTS_WORK;
+mkdirSync(work, { recursive: true });
+
+// The canvas at 960 x 720: the menu three times its width, the text screen
+// at its own width, both at 4:3.
+const kCanvas = { width: 960, height: 720 };
+
+let shots = 0;
+const expected_cache = new Map();
+
+function expected(what, size = kCanvas) {
+  const key = `${size.width}x${size.height} ${what}`;
+  if (expected_cache.has(key)) return expected_cache.get(key);
+  const prefix = path.join(work, `expected-${expected_cache.size}`);
+  const info = JSON.parse(execFileSync(tool, [String(size.width), String(size.height), what, data_dir, prefix],
+                                       { encoding: 'utf8' }));
+  info.what = what;
+  info.width = size.width;
+  info.height = size.height;
+  info.pictures = Array.from({ length: info.pictures }, (_, i) => readFileSync(`${prefix}-${i}.rgba`));
+  expected_cache.set(key, info);
+  return info;
+}
+
+// The pixels of the canvas that none of the expected pictures has; for a
+// text screen, also the cells they lie in.
+function differences(actual, want) {
+  if (!actual || actual.width !== want.width || actual.height !== want.height) {
+    return { pixels: -1, cells: [] };
+  }
+  let pixels = 0;
+  const cells = new Set();
+  const d = actual.data;
+  for (let i = 0; i < d.length; i += 4) {
+    let same = false;
+    for (const p of want.pictures) {
+      if (d[i] === p[i] && d[i + 1] === p[i + 1] && d[i + 2] === p[i + 2]) { same = true; break; }
+    }
+    if (same) continue;
+    ++pixels;
+    if (want.cols) {
+      const x = (i / 4) % want.width, y = Math.floor(i / 4 / want.width);
+      const col = Math.floor((x - want.x) * want.cols / want.w) + 1;
+      const row = Math.floor((y - want.y) * want.rows / want.h) + 1;
+      cells.add(`${row},${col}`);
+    }
+  }
+  return { pixels, cells: [...cells] };
+}
+
+// Waits for the canvas to show `what`; on a timeout keeps both pictures.
+async function expect_screen(page, what, seconds = 60, size = kCanvas) {
+  const want = expected(what, size);
+  let last = null, diff = null;
+  try {
+    await wait_for(seconds, `canvas showing ${what}`, async () => {
+      last = await canvas_pixels(page);
+      diff = differences(last, want);
+      return diff.pixels === 0;
+    });
+  } catch (error) {
+    const name = path.join(work, `screen-${++shots}`);
+    if (last) writeFileSync(`${name}-actual.png`, png(last.width, last.height, last.data));
+    writeFileSync(`${name}-expected.png`, png(want.width, want.height, want.pictures[0]));
+    const where = diff && diff.cells.length ? ` in cells (row,col) ${diff.cells.slice(0, 12).join(' ')}` : '';
+    const size = last ? `${last.width} x ${last.height}` : 'no canvas';
+    throw new Error(`${error.message}: ${diff ? diff.pixels : '?'} pixels differ${where} (canvas ${size}); ` +
+                    `kept as ${name}-actual.png beside ${name}-expected.png`);
+  }
+  console.log(`shows ${what}${size === kCanvas ? '' : ` at ${size.width} x ${size.height}`}`);
+}
+
+async function press(page, key) {
+  await page.keyboard.press(key);
+}
+
+async function alt_enter(page) {
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Alt');
+}
+
+async function type_text(page, text) {
+  for (const ch of text) await page.keyboard.type(ch);
+}
+
+async function expect_end_screen(page, seconds = 30) {
+  await wait_for(seconds, 'the end screen', () => page.evaluate(() => {
+    const n = document.getElementById('notice');
+    return !n.hidden && /the disk has ended; reload to play again/i.test(n.textContent) &&
+           document.getElementById('canvas').hidden;
+  }));
+  console.log('shows the end screen');
+}
+
+async function instructions_pages(page) {
+  for (let n = 0; n <= 13; ++n) {
+    await expect_screen(page, `instructions:${n}`);
+    await press(page, 'x');
+  }
+}
+
+async function golf_first_screens(page) {
+  await expect_screen(page, 'golf:');
+  await press(page, 'n');
+  // The window draws golf's screen only while golf waits for a key, so a
+  // question on the screen is already being read.
+  await expect_screen(page, 'golf:n');
+  await type_text(page, 'ann');
+  await press(page, 'Enter');
+  await expect_screen(page, 'golf:n|ann\\r');
+  await type_text(page, '10');
+  await press(page, 'Enter');
+  await expect_screen(page, 'golf:n|ann\\r|10\\r');
+  await press(page, '3');
+  await expect_screen(page, 'golf:n|ann\\r|10\\r|3');
+  await press(page, '1');
+  await expect_screen(page, 'golf:n|ann\\r|10\\r|3|1');
+}
+
+async function golf_leave(page) {
+  await press(page, 'F10');
+  await wait_for(30, 'golf to take F10', async () => {
+    const p = await canvas_pixels(page);
+    return differences(p, expected('golf:n|ann\\r|10\\r|3|1')).pixels > 0;
+  });
+  await press(page, 'y');
+}
+
+// The sound row from the menu: its message, then the menu again once the
+// setting has reached the browser's storage.
+async function sound_row(page, now) {
+  for (let i = 0; i < 3; ++i) await press(page, 'ArrowDown');
+  await expect_screen(page, 'menu:38,50,62,74');
+  const saves = await page.evaluate(() => Module.sportsDiskSaves);
+  await press(page, 'Enter');
+  await expect_screen(page, `message:Sound is now ${now} for the games.`);
+  await wait_for(30, 'the setting kept by the browser', () =>
+    page.evaluate((before) => Module.sportsDiskSaves > before, saves));
+  await expect_screen(page, 'menu:38');
+}
+
+const server = await serve(page_dir);
+const b = await launch(puppeteer, { width: kCanvas.width, height: kCanvas.height + 120 });
+let failed = false;
+try {
+  const { page } = b;
+  const open = async (program) => {
+    await page.goto(program ? `${server.url}?program=${program}` : server.url);
+    await wait_for(60, 'the canvas at 960 x 720', () => page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return c.width === 960 && c.height === 720;
+    }));
+  };
+  if (scenario === 'instructions') {
+    await open('instructions');
+    await expect_screen(page, 'instructions:0');
+    // Alt+Enter: the canvas alone fills the screen, the picture drawn anew
+    // at its size; the key never reaches the viewer. Again: back in the page.
+    await alt_enter(page);
+    const screen = await wait_for(30, 'full screen', () => page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      return document.fullscreenElement === c && c.width === r.width && c.height === r.height &&
+             c.height !== 720 && { width: c.width, height: c.height };
+    }));
+    await expect_screen(page, 'instructions:0', 30, screen);
+    await alt_enter(page);
+    await wait_for(30, 'the page again', () => page.evaluate(() => !document.fullscreenElement));
+    await instructions_pages(page);
+    await expect_end_screen(page);
+  } else if (scenario === 'golf') {
+    await open('golf');
+    await golf_first_screens(page);
+    // The keys started the page's audio; with nothing to sound while golf
+    // waits for a key, it sleeps.
+    await wait_for(30, "the page's audio asleep while golf waits", () =>
+      page.evaluate(() => Module.sportsDiskAudio.asleep && Module.SDL2.audioContext.state === 'suspended'));
+    console.log("the page's audio sleeps while golf waits");
+    await golf_leave(page);
+    await expect_end_screen(page);
+  } else if (scenario === 'disk') {
+    await open('');
+    await expect_screen(page, 'menu:38', 120);
+    await press(page, 'ArrowDown');
+    await expect_screen(page, 'menu:38,50');
+    await press(page, 'Enter');
+    await instructions_pages(page);
+    // Back to the menu at once, its pointer on the first row again.
+    await expect_screen(page, 'menu:38');
+    await press(page, 'Enter');
+    await golf_first_screens(page);
+    await golf_leave(page);
+    await expect_screen(page, 'menu:38');
+    // Row 3: the football game's title; Ctrl+Break (Ctrl+C) ends it.
+    await press(page, 'ArrowDown');
+    await press(page, 'ArrowDown');
+    await expect_screen(page, 'menu:38,50,62');
+    await press(page, 'Enter');
+    await expect_screen(page, 'football:');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyC');
+    await page.keyboard.up('Control');
+    await expect_screen(page, 'menu:38');
+    await sound_row(page, 'off');
+    // The setting is kept by the browser: after a reload the row turns the
+    // sound back on.
+    await open('');
+    await expect_screen(page, 'menu:38', 120);
+    await sound_row(page, 'on');
+    for (let i = 0; i < 4; ++i) await press(page, 'ArrowDown');
+    await expect_screen(page, 'menu:38,50,62,74,86');
+    await press(page, 'Enter');
+    await expect_end_screen(page);
+  } else {
+    throw new Error(`no scenario ${scenario}`);
+  }
+} catch (error) {
+  failed = true;
+  console.log(`FAIL (${scenario}): ${error.message}`);
+  if (b.log.length) console.log(`--- the page's log:\n${b.log.join('\n')}`);
+} finally {
+  await b.close();
+  await server.close();
+}
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Builds the disk's web page into one folder of static files:
+#   web/build.sh [BUILD_DIR]      (default: build-web/ in the clone)
+# The page lands in BUILD_DIR/page. Needs Debian's emscripten; SDL2 for the
+# web is built once from Debian's own source package of libsdl2 into
+# BUILD_DIR/sdl2 and reused.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build-web}
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
+jobs=${SPORTS_WEB_JOBS:-4}
+# Debian's emscripten runs its tools on node with Debian's node modules.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+
+for tool in emcmake emcc apt-get dpkg-source; do
+  command -v "$tool" >/dev/null || { echo "web/build.sh: $tool is missing (apt-get install emscripten dpkg-dev)" >&2; exit 1; }
+done
+
+sdl=$build/sdl2
+sdl_prefix=$sdl/install
+if [ ! -f "$sdl_prefix/lib/cmake/SDL2/SDL2Config.cmake" ]; then
+  started=$(date +%s)
+  # The source of the libsdl2 this machine has (else the suite's own),
+  # through an apt configuration of the build folder's own: the machine's
+  # apt sources stay as they are.
+  apt_dir=$sdl/apt
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$sdl/source"
+  . /etc/os-release
+  keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+  echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian ${VERSION_CODENAME:-bookworm} main" \
+    > "$apt_dir/sources.list"
+  apt_options=(-o "Dir::Etc::sourcelist=$apt_dir/sources.list" -o "Dir::Etc::sourceparts=-"
+               -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
+               -o "APT::Sandbox::User=root")
+  echo "web/build.sh: fetching Debian's source of libsdl2"
+  apt-get "${apt_options[@]}" -qq update
+  version=$(dpkg-query -W -f='${Version}' libsdl2-dev 2>/dev/null || true)
+  (cd "$sdl/source" && rm -rf ./* &&
+    apt-get "${apt_options[@]}" -qq source --download-only "libsdl2${version:+=$version}" >/dev/null &&
+    dpkg-source -x --no-check ./*.dsc tree >/dev/null)
+  echo "web/build.sh: building SDL2 for the web (its configure takes a few minutes)"
+  # Static, one thread; its emscripten video, audio and file-system parts.
+  emcmake cmake -S "$sdl/source/tree" -B "$sdl/build" -DCMAKE_BUILD_TYPE=Release \
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_THREADS=OFF -DSDL_TEST=OFF \
+    -DCMAKE_INSTALL_PREFIX="$sdl_prefix" > "$sdl/configure.log" 2>&1 ||
+    { tail -20 "$sdl/configure.log" >&2; exit 1; }
+  cmake --build "$sdl/build" -j "$jobs" > "$sdl/build.log" 2>&1 || { tail -20 "$sdl/build.log" >&2; exit 1; }
+  cmake --install "$sdl/build" > /dev/null
+  echo "web/build.sh: SDL2 for the web built in $(( $(date +%s) - started )) s"
+fi
+
+# emscripten's own toolchain file, with plain node running the build's own
+# tools (the font maker).
+toolchain=$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake
+cmake -S "$root" -B "$build/disk" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" \
+  -DSDL2_DIR="$sdl_prefix/lib/cmake/SDL2" > "$build/configure.log" 2>&1 ||
+  { tail -30 "$build/configure.log" >&2; exit 1; }
+cmake --build "$build/disk" -j "$jobs"
+
+page=$build/page
+rm -rf "$page.part" && mkdir -p "$page.part"
+# The link to the source: SPORTS_SOURCE_URL where the project is published,
+# else the source itself beside the page, as the clone's HEAD.
+if [ -n "${SPORTS_SOURCE_URL:-}" ]; then
+  sed "s|href=\"source.tar.gz\"|href=\"$SPORTS_SOURCE_URL\"|" "$root/web/index.html" > "$page.part/index.html"
+else
+  cp "$root/web/index.html" "$page.part/"
+  git -C "$root" archive --format=tar.gz --prefix=sports-disk/ -o "$page.part/source.tar.gz" HEAD 2>/dev/null ||
+    tar -C "$root/.." -czf "$page.part/source.tar.gz" --exclude='build*' --exclude=.git "$(basename "$root")"
+fi
+cp "$build/disk/bin/sports-disk.js" "$build/disk/bin/sports-disk.wasm" "$page.part/"
+rm -rf "$page" && mv "$page.part" "$page"
+echo "web/build.sh: the page is in $page"
