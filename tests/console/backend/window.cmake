@@ -11,7 +11,6 @@ add_executable(text_screen_check text_screen_check.cpp)
 target_link_libraries(text_screen_check PRIVATE window_shot console_text_picture console_testing instructions_core
                       golf_core football_core)
 
-find_package(X11 REQUIRED)
 add_executable(send_close send_close.cpp)
 target_link_libraries(send_close PRIVATE X11::X11)
 

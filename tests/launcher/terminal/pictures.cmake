@@ -3,9 +3,6 @@
 # layout, the sixel and kitty frames against a model terminal; the real
 # launcher on a pseudo-terminal answering as a graphics terminal, and in
 # xterm (sixel) and kitty under Xvfb.
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(SIXEL REQUIRED IMPORTED_TARGET libsixel)
-find_package(ZLIB REQUIRED)
 sports_unit_tests(launcher_picture_tests SOURCES picture_terminal.cpp picture_output_test.cpp terminal_probe_test.cpp
                   LIBRARIES launcher_terminal launcher_core PkgConfig::SIXEL ZLIB::ZLIB)
 
