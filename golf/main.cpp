@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv) {
   const cli::Program program = {
-      "golf", "[--window | --terminal]",
+      "golf", "[--window | --terminal] [--scale fit|integer]",
       "The sports disk's golf game: give a profile, pick one of three courses and\n"
       "play eighteen holes on the PC's 80 x 25 text screen, in the terminal it is\n"
       "started from, else in a window of its own. F10 asks whether to leave.",

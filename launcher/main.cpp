@@ -11,20 +11,23 @@
 namespace {
 
 const cli::Program kProgram = {
-    "launcher", "[--data DIR] [--display-note FILE]",
+    "launcher", "[--data DIR] [--display-note FILE] [--scale fit|integer]",
     "The sports disk's menu: the logo, the starbursts, then five rows to choose\n"
     "from with Up, Down and Enter. The exit status is the row chosen (1 to 5),\n"
     "0 when the menu was closed or its files are missing.\n"
     "Its files are read from --data DIR, else from $SPORTS_DISK_DATA, else from\n"
     "the current folder when it holds them all, else from the installed data folder.",
     {{"--data", "DIR", "read the menu's pictures and dissolve order from DIR"},
-     {"--display-note", "FILE", "write \"window\" or \"terminal\" to FILE once the menu is shown"}}};
+     {"--display-note", "FILE", "write \"window\" or \"terminal\" to FILE once the menu is shown"},
+     {"--scale", "MODE", "fill a window sharply (fit, the default) or by whole multiples only (integer)"}}};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   cli::Parsed options;
   if (auto status = cli::read_command_line(kProgram, argc, argv, options)) return *status;
+  if (options.has("--scale") && !choose_window_scale(options.values["--scale"]))
+    return cli::usage_error(kProgram, "--scale takes fit or integer, not " + options.values["--scale"]);
   DataPlaces places;
   if (options.has("--data")) places.option = options.values["--data"];
   if (const char* env = std::getenv("SPORTS_DISK_DATA")) places.environment = env;

@@ -49,15 +49,22 @@ class SilentSpeaker : public Speaker {
 };
 #endif
 
+// The program as the disk's menu names it.
+std::string window_title_of(const std::string& program) {
+  if (program == "golf") return "Golf";
+  if (program == "instructions") return "Gridmash Instructions";
+  return program;
+}
+
 }  // namespace
 
 // Deviation: The text programs in a window
-RealPlatform open_real_platform(DisplayChoice choice) {
+RealPlatform open_real_platform(DisplayChoice choice, const std::string& window_title) {
   const bool in_terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   const bool chosen = choice != DisplayChoice::automatic;
   if (!chosen) choice = in_terminal ? DisplayChoice::terminal : DisplayChoice::window;
   if (choice == DisplayChoice::terminal && !in_terminal)
-    throw std::runtime_error("The text console needs a terminal");
+    throw std::runtime_error("the text console needs a terminal");
   RealPlatform p;
   p.clock = std::make_unique<SystemClock>();
   // The sound first: whatever it prints while starting must not land on
@@ -79,14 +86,14 @@ RealPlatform open_real_platform(DisplayChoice choice) {
   }
 #if SPORTS_HAVE_SDL
   std::string why_not;
-  p.terminal = WindowTerminal::open(why_not);
+  p.terminal = WindowTerminal::open(why_not, window_title);
   if (!p.terminal) {
     if (chosen || desktop_address_set()) throw std::runtime_error(why_not);
-    throw std::runtime_error("The text console needs a terminal or a desktop: " + why_not);
+    throw std::runtime_error("the text console needs a terminal or a desktop: " + why_not);
   }
 #else
-  if (chosen) throw std::runtime_error("This build of the disk has no window: it plays in the terminal only");
-  throw std::runtime_error("The text console needs a terminal");
+  if (chosen) throw std::runtime_error("this build of the disk has no window: it plays in the terminal only");
+  throw std::runtime_error("the text console needs a terminal");
 #endif
   return p;
 }
@@ -96,6 +103,7 @@ std::optional<int> start_text_program(cli::Program program, int argc, const char
   // Deviation: The text programs in a window
   program.options.push_back({"--window", "", "play in a window of its own (needs a desktop)"});
   program.options.push_back({"--terminal", "", "play in the terminal it was started from"});
+  program.options.push_back({"--scale", "MODE", "fill a window sharply (fit, the default) or by whole multiples only (integer)"});
   cli::Parsed options;
   if (auto status = cli::read_command_line(program, argc, argv, options)) return status;
   if (options.has("--window") && options.has("--terminal"))
@@ -103,8 +111,19 @@ std::optional<int> start_text_program(cli::Program program, int argc, const char
   DisplayChoice choice = DisplayChoice::automatic;
   if (options.has("--window")) choice = DisplayChoice::window;
   if (options.has("--terminal")) choice = DisplayChoice::terminal;
+  if (options.has("--scale")) {
+    const std::string& name = options.values["--scale"];
+#if SPORTS_HAVE_SDL
+    const auto mode = parse_scale_mode(name);
+    if (mode) set_window_scale(*mode);
+    const bool known = mode.has_value();
+#else
+    const bool known = name == "fit" || name == "integer";  // no window to scale
+#endif
+    if (!known) return cli::usage_error(program, "--scale takes fit or integer, not " + name);
+  }
   try {
-    platform = open_real_platform(choice);
+    platform = open_real_platform(choice, "Sports Disk - " + window_title_of(program.name));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s: %s\n", program.name.c_str(), error.what());
     return 1;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "cli/command_line.h"
 #include "console/text_console.h"
@@ -22,10 +23,12 @@ enum class DisplayChoice { automatic, window, terminal };
 // Takes over the terminal (and installs the signal handlers that give it
 // back on every way out) or opens the window. Throws std::runtime_error
 // with a one-line reason when the chosen display cannot be had.
-RealPlatform open_real_platform(DisplayChoice choice = DisplayChoice::automatic);
+// A window is titled window_title.
+RealPlatform open_real_platform(DisplayChoice choice = DisplayChoice::automatic,
+                                const std::string& window_title = "Sports Disk");
 
 // The start of a text program: reads its command line (--help, --version,
-// and --window or --terminal, added to the program's own options), then
+// --window or --terminal, and --scale, added to the program's own options), then
 // opens the display. Returns the status to end with now: after --help or
 // --version, a wrong command line (2), or a display that cannot be had (1,
 // with the reason on standard error); nullopt with platform ready.

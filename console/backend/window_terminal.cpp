@@ -5,11 +5,12 @@
 #include "platform/pc_palette.h"
 #include "platform/window/window.h"
 
-std::unique_ptr<WindowTerminal> WindowTerminal::open(std::string& why_not) {
+std::unique_ptr<WindowTerminal> WindowTerminal::open(std::string& why_not, const std::string& title) {
   WindowSettings settings;
+  settings.title = title.c_str();
   settings.source_w = kTextPictureWidth;
   settings.source_h = kTextPictureHeight;
-  settings.default_whole = 2;
+  settings.min_whole = 1;
   settings.interrupt_is_break = true;
   auto window = PcWindow::open(settings, why_not);
   if (!window) return nullptr;

@@ -15,7 +15,7 @@ class WindowTerminal : public Terminal {
  public:
   ~WindowTerminal() override;
   // nullptr with the reason in why_not when no window can be opened.
-  static std::unique_ptr<WindowTerminal> open(std::string& why_not);
+  static std::unique_ptr<WindowTerminal> open(std::string& why_not, const std::string& title = "Sports Disk");
 
   void show(const ScreenModel& screen) override;
   // Closing the window ends the program (ProgramEnd, status 0).

@@ -25,3 +25,14 @@ std::unique_ptr<Display> open_display(std::string& why_not, std::string& shown_i
   why_not += ", and " + terminal_why_not;
   return nullptr;
 }
+
+bool choose_window_scale(const std::string& name) {
+#if SPORTS_HAVE_SDL
+  const auto mode = parse_scale_mode(name);
+  if (!mode) return false;
+  set_window_scale(*mode);
+  return true;
+#else
+  return name == "fit" || name == "integer";
+#endif
+}

@@ -116,9 +116,9 @@ std::unique_ptr<Display> open_sdl_window(std::string& why_not) {
   WindowSettings settings;
   settings.source_w = kCgaWidthPixels;
   settings.source_h = kCgaHeightLines;
-  // The size of the text programs' first window (their 640 pixels twice),
-  // so the disk keeps one window size from the menu to the games.
-  settings.default_whole = 4;
+  // The 320 pixels of a line were as wide on the monitor as the text
+  // screen's 640: the smallest window shows each of them twice.
+  settings.min_whole = 2;
   auto window = PcWindow::open(settings, why_not);
   if (!window) return nullptr;
   return std::make_unique<SdlDisplay>(std::move(window));

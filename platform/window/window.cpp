@@ -18,11 +18,11 @@
 #include <thread>
 
 #include "platform/window/scaling.h"
+#include "platform/window/window_icon.h"
 #include "platform/no_signals_in_new_threads.h"
 
 namespace {
 
-constexpr int kMaxWholeMultiple = 8;
 constexpr int kVideoAttempts = 4;
 constexpr int kVideoRetryMs = 250;
 
@@ -44,6 +44,8 @@ int on_x_error(Display*, XErrorEvent* error) {
   if (error->error_code == BadWindow || error->error_code == BadDrawable) g_x_window_lost = 1;
   return 0;
 }
+
+ScaleMode g_scale = ScaleMode::fit;
 
 volatile sig_atomic_t g_interrupts = 0;
 Uint32 g_wake_event = 0;
@@ -123,6 +125,46 @@ std::string format_window_place(const WindowPlace& p) {
          std::to_string(p.h) + "\n";
 }
 
+void set_window_scale(ScaleMode mode) { g_scale = mode; }
+ScaleMode window_scale() { return g_scale; }
+
+namespace {
+
+// The window's place as the desktop keeps it: the corner of its frame, which
+// is where a new window of that position is put. SDL reports the corner
+// inside the frame; saving that would move every window down and right by
+// the frame's size.
+void frame_corner(SDL_Window* window, int& x, int& y) {
+  SDL_GetWindowPosition(window, &x, &y);
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0) {
+    x -= left;
+    y -= top;
+  }
+}
+
+// The desktop's pixels per window unit (2 on a doubled Wayland desktop), 1
+// where SDL reports none.
+double pixels_per_unit(SDL_Window* window) {
+  int w = 0, h = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  SDL_GetWindowSizeInPixels(window, &pw, &ph);
+  if (w <= 0 || pw <= 0) return 1.0;
+  return std::max(1.0, static_cast<double>(pw) / w);
+}
+
+void set_icon(SDL_Window* window) {
+  if (kWindowIconSize <= 0) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(kWindowIcon), kWindowIconSize,
+                                                         kWindowIconSize, 32, kWindowIconSize * 4,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+}  // namespace
+
 struct PcWindow::Sdl {
   SDL_Window* window = nullptr;
   SDL_Surface* surface = nullptr;   // the window's pixels as last drawn
@@ -164,6 +206,10 @@ std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::st
   // framebuffer, which draws the whole window for every change (the
   // player's SDL_FRAMEBUFFER_ACCELERATION still wins).
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  // One window class for every program of the disk, so the desktop groups
+  // them under the desktop entry (the player's own setting still wins).
+  setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
   // A desktop that has only just started may turn its first connections
   // away for a moment: a few tries before the window is given up.
   const NoSignalsInNewThreads signals_stay_on_this_thread;
@@ -207,11 +253,13 @@ std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::st
 bool PcWindow::create(std::string& why_not) {
   SDL_Rect usable{0, 0, 1280, 1024};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1280, 1024};
-  SDL_Point size = initial_window_size(usable.w, usable.h, settings_.source_w, settings_.default_whole);
+  SDL_Point size = initial_window_size(usable.w, usable.h, settings_.source_w, settings_.min_whole);
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
   // Where the last window of the disk was, so the programs feel like one
   // screen changing mode.
-  if (auto place = load_place(); place && place_fits_desktop(*place)) {
+  const std::optional<WindowPlace> place = load_place();
+  const bool placed = place && place_fits_desktop(*place);
+  if (placed) {
     x = place->x;
     y = place->y;
     size = {place->w, place->h};
@@ -222,7 +270,18 @@ bool PcWindow::create(std::string& why_not) {
     why_not = std::string("no window can be opened (") + SDL_GetError() + ")";
     return false;
   }
-  SDL_SetWindowMinimumSize(sdl_->window, settings_.source_w / 2, settings_.source_w * 3 / 8);
+  // A desktop that scales its windows counts in units of several pixels:
+  // the sizes above are pixels, so they are brought to its units.
+  const double scale = pixels_per_unit(sdl_->window);
+  if (scale > 1.0 && !placed) {
+    const SDL_Point pixels = initial_window_size(static_cast<int>(usable.w * scale), static_cast<int>(usable.h * scale),
+                                                 settings_.source_w, settings_.min_whole);
+    SDL_SetWindowSize(sdl_->window, static_cast<int>(pixels.x / scale), static_cast<int>(pixels.y / scale));
+  }
+  const SDL_Point smallest = whole_picture_size(settings_.source_w, settings_.min_whole);
+  SDL_SetWindowMinimumSize(sdl_->window, static_cast<int>(smallest.x / scale + 0.999),
+                           static_cast<int>(smallest.y / scale + 0.999));
+  set_icon(sdl_->window);
   SDL_ShowWindow(sdl_->window);
   return true;
 }
@@ -230,7 +289,7 @@ bool PcWindow::create(std::string& why_not) {
 void PcWindow::save_place() {
   WindowPlace p = sdl_->windowed;
   if ((SDL_GetWindowFlags(sdl_->window) & SDL_WINDOW_FULLSCREEN) == 0) {
-    SDL_GetWindowPosition(sdl_->window, &p.x, &p.y);
+    frame_corner(sdl_->window, p.x, p.y);
     SDL_GetWindowSize(sdl_->window, &p.w, &p.h);
   }
   if (p.w <= 0 || p.h <= 0) return;
@@ -400,7 +459,7 @@ void PcWindow::handle(const void* sdl_event) {
 void PcWindow::toggle_full_screen() {
   const bool full = (SDL_GetWindowFlags(sdl_->window) & SDL_WINDOW_FULLSCREEN) != 0;
   if (!full) {
-    SDL_GetWindowPosition(sdl_->window, &sdl_->windowed.x, &sdl_->windowed.y);
+    frame_corner(sdl_->window, sdl_->windowed.x, sdl_->windowed.y);
     SDL_GetWindowSize(sdl_->window, &sdl_->windowed.w, &sdl_->windowed.h);
   }
   SDL_SetWindowFullscreen(sdl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -415,9 +474,9 @@ void PcWindow::draw() {
   const int sw = settings_.source_w, sh = settings_.source_h;
   SDL_Surface* surface = SDL_GetWindowSurface(sdl_->window);
   if (surface == nullptr) return;
-  const PictureLayout layout = layout_picture(surface->w, surface->h, sw, sh, sw * kMaxWholeMultiple);
-  const bool whole_window = redraw_needed_ || surface != sdl_->surface || layout.whole != sdl_->layout.whole ||
-                            !SDL_RectEquals(&layout.dest, &sdl_->layout.dest);
+  const PictureLayout layout = layout_picture(surface->w, surface->h, sw, sh, g_scale);
+  const bool whole_window = redraw_needed_ || surface != sdl_->surface || layout.up_x != sdl_->layout.up_x ||
+                            layout.up_y != sdl_->layout.up_y || !SDL_RectEquals(&layout.dest, &sdl_->layout.dest);
   int first = 0, last = layout.dest.h - 1;  // rows of the picture to draw
   if (!whole_window) output_rows_for(sh, layout, dirty_first_, std::min(dirty_last_, sh - 1), first, last);
   picture_changed_ = redraw_needed_ = false;

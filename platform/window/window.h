@@ -15,12 +15,19 @@
 
 #include "platform/frame_pacer.h"
 #include "platform/window/pc_keyboard.h"
+#include "platform/window/scaling.h"
+
+// The one window class of every program of the disk, as the desktop entry's
+// StartupWMClass names it.
+constexpr const char* kWindowClass = "sports-disk";
 
 struct WindowSettings {
-  const char* title = "Sports Disk";
+  const char* title = "Sports Disk";  // "Sports Disk - Golf": the program named
   int source_w = 320;      // the picture's own size in pixels
   int source_h = 200;
-  int default_whole = 3;   // the first window shows the picture this many times its width
+  // The smallest window is the picture at this many times its width (and
+  // 4:3): a text screen is never shrunk below its own pixels.
+  int min_whole = 1;
   // SIGINT arrives as an interrupt (take_interrupt) instead of closing the window.
   bool interrupt_is_break = false;
 };
@@ -101,6 +108,10 @@ struct WindowPlace {
 };
 std::optional<WindowPlace> parse_window_place(const std::string& text);
 std::string format_window_place(const WindowPlace& place);
+
+// How every window of this run fills itself (--scale); fit unless chosen.
+void set_window_scale(ScaleMode mode);
+ScaleMode window_scale();
 
 // True when the environment names a desktop to open windows on (DISPLAY or
 // WAYLAND_DISPLAY): a window that then cannot open deserves a word.

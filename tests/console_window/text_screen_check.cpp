@@ -81,13 +81,13 @@ ScreenModel instructions_after(int keys) {
   return t.terminal.shown();
 }
 
-// The cell's pixels sampled from the shot: 8 x 16, row after row.
+// The cell's pixels sampled from the shot: 9 x 16, row after row.
 std::vector<uint32_t> shot_cell(const WindowShot& shot, int row, int col) {
-  const SDL_Rect p = layout_picture(shot.win_w, shot.win_h, kTextPictureWidth, kTextPictureHeight, 1 << 14).dest;
+  const SDL_Rect p = shot_picture_rect(shot, kTextPictureWidth, kTextPictureHeight);
   std::vector<uint32_t> out;
   for (int y = 0; y < kGlyphHeight; ++y) {
-    for (int x = 0; x < kGlyphWidth; ++x) {
-      const int px = (col - 1) * kGlyphWidth + x, py = (row - 1) * kGlyphHeight + y;
+    for (int x = 0; x < kCellWidth; ++x) {
+      const int px = (col - 1) * kCellWidth + x, py = (row - 1) * kGlyphHeight + y;
       const int sx = shot.win_x + p.x + static_cast<int>((px + 0.5) * p.w / kTextPictureWidth);
       const int sy = shot.win_y + p.y + static_cast<int>((py + 0.5) * p.h / kTextPictureHeight);
       uint32_t v = 0;
@@ -139,9 +139,10 @@ int glyph_misses(const std::vector<uint32_t>& pixels, uint8_t ch) {
   };
   int misses = 0;
   for (int y = 0; y < kGlyphHeight; ++y) {
-    for (int x = 0; x < kGlyphWidth; ++x) {
-      const bool lit = (kCp437Font[ch][static_cast<size_t>(y)] & (0x80 >> x)) != 0;
-      if (lit != far_from_bg(pixels[static_cast<size_t>(y * kGlyphWidth + x)])) ++misses;
+    const uint16_t bits = nine_pixel_line(ch, kCp437Font[ch][static_cast<size_t>(y)]);
+    for (int x = 0; x < kCellWidth; ++x) {
+      const bool lit = (bits & (0x100 >> x)) != 0;
+      if (lit != far_from_bg(pixels[static_cast<size_t>(y * kCellWidth + x)])) ++misses;
     }
   }
   return ch == 219 ? 0 : misses;
@@ -152,7 +153,7 @@ int glyph_misses(const std::vector<uint32_t>& pixels, uint8_t ch) {
 int find_text(const WindowShot& shot, const std::string& text) {
   std::vector<uint8_t> codes;
   for (char32_t cp : utf8_code_points(text)) codes.push_back(unicode_to_cp437(cp).value_or('?'));
-  const int allowed = static_cast<int>(codes.size()) * kGlyphWidth * kGlyphHeight * 4 / 100;
+  const int allowed = static_cast<int>(codes.size()) * kCellWidth * kGlyphHeight * 4 / 100;
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int col = 1; col + static_cast<int>(codes.size()) - 1 <= kScreenCols; ++col) {
       int misses = 0;
@@ -195,12 +196,12 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  // Enlarged twice or more, every glyph line spans two screen lines or more
-  // and its middle is untouched by the smooth 4:3 step; at once its size the
-  // step tints the lines next to an edge (areas of one colour must still
-  // match).
-  const int whole = layout_picture(shot.win_w, shot.win_h, kTextPictureWidth, kTextPictureHeight, 1 << 14).whole;
-  const double edge_percent = whole >= 2 ? 0.0 : 15.0;
+  // Enlarged twice or more, every pixel spans two screen pixels or more and
+  // its middle is untouched by the linear step; below that the step tints
+  // the pixels next to an edge (areas of one colour must still match).
+  const SDL_Rect p = shot_picture_rect(shot, kTextPictureWidth, kTextPictureHeight);
+  const bool twice = p.w >= 2 * kTextPictureWidth && p.h >= 2 * kTextPictureHeight;
+  const double edge_percent = twice ? 0.0 : 15.0;
   // The blink and the cursor may be caught in either half.
   int result = 1;
   for (BlinkPhase phase : {BlinkPhase{true, true}, BlinkPhase{true, false}, BlinkPhase{false, true},
