@@ -13,10 +13,14 @@
 //                        group of KEYS between bars typed as one entry
 //                        (e.g. "n|ann\r": N, then "ann" and Enter)
 //   text:STRING          the string anywhere on the screen, in any colours
+//   ninth:CHARS:COLOURS  the screen of cells: the ninth column of every cell,
+//                        lit for the line-drawing codes 0xC0-0xDF where
+//                        their eighth is (frames join), blank for letters
 // Exit 0 when it shows, 1 when not (the pictures are then written beside
 // each other as OUT_PREFIX-actual.ppm and OUT_PREFIX-expected.ppm), 2 on
 // bad input.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +33,7 @@
 #include "golf/golf.h"
 #include "instructions/viewer.h"
 #include "platform/window/cp437_font.h"
+#include "platform/pc_palette.h"
 #include "platform/window/scaling.h"
 #include "tests/platform_window/window_shot.h"
 
@@ -166,6 +171,50 @@ int find_text(const WindowShot& shot, const std::string& text) {
   return 1;
 }
 
+// How far apart two colours are (the largest of the three differences).
+int distance(uint32_t a, uint32_t b) {
+  int d = 0;
+  for (int shift : {16, 8, 0})
+    d = std::max(d, std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)));
+  return d;
+}
+
+// Every line of every cell's ninth column shows the colour the rule gives
+// (nearer to it than to the other of the cell's two colours): the window
+// shows the screen's 720 columns one to one, so the ninth column is a
+// column of screen pixels of its own.
+int check_ninth_column(const WindowShot& shot, const ScreenModel& screen) {
+  int line_cells = 0, letter_cells = 0, misses = 0;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int col = 1; col <= kScreenCols; ++col) {
+      const Cell& cell = screen.at(row, col);
+      const bool line_drawing = cell.ch >= 0xC0 && cell.ch <= 0xDF;
+      const bool letter = std::isalpha(cell.ch) != 0;
+      if (!line_drawing && !letter) continue;
+      bool reaches_the_edge = false;
+      for (uint8_t bits : kCp437Font[cell.ch]) reaches_the_edge |= (bits & 1) != 0;
+      if (line_drawing && !reaches_the_edge) continue;
+      (line_drawing ? line_cells : letter_cells)++;
+      const uint32_t fg = pc_pixel(attr_foreground(cell.attr)) & 0xFFFFFF;
+      const uint32_t bg = pc_pixel(attr_background(cell.attr)) & 0xFFFFFF;
+      const std::vector<uint32_t> seen = shot_cell(shot, row, col);
+      for (int y = 0; y < kGlyphHeight; ++y) {
+        const bool lit = (nine_pixel_line(cell.ch, kCp437Font[cell.ch][static_cast<size_t>(y)]) & 1) != 0;
+        const uint32_t v = seen[static_cast<size_t>(y * kCellWidth + kCellWidth - 1)];
+        if (distance(v, lit ? fg : bg) > distance(v, lit ? bg : fg)) {
+          if (misses < 10)
+            std::printf("row %d column %d (code %d), line %d: the ninth column is %06X, not %s\n", row, col,
+                        cell.ch, y, v, lit ? "lit" : "blank");
+          ++misses;
+        }
+      }
+    }
+  }
+  std::printf("ninth columns of %d line-drawing cells and %d letters: %d lines wrong\n", line_cells, letter_cells,
+              misses);
+  return misses == 0 && line_cells > 0 && letter_cells > 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,12 +234,13 @@ int main(int argc, char** argv) {
     screen = golf_after(keys);
   } else if (what.rfind("instructions:", 0) == 0) {
     screen = instructions_after(std::stoi(what.substr(13)));
-  } else if (what.rfind("cells:", 0) == 0) {
+  } else if (what.rfind("cells:", 0) == 0 || what.rfind("ninth:", 0) == 0) {
     const size_t colon = what.find(':', 6);
     if (colon == std::string::npos || !read_cells(what.substr(6, colon - 6), what.substr(colon + 1), screen)) {
       std::fprintf(stderr, "text_screen_check: cannot read the cells of %s\n", what.c_str());
       return 2;
     }
+    if (what[0] == 'n') return check_ninth_column(shot, screen);
   } else {
     std::fprintf(stderr, "text_screen_check: unknown screen %s\n", what.c_str());
     return 2;
