@@ -20,6 +20,11 @@
 #                              neither a terminal nor a desktop: the same
 #   break_keys                 the viewer ended with status 0 by Ctrl+C, Ctrl+Pause
 #                              and SIGINT, each its Ctrl+Break
+#   identity                   golf's window: its title, WM_CLASS and icon read back
+#   smallest_size              under jwm: the window cannot be made smaller than
+#                              the picture at its own width (720 x 540)
+#   ten_openings               under jwm: the viewer opened and closed ten times
+#                              opens ten times at the same place
 set -u
 scenario=$1 golf=$2 instructions=$3 check=$4 send_close=$5 fixtures=$6
 here=$(cd "$(dirname "$0")" && pwd)
@@ -57,6 +62,17 @@ if [ "$scenario" = window_without_desktop ]; then
 fi
 
 start_xvfb || exit 1
+
+# A window manager of no bindings of its own (every key goes to the window),
+# ended by the trap.
+start_jwm() {
+  command -v jwm >/dev/null || { echo "SKIP: no jwm (a window manager)"; exit 77; }
+  printf '<?xml version="1.0"?>\n<JWM></JWM>\n' >"$work/jwmrc"
+  jwm -f "$work/jwmrc" >"$work/jwm.log" 2>&1 &
+  jwm_pid=$!
+  trap 'kill "$jwm_pid" 2>/dev/null; stop_xvfb; [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null; remove_work_dir_unless_kept' EXIT
+  wait_for 30 "the window manager" sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"
+}
 
 # Polls screenshots until the window shows WHAT (see text_screen_check) or
 # $2 seconds pass (default 60).
@@ -123,6 +139,10 @@ case "$scenario" in
     expect_screen "golf:n|ann\\r|10\\r|3|1"
     expect_screen "cells:$fixtures/e2e_first_hole.chars:$fixtures/e2e_first_hole.colours"
     echo "the first hole shows cell by cell"
+    window_geometry "$window"
+    [ "$win_w $win_h" = "720 540" ] || fail "the first window is $win_w x $win_h, not 720 x 540"
+    expect_screen "ninth:$fixtures/e2e_first_hole.chars:$fixtures/e2e_first_hole.colours"
+    cat "$work/check.out"
     keys F10
     expect_screen "text:Do You Wish To Leave This Game?"
     keys n
@@ -167,15 +187,15 @@ case "$scenario" in
     keys x
     expect_screen "instructions:1"
     # Taller: the same twice-size picture, with the border colour above and below.
-    xdotool windowsize "$window" 1280 1000
+    xdotool windowmove "$window" 0 0 windowsize "$window" 1280 1000
     wait_for 30 "the new size" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 1280x1000'"
     expect_screen "instructions:1"
     echo "after a resize to 1280 x 1000 the page shows cell by cell"
-    # Smaller than twice: the picture at its own size, only 4:3 smoothed.
-    xdotool windowsize "$window" 700 520
-    wait_for 30 "the new size" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 700x520'"
+    # Of no whole factor: the sharp fill.
+    xdotool windowsize "$window" 760 560
+    wait_for 30 "the new size" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 760x560'"
     expect_screen "instructions:1"
-    echo "after a resize to 700 x 520 the page shows cell by cell"
+    echo "after a resize to 760 x 560 the page shows cell by cell"
     keys x
     expect_screen "instructions:2"
     ;;
@@ -202,14 +222,50 @@ case "$scenario" in
       fail "golf's window opened at $win_x $win_y $win_w $win_h, not where the last one was (40 50 1000 760)"
     echo "golf's window opened at 40 50 1000 760, where the instructions' window was"
     ;;
+  identity)
+    start_golf
+    xprop -id "$window" WM_CLASS _NET_WM_NAME _NET_WM_ICON >"$work/xprop.out" 2>&1
+    head -c 2000 "$work/xprop.out" | head -n 4
+    grep -qx 'WM_CLASS(STRING) = "sports-disk", "sports-disk"' "$work/xprop.out" || fail "not the disk's window class"
+    grep -q '^_NET_WM_NAME(UTF8_STRING) = "Sports Disk - Golf"$' "$work/xprop.out" || fail "not golf's title"
+    grep -q 'Icon (64 x 64)' "$work/xprop.out" || fail "no 64 x 64 icon"
+    # The icon is the emblem, not an empty square: many of its pixels are opaque.
+    opaque=$(xprop -id "$window" -notype 32c _NET_WM_ICON | tr ',' '\n' | tail -n +3 |
+             awk '{ v = $1 + 0; if (v >= 4278190080) n++ } END { print n + 0 }')
+    [ "$opaque" -gt 400 ] || fail "the icon has only $opaque opaque pixels"
+    echo "title, class and a 64 x 64 icon of $opaque opaque pixels"
+    ;;
+  smallest_size)
+    start_jwm
+    start_window_program "$work" "$work/program.out" "$instructions" --window || fail "no instructions window"
+    expect_screen "instructions:0"
+    xprop -id "$window" WM_NORMAL_HINTS | grep -q 'minimum size: 720 by 540' || fail "no minimum size of 720 x 540"
+    xdotool windowsize "$window" 400 300
+    xdotool windowsize "$window" 1000 750
+    wait_for 30 "the larger size" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 1000x750'"
+    xdotool windowsize "$window" 400 300
+    wait_for 30 "the smallest size" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 720x540'"
+    expect_screen "instructions:0"
+    echo "asked for 400 x 300, the window stayed 720 x 540 and shows the title cell by cell"
+    ;;
+  ten_openings)
+    start_jwm
+    first=""
+    for i in $(seq 1 10); do
+      start_window_program "$work" "$work/program.out" "$instructions" --window || fail "no instructions window ($i)"
+      wait_for 30 "the frame" sh -c "xprop -id '$window' _NET_FRAME_EXTENTS | grep -q ' = '"
+      expect_screen "instructions:0"
+      window_geometry "$window"
+      echo "opening $i: $win_x $win_y $win_w $win_h"
+      [ -z "$first" ] && first="$win_x $win_y $win_w $win_h"
+      [ "$win_x $win_y $win_w $win_h" = "$first" ] || fail "opening $i at $win_x $win_y $win_w $win_h, not $first"
+      "$send_close" "$window" || fail "could not ask the window to close"
+      expect_status 0 10 "the viewer closed ($i)"
+    done
+    echo "ten openings at $first"
+    ;;
   full_screen)
-    command -v jwm >/dev/null || { echo "SKIP: no jwm (a window manager) for full screen"; exit 77; }
-    # A window manager of no bindings of its own: every key goes to the window.
-    printf '<?xml version="1.0"?>\n<JWM></JWM>\n' >"$work/jwmrc"
-    jwm -f "$work/jwmrc" >"$work/jwm.log" 2>&1 &
-    jwm_pid=$!
-    trap 'kill "$jwm_pid" 2>/dev/null; stop_xvfb; [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null; remove_work_dir_unless_kept' EXIT
-    wait_for 30 "the window manager" sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"
+    start_jwm
     start_window_program "$work" "$work/program.out" "$instructions" --window || fail "no instructions window"
     expect_screen "instructions:0"
     window_geometry "$window"
