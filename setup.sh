@@ -12,7 +12,7 @@ packages=(cmake g++ make pkg-config clang libclang-rt-14-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev
           libx11-dev console-data
           tmux xvfb xdotool x11-apps x11-utils jwm imagemagick procps xterm kitty
-          dpkg-dev file lintian man-db groff-base desktop-file-utils)
+          dpkg-dev debhelper appstream file lintian man-db groff-base desktop-file-utils)
 
 install_missing() {
   local missing=()

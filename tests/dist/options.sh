@@ -2,7 +2,7 @@
 # One program's answer to --help, --version or a wrong line, with no
 # terminal, no desktop and no data around: the answer must come before the
 # program looks for any of them.
-#   options.sh PROGRAM NAME VERSION help|version|unknown|stray
+#   options.sh PROGRAM NAME VERSION help|version|unknown|stray|bad_scale
 program=$1 name=$2 version=$3 case=$4
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
@@ -13,6 +13,7 @@ case "$case" in
   version) args="--version" ;;
   unknown) args="--no-such-option" ;;
   stray) args="no-such-word" ;;
+  bad_scale) args="--scale big" ;;
   *) echo "unknown case $case"; exit 2 ;;
 esac
 # The programs get nothing of a desktop, a terminal or the menu's files.
@@ -39,6 +40,12 @@ case "$case" in
     [ "$status" = 0 ] || fail "status is not 0"
     [ -s err.txt ] && fail "something on standard error"
     [ "$(cat out.txt)" = "$name (Sports Disk) $version" ] || fail "not the version line"
+    ;;
+  bad_scale)
+    [ "$status" = 2 ] || fail "status is not 2"
+    [ -s out.txt ] && fail "something on standard output"
+    head -n 1 err.txt | grep -q "^$name: --scale .*fit or integer.*big" || fail "the first line does not name the choices"
+    grep -q "^usage: $name" err.txt || fail "no usage on standard error"
     ;;
   unknown | stray)
     [ "$status" = 2 ] || fail "status is not 2"
