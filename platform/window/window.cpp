@@ -18,7 +18,9 @@
 #include <thread>
 
 #include "platform/window/scaling.h"
+#include "platform/window/cp437_font.h"
 #include "platform/window/window_icon.h"
+#include "platform/window/window_keys.h"
 #include "platform/no_signals_in_new_threads.h"
 
 namespace {
@@ -161,6 +163,73 @@ void set_icon(SDL_Window* window) {
   if (icon == nullptr) return;
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
+}
+
+bool is_modifier(SDL_Scancode scancode) {
+  switch (scancode) {
+    case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL:
+    case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: case SDL_SCANCODE_LGUI: case SDL_SCANCODE_RGUI:
+    case SDL_SCANCODE_CAPSLOCK: case SDL_SCANCODE_NUMLOCKCLEAR: case SDL_SCANCODE_SCROLLLOCK:
+    case SDL_SCANCODE_MODE: return true;
+    default: return false;
+  }
+}
+
+// The F1 summary: the window's keys in the PC's font, black on grey in a
+// double frame as the PC's dialogs were, as large as whole factors allow in nine tenths of the window.
+void draw_help(SDL_Surface* surface, ScaleMode mode) {
+  std::vector<std::string> lines = {"The window's own keys", ""};
+  for (const WindowKeyHelp& k : kWindowKeys) {
+    std::string what = k.what;
+    const std::string key = std::string(k.key) + std::string(11 - std::strlen(k.key), ' ');
+    // Long explanations go on over lines of their own, under the first.
+    constexpr size_t kWidth = 40;
+    bool first = true;
+    while (!what.empty()) {
+      size_t cut = what.size() <= kWidth ? what.size() : what.rfind(' ', kWidth);
+      if (cut == std::string::npos || cut == 0) cut = std::min(what.size(), kWidth);
+      lines.push_back((first ? key : std::string(11, ' ')) + what.substr(0, cut));
+      what.erase(0, std::min(what.size(), cut + 1));
+      first = false;
+    }
+    if (std::strcmp(k.key, "F12") == 0) lines.push_back(std::string(11, ' ') + "(now " + scale_mode_name(mode) + ")");
+  }
+  lines.push_back("");
+  lines.push_back("Any key goes back to the program.");
+  size_t cols = 0;
+  for (const std::string& l : lines) cols = std::max(cols, l.size());
+  cols += 4;  // the frame and a blank each side
+  const int rows = static_cast<int>(lines.size()) + 2;
+  const int g = std::max(1, std::min(surface->w * 9 / 10 / (static_cast<int>(cols) * 8), surface->h * 9 / 10 / (rows * 16)));
+  const int box_w = static_cast<int>(cols) * 8 * g, box_h = rows * 16 * g;
+  const int x0 = (surface->w - box_w) / 2, y0 = (surface->h - box_h) / 2;
+  const Uint32 grey = SDL_MapRGB(surface->format, 0xAA, 0xAA, 0xAA);
+  const Uint32 black = SDL_MapRGB(surface->format, 0x00, 0x00, 0x00);
+  const SDL_Rect box{x0, y0, box_w, box_h};
+  SDL_FillRect(surface, &box, grey);
+  auto put = [&](int row, int col, uint8_t ch) {
+    for (int y = 0; y < 16; ++y) {
+      const uint8_t bits = kCp437Font[ch][static_cast<size_t>(y)];
+      for (int x = 0; x < 8;) {
+        if ((bits & (0x80 >> x)) == 0) {
+          ++x;
+          continue;
+        }
+        int run = 1;  // lit pixels side by side in one rectangle
+        while (x + run < 8 && (bits & (0x80 >> (x + run))) != 0) ++run;
+        const SDL_Rect r{x0 + (col * 8 + x) * g, y0 + (row * 16 + y) * g, run * g, g};
+        SDL_FillRect(surface, &r, black);
+        x += run;
+      }
+    }
+  };
+  const int last_col = static_cast<int>(cols) - 1;
+  for (int col = 1; col < last_col; ++col) put(0, col, 0xCD), put(rows - 1, col, 0xCD);
+  for (int row = 1; row < rows - 1; ++row) put(row, 0, 0xBA), put(row, last_col, 0xBA);
+  put(0, 0, 0xC9), put(0, last_col, 0xBB), put(rows - 1, 0, 0xC8), put(rows - 1, last_col, 0xBC);
+  for (size_t i = 0; i < lines.size(); ++i)
+    for (size_t c = 0; c < lines[i].size(); ++c)
+      put(static_cast<int>(i) + 1, static_cast<int>(c) + 2, static_cast<uint8_t>(lines[i][c]));
 }
 
 }  // namespace
@@ -429,6 +498,28 @@ void PcWindow::handle(const void* sdl_event) {
       break;
     case SDL_KEYDOWN: {
       const SDL_Keysym& sym = event.key.keysym;
+      // Deviation: The window's own keys
+      // The summary goes with the next key, which the program never sees.
+      if (help_shown_) {
+        if (!is_modifier(sym.scancode)) {
+          help_shown_ = false;
+          redraw_needed_ = true;
+        }
+        break;
+      }
+      if (sym.scancode == SDL_SCANCODE_F1 && (sym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)) == 0) {
+        help_shown_ = true;
+        redraw_needed_ = true;
+        break;
+      }
+      // F12 was not on the PC: the window takes it for the scale choice.
+      if (sym.scancode == SDL_SCANCODE_F12) {
+        if (event.key.repeat == 0) {
+          g_scale = g_scale == ScaleMode::fit ? ScaleMode::integer : ScaleMode::fit;
+          redraw_needed_ = true;
+        }
+        break;
+      }
       // Alt+Enter belongs to the window, never to the program.
       if ((sym.scancode == SDL_SCANCODE_RETURN || sym.scancode == SDL_SCANCODE_KP_ENTER) &&
           (sym.mod & KMOD_ALT) != 0) {
@@ -475,7 +566,8 @@ void PcWindow::draw() {
   SDL_Surface* surface = SDL_GetWindowSurface(sdl_->window);
   if (surface == nullptr) return;
   const PictureLayout layout = layout_picture(surface->w, surface->h, sw, sh, g_scale);
-  const bool whole_window = redraw_needed_ || surface != sdl_->surface || layout.up_x != sdl_->layout.up_x ||
+  // The summary is drawn over a whole picture every time.
+  const bool whole_window = redraw_needed_ || help_shown_ || surface != sdl_->surface || layout.up_x != sdl_->layout.up_x ||
                             layout.up_y != sdl_->layout.up_y || !SDL_RectEquals(&layout.dest, &sdl_->layout.dest);
   int first = 0, last = layout.dest.h - 1;  // rows of the picture to draw
   if (!whole_window) output_rows_for(sh, layout, dirty_first_, std::min(dirty_last_, sh - 1), first, last);
@@ -501,6 +593,7 @@ void PcWindow::draw() {
                       surface->pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
+  if (help_shown_) draw_help(surface, g_scale);
   if (whole_window) {
     SDL_UpdateWindowSurface(sdl_->window);
   } else if (first <= last) {

@@ -93,6 +93,8 @@ class PcWindow {
   bool redraw_needed_ = true;
   FramePacer pacer_;
   bool closed_ = false;
+  // The F1 summary of the window's keys is over the picture until a key.
+  bool help_shown_ = false;
   std::deque<WindowKey> keys_;
   // A key that types a character waits for the text that names it; one of
   // a layout's own letters (no US character) counts only with that text.

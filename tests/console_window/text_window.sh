@@ -25,6 +25,8 @@
 #                              the picture at its own width (720 x 540)
 #   ten_openings               under jwm: the viewer opened and closed ten times
 #                              opens ten times at the same place
+#   window_keys                F1's summary over the title until a key, F12 to whole
+#                              multiples and back: the viewer sees none of these keys
 set -u
 scenario=$1 golf=$2 instructions=$3 check=$4 send_close=$5 fixtures=$6
 here=$(cd "$(dirname "$0")" && pwd)
@@ -105,6 +107,20 @@ expect_gone() {  # text
 }
 
 keys() { xdotool key --window "$window" "$@"; }
+
+# Polls until the window no longer shows WHAT (something covers it).
+expect_covered() {  # what
+  local start=$SECONDS
+  while (( SECONDS - start < 60 )); do
+    window_geometry "$window"
+    if import -window root -depth 8 "rgb:$work/shot.rgb" 2>/dev/null; then
+      "$check" "$work/shot.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" "$1" "$work/covered" >/dev/null 2>&1
+      [ $? = 1 ] && return 0
+    fi
+    sleep 0.3
+  done
+  fail "nothing came over $1"
+}
 
 expect_status() {  # status seconds what
   expect_exit_status "$program_pid" "$1" "$2" "$3" "$work/program.out" || fail "$3"
@@ -263,6 +279,30 @@ case "$scenario" in
       expect_status 0 10 "the viewer closed ($i)"
     done
     echo "ten openings at $first"
+    ;;
+  window_keys)
+    start_window_program "$work" "$work/program.out" "$instructions" --window || fail "no instructions window"
+    expect_screen "instructions:0"
+    keys F1
+    expect_covered "instructions:0"
+    cp "$work/shot.rgb" "$work/summary.rgb"
+    echo "F1: the summary covers the title"
+    keys x
+    expect_screen "instructions:0"
+    echo "a key took the summary away; the viewer saw neither key"
+    keys x
+    expect_screen "instructions:1"
+    xdotool windowmove "$window" 0 0 windowsize "$window" 1000 700
+    wait_for 30 "the new size" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 1000x700'"
+    expect_screen "instructions:1"
+    keys F12
+    WINDOW_SHOT_SCALE=integer expect_screen "instructions:1"
+    echo "F12: whole multiples (720 x 540 in 1000 x 700)"
+    keys F12
+    expect_screen "instructions:1"
+    keys x
+    expect_screen "instructions:2"
+    echo "F12 again: the sharp fill; the viewer saw neither F12"
     ;;
   full_screen)
     start_jwm
