@@ -11,6 +11,7 @@
 #include <string>
 
 #include "console/backend/window_terminal.h"
+#include "platform/host/host.h"
 
 namespace {
 
@@ -42,11 +43,12 @@ void wait_and_report(WindowTerminal& window, const ScreenModel& screen, double s
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 10;
   std::string why_not;
-  auto window = WindowTerminal::open(why_not);
-  if (!window) {
+  auto host = HostDisplay::open(DisplayChoice::window, FirstScreen::text, "text_window_blink", why_not);
+  if (!host) {
     std::fprintf(stderr, "text_window_blink: %s\n", why_not.c_str());
     return 1;
   }
+  auto window = std::make_unique<WindowTerminal>(*host->window());
   ScreenModel screen;
   const std::string text = "Nothing blinks here.";
   for (size_t i = 0; i < text.size(); ++i) screen.at(12, 30 + static_cast<int>(i)) = Cell{static_cast<uint8_t>(text[i]), 0x1E};

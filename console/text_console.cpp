@@ -89,7 +89,7 @@ void TextConsole::illegal_function_call(const std::string& where) {
   throw ProgramEnd{0, "Illegal function call in " + where};
 }
 
-int run_console_program(TextConsole& console, const std::function<void()>& body) {
+int run_console_program(TextConsole& console, const std::function<void()>& body, ConsoleEnd& end) {
   auto close_quietly = [&console] {
     try {
       console.close_console();
@@ -98,13 +98,14 @@ int run_console_program(TextConsole& console, const std::function<void()>& body)
   };
   try {
     body();
-  } catch (const ProgramEnd& end) {
+  } catch (const ProgramEnd& program_end) {
     close_quietly();
-    if (!end.message.empty()) std::fprintf(stderr, "%s\n", end.message.c_str());
-    return end.status;
+    end.message = program_end.message;
+    return program_end.status;
   } catch (const std::exception& e) {
     close_quietly();
-    std::fprintf(stderr, "%s\n", e.what());
+    end.message = e.what();
+    end.failed = true;
     return 1;
   } catch (...) {
     // Not ours to judge (a test's own signal, say): give the terminal back and pass it on.
@@ -113,6 +114,13 @@ int run_console_program(TextConsole& console, const std::function<void()>& body)
   }
   close_quietly();
   return 0;
+}
+
+int run_console_program(TextConsole& console, const std::function<void()>& body) {
+  ConsoleEnd end;
+  const int status = run_console_program(console, body, end);
+  if (!end.message.empty()) std::fprintf(stderr, "%s\n", end.message.c_str());
+  return status;
 }
 
 // ---------------------------------------------------------------- screen

@@ -12,9 +12,10 @@
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/screen_size.h"
 
-constexpr int kScreenRows = 25;
-constexpr int kScreenCols = 80;
+constexpr int kScreenRows = kTextRows;
+constexpr int kScreenCols = kTextCols;
 
 // PC timer: a tone's length is counted in ticks of 65536 / 1193180 s.
 constexpr int kTimerHz = 1193180;
@@ -243,3 +244,11 @@ class TextConsole {
 // Runs a program body on the console: catches ProgramEnd, closes the console
 // and prints any message on standard error. Returns the exit status.
 int run_console_program(TextConsole& console, const std::function<void()>& body);
+
+// The same, with the message kept for the caller to print once its display
+// is given back; failed when an exception other than ProgramEnd ended it.
+struct ConsoleEnd {
+  std::string message;
+  bool failed = false;
+};
+int run_console_program(TextConsole& console, const std::function<void()>& body, ConsoleEnd& end);

@@ -49,9 +49,10 @@ std::optional<std::string> find_data_folder(const DataPlaces& places, std::strin
   return std::nullopt;
 }
 
-std::string installed_data_folder() {
+std::string installed_data_folder(const char* from_here) {
+  if (from_here == nullptr) from_here = SPORTS_DISK_DATA_FROM_PROGRAMS;
   std::error_code ec;
   const fs::path program = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return "";
-  return (program.parent_path() / SPORTS_DISK_DATA_FROM_PROGRAMS).lexically_normal().string();
+  return (program.parent_path() / from_here).lexically_normal().string();
 }

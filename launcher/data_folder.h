@@ -25,4 +25,6 @@ std::optional<std::string> find_data_folder(const DataPlaces& places, std::strin
 // The installed data folder, worked out from where the running program lies
 // (the build gives the path from the programs' folder to the data's), so an
 // installed disk can be moved as a whole. Empty when it cannot be known.
-std::string installed_data_folder();
+// from_here: the path from the running program's folder to the data, when
+// it is not one of the programs (the disk's command).
+std::string installed_data_folder(const char* from_here = nullptr);

@@ -4,12 +4,12 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
 
 #include "launcher/screen_layout.h"
+#include "platform/steady_clock.h"
 
 using CgaMemory = std::array<uint8_t, kCgaMemoryBytes>;
 
@@ -37,11 +37,21 @@ class KeyBuffer {
   std::deque<BiosKey> keys_;
 };
 
-// The clock the real displays give as now_us: steady, in microseconds.
-inline int64_t steady_now_us() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
+
+// A press of the mouse's button on the picture: the pixel under it (of the
+// 320 x 200) and how many presses came in quick succession (2: a double
+// click).
+struct PictureClick {
+  int x = 0, y = 0;
+  int presses = 1;
+  bool operator==(const PictureClick&) const = default;
+};
+
+// What the menu waits for: a key, or a click on the picture.
+struct MenuInput {
+  std::optional<BiosKey> key;
+  std::optional<PictureClick> click;
+};
 
 class Display {
  public:
@@ -62,4 +72,13 @@ class Display {
   // Blocks until a key is there and takes it; nullopt when the display was
   // closed meanwhile.
   virtual std::optional<BiosKey> read_key() = 0;
+  // Blocks until a key or a click is there and takes it (keys typed ahead
+  // first); nullopt when the display was closed meanwhile. Clicks count only
+  // here: one made during a wait is dropped. A display without a mouse
+  // gives keys only.
+  virtual std::optional<MenuInput> read_input() {
+    const std::optional<BiosKey> key = read_key();
+    if (!key) return std::nullopt;
+    return MenuInput{key, std::nullopt};
+  }
 };

@@ -22,6 +22,19 @@ constexpr int kPointerHeightLines = 7;
 constexpr int kPointerSheetX = 0, kPointerSheetY = 67;
 constexpr int kEraserSheetX = 28, kEraserSheetY = 67;
 constexpr int kFirstRowY = 38, kLastRowY = 86, kRowStepY = 12;
+// The menu's frame on the picture: each row is a band kRowStepY lines
+// high, from two lines above its pointer.
+constexpr int kMenuLeftX = 84, kMenuRightX = 240;
+constexpr int kMenuRows = (kLastRowY - kFirstRowY) / kRowStepY + 1;
+
+// Deviation: The menu takes the mouse
+// The pointer's place (its top line) for the row under a click; nullopt off the rows.
+std::optional<int> row_at(const PictureClick& click) {
+  if (click.x < kMenuLeftX || click.x > kMenuRightX) return std::nullopt;
+  const int from_top = click.y - (kFirstRowY - 2);
+  if (from_top < 0 || from_top >= kMenuRows * kRowStepY) return std::nullopt;
+  return kFirstRowY + from_top / kRowStepY * kRowStepY;
+}
 
 constexpr int kKeyUp = 72, kKeyDown = 80, kKeyEnter = 13;
 
@@ -54,6 +67,24 @@ int reduce_key(BiosKey key) {
   return character != 0 ? character : key >> 8;
 }
 
+// Deviation: The menu at once after a program
+// The show played with no time passing and nothing shown: the screen
+// memory ends as the show leaves it, and the menu starts from there.
+class SkipTheShow final : public Display {
+ public:
+  explicit SkipTheShow(Display& real) : real_(real) {}
+  void set_video_mode(int mode) override { real_.set_video_mode(mode); }
+  void select_palette(int palette) override { real_.select_palette(palette); }
+  void present(const CgaMemory&) override {}
+  int64_t now_us() override { return 0; }
+  bool sleep_until(int64_t) override { return true; }
+  std::optional<BiosKey> read_key() override { return real_.read_key(); }
+  std::optional<MenuInput> read_input() override { return real_.read_input(); }
+
+ private:
+  Display& real_;
+};
+
 }  // namespace
 
 std::optional<LauncherPictures> load_launcher_pictures(const std::string& dir, std::string& error) {
@@ -79,34 +110,37 @@ std::optional<LauncherPictures> load_launcher_pictures(const std::string& dir, s
   return pictures;
 }
 
-int run_launcher(Display& display, const LauncherPictures& pictures, const std::string& dir) {
+int run_launcher(Display& real_display, const LauncherPictures& pictures, const std::string& dir,
+                 bool at_menu) {
+  SkipTheShow skipped(real_display);
+  Display* shown_on = at_menu ? static_cast<Display*>(&skipped) : &real_display;
   const uint8_t* const emblem = pictures.emblem.data();
   const uint8_t* const sheet = pictures.sheet.data();
   const uint8_t* const menu = pictures.menu.data();
   DissolveOrder order{};
 
-  set_video_mode(display, 4);
-  select_palette(display, 1);
+  set_video_mode(*shown_on, 4);
+  select_palette(*shown_on, 1);
   // A missing order keeps the zero table: the logo never appears, as on the PC.
   load_dissolve_order(file_path(dir, "rnd.dat"), order);
 
   auto finish = [&](int code) {
-    set_video_mode(display, 3);
+    set_video_mode(real_display, 3);
     return code;
   };
 
   // Deviation: Waits sleep instead of spinning
   // Waits sleep to deadlines on one timeline, so the show keeps its
   // nominal length on any machine (the PC busy-waited).
-  int64_t deadline_us = display.now_us();
+  int64_t deadline_us = shown_on->now_us();
   auto wait_us = [&](int64_t duration_us) {
-    display.present(screen_memory());
+    shown_on->present(screen_memory());
     deadline_us += duration_us;
-    return display.sleep_until(deadline_us);
+    return shown_on->sleep_until(deadline_us);
   };
 
   for (const DissolvePortion& portion : kDissolvePortions) {
-    if (!dissolve(display, emblem, order, portion.first, portion.last)) return finish(0);
+    if (!dissolve(*shown_on, emblem, order, portion.first, portion.last)) return finish(0);
     deadline_us += (portion.last - portion.first + 1) * kDissolveCellUs;
     if (portion.wait_after && !wait_us(kDissolvePauseUs)) return finish(0);
   }
@@ -121,7 +155,7 @@ int run_launcher(Display& display, const LauncherPictures& pictures, const std::
     }
   }
 
-  if (!wipe_up(display, menu, kWipeLineWaitMs)) return finish(0);
+  if (!wipe_up(*shown_on, menu, kWipeLineWaitMs)) return finish(0);
 
   int row_y = kFirstRowY;
   auto draw_pointer = [&] {
@@ -138,10 +172,30 @@ int run_launcher(Display& display, const LauncherPictures& pictures, const std::
   // Keys typed during the show wait in the display's buffer and are taken
   // here in order. The PC polled; we block until a key comes.
   for (;;) {
-    display.present(screen_memory());
-    const std::optional<BiosKey> key = display.read_key();
-    if (!key) return finish(0);
-    const int value = reduce_key(*key);
+    real_display.present(screen_memory());
+    const std::optional<MenuInput> input = real_display.read_input();
+    if (!input) return finish(0);
+    if (input->click) {
+      // A click on a row moves the pointer there, as Up and Down would; a
+      // double click, or a click on the pointer's own row, chooses it.
+      const std::optional<int> clicked = row_at(*input->click);
+      if (!clicked) continue;
+      if (*clicked == row_y || input->click->presses >= 2) {
+        if (*clicked != row_y) {
+          erase_pointer();
+          row_y = *clicked;
+          draw_pointer();
+          real_display.present(screen_memory());
+        }
+        return finish((row_y - kFirstRowY) / kRowStepY + 1);
+      }
+      erase_pointer();
+      row_y = *clicked;
+      draw_pointer();
+      continue;
+    }
+    if (!input->key) continue;
+    const int value = reduce_key(*input->key);
     if (value == kKeyUp) {
       erase_pointer();
       row_y = row_y < kFirstRowY + kRowStepY ? kLastRowY : row_y - kRowStepY;

@@ -21,5 +21,7 @@ struct LauncherPictures {
 std::optional<LauncherPictures> load_launcher_pictures(const std::string& dir, std::string& error);
 
 // The whole show and menu on a display; returns the exit code 1-5, or 0
-// when the display closed.
-int run_launcher(Display& display, const LauncherPictures& pictures, const std::string& dir);
+// when the display closed. at_menu: the menu at once, on the show's last
+// frame with the pointer on row 1, nothing of the show seen or waited for.
+int run_launcher(Display& display, const LauncherPictures& pictures, const std::string& dir,
+                 bool at_menu = false);

@@ -8,8 +8,10 @@
 #include <array>
 #include <cstdint>
 
-constexpr int kScreenWidthPixels = 320;
-constexpr int kScreenHeightLines = 200;
+#include "platform/screen_size.h"
+
+constexpr int kScreenWidthPixels = kGraphicsPixelsWide;
+constexpr int kScreenHeightLines = kGraphicsPixelsHigh;
 constexpr int kLineBytes = 80;
 constexpr int kOddBankOffset = 0x2000;
 

@@ -208,8 +208,9 @@ start_window_program() {  # folder output command...
 
 # Starts the program of launcher in the folder data, its output in
 # $work/launcher.out; sets launcher_pid and, once it is mapped, window.
+# Arguments go to the launcher (--menu: at the menu, without the show).
 start_launcher_window() {
-  start_window_program "$data" "$work/launcher.out" "$launcher" || exit 1
+  start_window_program "$data" "$work/launcher.out" "$launcher" "$@" || exit 1
   launcher_pid=$program_pid
 }
 

@@ -4,9 +4,11 @@
 // shown as the break key, b sounds a short run of tones, l a long one.
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
-#include "console/backend/real_platform.h"
+#include "console/backend/text_program.h"
+#include "console/backend/text_terminal.h"
 
 namespace {
 
@@ -21,7 +23,19 @@ void put_text(ScreenModel& s, int row, int col, const std::string& text, uint8_t
 
 int main() {
   try {
-    RealPlatform p = open_real_platform(DisplayChoice::terminal);
+    SystemClock clock;
+    std::unique_ptr<Speaker> speaker = open_speaker();
+    std::string why_not;
+    std::unique_ptr<HostDisplay> host = HostDisplay::open(DisplayChoice::terminal, FirstScreen::text, "demo", why_not);
+    if (!host) throw std::runtime_error(why_not);
+    auto terminal = std::make_unique<TextTerminal>(*host->terminal(), host.get());
+    // Back from Ctrl+Z: a tone that was sounding is cut where it stopped.
+    terminal->set_on_resume([&](int64_t stopped_us) { speaker->stop(clock.now_us() - stopped_us); });
+    struct {
+      TextTerminal* terminal;
+      Clock* clock;
+      Speaker* speaker;
+    } p{terminal.get(), &clock, speaker.get()};
     ScreenModel s;
     s.border = 1;
     put_text(s, 1, 1, "Terminal check: q quits, k quits keeping the screen, b beeps", 0x0F);
@@ -65,6 +79,8 @@ int main() {
       s.cursor_col = 1;
     }
     p.terminal->restore(keep);
+    terminal.reset();
+    host.reset();
     std::printf("demo ended after %d events\n", count);
     return 0;
   } catch (const std::exception& ex) {

@@ -7,12 +7,14 @@
 #include <cstdint>
 
 #include "console/text_console.h"
+#include "platform/screen_size.h"
 
-constexpr int kGlyphWidth = 8;   // the font's glyphs
-constexpr int kGlyphHeight = 16;
-constexpr int kCellWidth = 9;    // a cell on the screen: the glyph and a ninth column
-constexpr int kTextPictureWidth = kScreenCols * kCellWidth;     // 720
-constexpr int kTextPictureHeight = kScreenRows * kGlyphHeight;  // 400
+constexpr int kGlyphWidth = kGlyphPixelsWide;   // the font's glyphs
+constexpr int kGlyphHeight = kGlyphPixelsHigh;
+constexpr int kCellWidth = kCellPixelsWide;     // a cell on the screen: the glyph and a ninth column
+constexpr int kTextPictureWidth = kTextPixelsWide;    // 720
+constexpr int kTextPictureHeight = kTextPixelsHigh;  // 400
+static_assert(kTextPictureWidth == kScreenCols * kCellWidth && kTextPictureHeight == kScreenRows * kGlyphHeight);
 
 // The display's two blink clocks, counted in frames of its 60 Hz refresh:
 // blinking text shows for 16 frames and hides for 16, the cursor shows for

@@ -1,24 +1,25 @@
 #include "console/backend/text_terminal.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "platform/host/host.h"
+#include "platform/steady_clock.h"
 #include "platform/terminal/colour_map.h"
 
-namespace {
-
-int64_t steady_now_us() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+TextTerminal::TextTerminal(TerminalSession& session, HostDisplay* host) : session_(session), host_(host) {
+  session_.set_needed_size(kScreenCols, kScreenRows);
+  session_.set_always_unicode(false);
+  session_.set_painter([this] { paint_all(); });
+  session_.repaint();
 }
 
-}  // namespace
-
-TextTerminal::TextTerminal() { session_.set_painter([this] { paint_all(); }); }
-
-TextTerminal::~TextTerminal() { restore(false); }
+TextTerminal::~TextTerminal() {
+  restore(false);
+  session_.set_painter(nullptr);
+  session_.set_on_resume(nullptr);
+}
 
 void TextTerminal::set_on_resume(std::function<void(int64_t)> on_resume) {
   session_.set_on_resume(std::move(on_resume));
@@ -117,6 +118,7 @@ std::optional<TerminalEvent> TextTerminal::next_event(int64_t timeout_us) {
       case SessionEvent::Kind::break_key:
         return TerminalEvent{TerminalEvent::Kind::break_key, {}};
       case SessionEvent::Kind::hang_up:
+        if (host_ != nullptr) host_->set_gone();
         throw ProgramEnd{0, ""};  // the terminal has gone and SIGHUP is ignored: end quietly
       case SessionEvent::Kind::key:
         // The console tells a one-character key by its code alone.
@@ -134,13 +136,11 @@ void TextTerminal::restore(bool keep_screen) {
     session_.clear(CellStyle{});
     session_.flush();
   }
-  session_.end();
   // Deviation: The viewer's last page is printed again
-  if (keep_screen && have_model_) {
-    // The normal screen is back: the last screen is drawn again there, and
-    // stays with the cursor below it.
-    std::string text = screen_as_sgr(model_, session_.colours(), session_.unicode());
-    std::fwrite(text.data(), 1, text.size(), stdout);
-  }
-  std::fflush(stdout);
+  // Once the normal screen is back, the last screen is drawn again there,
+  // and stays with the cursor below it.
+  if (host_ != nullptr)
+    host_->set_parting_text(keep_screen && have_model_
+                                ? screen_as_sgr(model_, session_.colours(), session_.unicode())
+                                : std::string());
 }

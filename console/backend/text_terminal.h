@@ -12,10 +12,15 @@
 #include "console/text_console.h"
 #include "platform/terminal/terminal_session.h"
 
+class HostDisplay;
+
 class TextTerminal : public Terminal {
  public:
-  // Takes over the terminal; throws std::runtime_error when that is not possible.
-  TextTerminal();
+  // Borrows the session for one program: the needed size, the glyphs and
+  // the repaint are the console's while it lives; the session goes on when
+  // it goes (its owner ends it). With a host, the last screen kept by
+  // restore(true) is printed when the host gives the terminal back.
+  explicit TextTerminal(TerminalSession& session, HostDisplay* host = nullptr);
   ~TextTerminal() override;
   TextTerminal(const TextTerminal&) = delete;
   TextTerminal& operator=(const TextTerminal&) = delete;
@@ -39,7 +44,8 @@ class TextTerminal : public Terminal {
   void place_cursor();
   void blink_if_due(int64_t now_us);
 
-  TerminalSession session_;
+  TerminalSession& session_;
+  HostDisplay* host_;
   bool open_ = true;
   bool have_model_ = false;
   ScreenModel model_;

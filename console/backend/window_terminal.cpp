@@ -5,19 +5,11 @@
 #include "platform/pc_palette.h"
 #include "platform/window/window.h"
 
-std::unique_ptr<WindowTerminal> WindowTerminal::open(std::string& why_not, const std::string& title) {
-  WindowSettings settings;
-  settings.title = title.c_str();
-  settings.source_w = kTextPictureWidth;
-  settings.source_h = kTextPictureHeight;
-  settings.min_whole = 1;
-  settings.interrupt_is_break = true;
-  auto window = PcWindow::open(settings, why_not);
-  if (!window) return nullptr;
-  return std::unique_ptr<WindowTerminal>(new WindowTerminal(std::move(window)));
-}
-
-WindowTerminal::WindowTerminal(std::unique_ptr<PcWindow> window) : window_(std::move(window)) {
+WindowTerminal::WindowTerminal(PcWindow& window) : window_(&window) {
+  window_->set_source(kTextPictureWidth, kTextPictureHeight);
+  window_->set_interrupt_is_break(true);
+  window_->drop_keys();
+  window_->changed(pc_pixel(model_.border));
   redraw(PcWindow::now_us());
 }
 
@@ -75,4 +67,4 @@ std::optional<TerminalEvent> WindowTerminal::next_event(int64_t timeout_us) {
   }
 }
 
-void WindowTerminal::restore(bool) { window_.reset(); }
+void WindowTerminal::restore(bool) { window_ = nullptr; }

@@ -13,9 +13,10 @@ class PcWindow;
 
 class WindowTerminal : public Terminal {
  public:
+  // Borrows the window for one program: its picture becomes the text
+  // screen, SIGINT its break key; the window stays when the console goes.
+  explicit WindowTerminal(PcWindow& window);
   ~WindowTerminal() override;
-  // nullptr with the reason in why_not when no window can be opened.
-  static std::unique_ptr<WindowTerminal> open(std::string& why_not, const std::string& title = "Sports Disk");
 
   void show(const ScreenModel& screen) override;
   // Closing the window ends the program (ProgramEnd, status 0).
@@ -23,11 +24,10 @@ class WindowTerminal : public Terminal {
   void restore(bool keep_screen) override;
 
  private:
-  explicit WindowTerminal(std::unique_ptr<PcWindow> window);
   void redraw(int64_t now_us);
   std::optional<TerminalEvent> take_event();
 
-  std::unique_ptr<PcWindow> window_;
+  PcWindow* window_;  // nullptr once restored
   ScreenModel model_;
   TextPicture picture_;
 };

@@ -13,7 +13,14 @@ namespace {
 
 class SdlDisplay final : public Display {
  public:
-  explicit SdlDisplay(std::unique_ptr<PcWindow> window) : window_(std::move(window)) {}
+  explicit SdlDisplay(PcWindow& window) : window_(&window) {
+    // The 320 pixels of a line were as wide on the monitor as the text
+    // screen's 640: the smallest window shows each of them twice.
+    window_->set_source(kCgaWidthPixels, kCgaHeightLines, 2);
+    window_->set_title(window_title_for("launcher"));
+    window_->set_interrupt_is_break(false);
+    window_->drop_keys();
+  }
 
   void set_video_mode(int mode) override;
   void select_palette(int palette) override;
@@ -21,12 +28,13 @@ class SdlDisplay final : public Display {
   int64_t now_us() override { return steady_now_us(); }
   bool sleep_until(int64_t deadline_us) override;
   std::optional<BiosKey> read_key() override;
+  std::optional<MenuInput> read_input() override;
 
  private:
   void take_keys();
   void show();
 
-  std::unique_ptr<PcWindow> window_;
+  PcWindow* window_;  // nullptr once back in text mode
   CgaMemory shown_{};
   int palette_ = 1;
   bool closed_ = false;
@@ -34,10 +42,10 @@ class SdlDisplay final : public Display {
 };
 
 void SdlDisplay::set_video_mode(int mode) {
-  // Deviation: The window closes at the end
-  // Back to text: the player's desktop gets its screen back.
+  // Back to text: the window is its owner's, to close or to lend to the
+  // next program.
   if (mode == 3) {
-    window_.reset();
+    window_ = nullptr;
     return;
   }
   show();
@@ -76,12 +84,28 @@ bool SdlDisplay::sleep_until(int64_t deadline_us) {
   }
   window_->pump(deadline_us, false);
   take_keys();
+  window_->drop_clicks();  // a click counts only at the menu
   return !closed_;
+}
+
+std::optional<MenuInput> SdlDisplay::read_input() {
+  if (!window_) return std::nullopt;
+  for (;;) {
+    take_keys();
+    if (closed_) return std::nullopt;
+    if (!keys_.empty()) return MenuInput{keys_.pop(), std::nullopt};
+    if (window_->has_click()) {
+      const WindowClick c = window_->take_click();
+      return MenuInput{std::nullopt, PictureClick{c.x, c.y, c.presses}};
+    }
+    window_->pump(std::nullopt, true);
+  }
 }
 
 std::optional<BiosKey> SdlDisplay::read_key() {
   if (!window_) return std::nullopt;
   while (!closed_ && keys_.empty()) {
+    window_->drop_clicks();  // keys only here
     window_->pump(std::nullopt, true);
     take_keys();
   }
@@ -112,14 +136,4 @@ void cga_to_pixels(const CgaMemory& memory, const std::array<uint32_t, 4>& colou
   }
 }
 
-std::unique_ptr<Display> open_sdl_window(std::string& why_not) {
-  WindowSettings settings;
-  settings.source_w = kCgaWidthPixels;
-  settings.source_h = kCgaHeightLines;
-  // The 320 pixels of a line were as wide on the monitor as the text
-  // screen's 640: the smallest window shows each of them twice.
-  settings.min_whole = 2;
-  auto window = PcWindow::open(settings, why_not);
-  if (!window) return nullptr;
-  return std::make_unique<SdlDisplay>(std::move(window));
-}
+std::unique_ptr<Display> borrow_sdl_window(PcWindow& window) { return std::make_unique<SdlDisplay>(window); }

@@ -8,9 +8,10 @@
 #include <string>
 
 #include "launcher/display.h"
+#include "platform/screen_size.h"
 
-constexpr int kCgaWidthPixels = 320;
-constexpr int kCgaHeightLines = 200;
+constexpr int kCgaWidthPixels = kGraphicsPixelsWide;
+constexpr int kCgaHeightLines = kGraphicsPixelsHigh;
 
 // Mode 4's four colours (0xAARRGGBB) for palette 0 or 1, intensity on;
 // colour 0 is the black background.
@@ -21,6 +22,8 @@ std::array<uint32_t, 4> cga_colours(int palette);
 void cga_to_pixels(const CgaMemory& memory, const std::array<uint32_t, 4>& colours,
                    uint32_t* pixels, int pitch_pixels);
 
-// Opens the window when SDL has a real video driver (x11 or wayland);
-// otherwise nullptr with the reason in why_not.
-std::unique_ptr<Display> open_sdl_window(std::string& why_not);
+class PcWindow;
+
+// The launcher's display on a window it borrows: the window stays when the
+// display goes.
+std::unique_ptr<Display> borrow_sdl_window(PcWindow& window);

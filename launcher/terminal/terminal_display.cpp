@@ -1,11 +1,8 @@
 #include "launcher/terminal/terminal_display.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
 #include <optional>
-#include <stdexcept>
 
 #include "launcher/terminal/terminal_picture.h"
 #include "platform/frame_pacer.h"
@@ -13,20 +10,26 @@
 
 namespace {
 
-SessionSettings launcher_settings() {
-  SessionSettings settings;
+TerminalSession& for_blocks(TerminalSession& session) {
   // Deviation: Line drawing without UTF-8
   // Block characters have no stand-in: UTF-8 is drawn whatever the locale says.
-  settings.always_unicode = true;
-  return settings;
+  session.set_always_unicode(true);
+  return session;
 }
 
 class TerminalDisplay final : public Display {
  public:
-  TerminalDisplay() : picture_(choose_terminal_picture(session_)) {
+  explicit TerminalDisplay(TerminalSession& session)
+      : session_(for_blocks(session)), picture_(choose_terminal_picture(session_)) {
     const auto [cols, rows] = picture_->smallest_size();
     session_.set_needed_size(cols, rows);
+    session_.set_on_resume(nullptr);
     session_.set_painter([this] { draw_picture(true); });
+    session_.repaint();
+  }
+  ~TerminalDisplay() override {
+    if (!text_mode_) picture_->leave(session_);
+    session_.set_painter(nullptr);
   }
 
   void set_video_mode(int mode) override;
@@ -49,7 +52,7 @@ class TerminalDisplay final : public Display {
   void draw();
   void draw_picture(bool everything);
 
-  TerminalSession session_{launcher_settings()};
+  TerminalSession& session_;
   std::unique_ptr<TerminalPicture> picture_;
   bool text_mode_ = false;  // after mode 3: the terminal is the player's again
   CgaMemory shown_{};
@@ -62,16 +65,17 @@ class TerminalDisplay final : public Display {
 };
 
 void TerminalDisplay::set_video_mode(int mode) {
+  // Back to text: what the picture left goes; the session is its owner's
+  // to end or to lend to the next program.
   if (mode == 3) {
-    picture_->leave(session_);
-    session_.end();
+    if (!text_mode_) picture_->leave(session_);
     text_mode_ = true;
     return;
   }
   if (text_mode_) {
-    // Back to graphics after a text interlude: the terminal is taken again.
+    // Back to graphics after a text interlude: everything drawn again.
     text_mode_ = false;
-    session_.take_again();
+    session_.repaint();
   }
   everything_ = true;
   memory_changed_ = true;
@@ -146,15 +150,6 @@ void TerminalDisplay::draw() {
 
 }  // namespace
 
-std::unique_ptr<Display> open_terminal_display(std::string& why_not) {
-  if (!isatty(STDOUT_FILENO)) {
-    why_not = "standard output is not a terminal";
-    return nullptr;
-  }
-  try {
-    return std::make_unique<TerminalDisplay>();
-  } catch (const std::runtime_error& error) {
-    why_not = error.what();
-    return nullptr;
-  }
+std::unique_ptr<Display> borrow_terminal_display(TerminalSession& session) {
+  return std::make_unique<TerminalDisplay>(session);
 }

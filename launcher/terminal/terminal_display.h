@@ -9,6 +9,8 @@
 
 #include "launcher/display.h"
 
-// The terminal display when standard input and output are a terminal that
-// can be used; otherwise nullptr with the reason in why_not.
-std::unique_ptr<Display> open_terminal_display(std::string& why_not);
+class TerminalSession;
+
+// The launcher's display on a terminal session it borrows: the session goes
+// on when the display goes.
+std::unique_ptr<Display> borrow_terminal_display(TerminalSession& session);

@@ -14,9 +14,7 @@ KeyEvent extended(uint8_t scan) { return key_event(0, scan); }
 KeyEvent break_event() { return KeyEvent{KeyEvent::Kind::break_key, {}}; }
 KeyEvent suspend_event() { return KeyEvent{KeyEvent::Kind::suspend, {}}; }
 
-struct Modifiers {
-  bool shift = false, alt = false, ctrl = false;
-};
+using Modifiers = PcModifiers;
 
 // The xterm modifier parameter: 1 + (1 shift, 2 alt, 4 ctrl, 8 meta).
 Modifiers modifiers_from_param(int m) {
@@ -58,36 +56,17 @@ void alt_key(char32_t c, std::vector<KeyEvent>& out) {
   }
 }
 
-// F1-F12 with modifiers. Where several are held the PC gives only one code;
-// Alt wins over Ctrl, Ctrl over Shift (all of them trap as the same key).
-KeyEvent function_key(int n, Modifiers mods) {
-  if (n <= 10) {
-    uint8_t base = mods.alt ? pc_scan::alt_f1 : mods.ctrl ? pc_scan::ctrl_f1
-                 : mods.shift ? pc_scan::shift_f1 : pc_scan::f1;
-    return extended(static_cast<uint8_t>(base + n - 1));
-  }
-  bool twelve = n == 12;
-  uint8_t scan = mods.alt ? (twelve ? pc_scan::alt_f12 : pc_scan::alt_f11)
-               : mods.ctrl ? (twelve ? pc_scan::ctrl_f12 : pc_scan::ctrl_f11)
-               : mods.shift ? (twelve ? pc_scan::shift_f12 : pc_scan::shift_f11)
-               : (twelve ? pc_scan::f12 : pc_scan::f11);
-  return extended(scan);
-}
+// F1-F12 and the cursor keys with modifiers, as the PC's keyboard gives them.
+KeyEvent function_key(int n, Modifiers mods) { return KeyEvent{KeyEvent::Kind::key, pc_function_key(n, mods)}; }
 
-// A cursor or editing key: its scan code alone and with Ctrl or Alt held.
-// Shift leaves it as it is, as on the PC.
-struct MovementKey {
-  uint8_t plain = 0, ctrl = 0, alt = 0;
-};
-constexpr MovementKey kUp{pc_scan::up, 0x8D, 0x98}, kDown{pc_scan::down, 0x91, 0xA0},
-    kLeft{pc_scan::left, 0x73, 0x9B}, kRight{pc_scan::right, 0x74, 0x9D}, kHome{pc_scan::home, 0x77, 0x97},
-    kEnd{pc_scan::end, 0x75, 0x9F}, kPageUp{pc_scan::page_up, 0x84, 0x99},
-    kPageDown{pc_scan::page_down, 0x76, 0xA1}, kInsert{pc_scan::insert, 0x92, 0xA2},
-    kDelete{pc_scan::del, 0x93, 0xA3};
-
-KeyEvent movement_key(const MovementKey& key, Modifiers mods) {
-  return extended(mods.alt ? key.alt : mods.ctrl ? key.ctrl : key.plain);
+using MovementKey = PcMovement;
+KeyEvent movement_key(MovementKey key, Modifiers mods) {
+  return KeyEvent{KeyEvent::Kind::key, pc_movement_key(key, mods)};
 }
+constexpr MovementKey kUp = PcMovement::up, kDown = PcMovement::down, kLeft = PcMovement::left,
+                      kRight = PcMovement::right, kHome = PcMovement::home, kEnd = PcMovement::end,
+                      kPageUp = PcMovement::page_up, kPageDown = PcMovement::page_down,
+                      kInsert = PcMovement::insert, kDelete = PcMovement::del;
 
 // Parameters of a CSI/SS3 sequence as numbers; nullopt when they are not
 // plain numbers separated by ';' (private markers, sub-parameters...).
@@ -115,53 +94,53 @@ std::optional<std::vector<int>> numeric_params(const std::string& params) {
 struct TildeKey {
   int fkey = 0;
   bool shifted = false;
-  const MovementKey* movement = nullptr;
+  std::optional<MovementKey> movement;
 };
 
 TildeKey tilde_key(int n) {
   switch (n) {
-    case 1: case 7: return {0, false, &kHome};
-    case 2: return {0, false, &kInsert};
-    case 3: return {0, false, &kDelete};
-    case 4: case 8: return {0, false, &kEnd};
-    case 5: return {0, false, &kPageUp};
-    case 6: return {0, false, &kPageDown};
-    case 11: case 12: case 13: case 14: case 15: return {n - 10, false, nullptr};
-    case 17: case 18: case 19: case 20: case 21: return {n - 11, false, nullptr};
-    case 23: return {11, false, nullptr};
-    case 24: return {12, false, nullptr};
+    case 1: case 7: return {0, false, kHome};
+    case 2: return {0, false, kInsert};
+    case 3: return {0, false, kDelete};
+    case 4: case 8: return {0, false, kEnd};
+    case 5: return {0, false, kPageUp};
+    case 6: return {0, false, kPageDown};
+    case 11: case 12: case 13: case 14: case 15: return {n - 10, false, {}};
+    case 17: case 18: case 19: case 20: case 21: return {n - 11, false, {}};
+    case 23: return {11, false, {}};
+    case 24: return {12, false, {}};
     // F13-F20 of VT220-style keyboards: what rxvt and the Linux console send
     // for Shift+F3 to Shift+F10.
-    case 25: return {3, true, nullptr};
-    case 26: return {4, true, nullptr};
-    case 28: return {5, true, nullptr};
-    case 29: return {6, true, nullptr};
-    case 31: return {7, true, nullptr};
-    case 32: return {8, true, nullptr};
-    case 33: return {9, true, nullptr};
-    case 34: return {10, true, nullptr};
+    case 25: return {3, true, {}};
+    case 26: return {4, true, {}};
+    case 28: return {5, true, {}};
+    case 29: return {6, true, {}};
+    case 31: return {7, true, {}};
+    case 32: return {8, true, {}};
+    case 33: return {9, true, {}};
+    case 34: return {10, true, {}};
     default: return {};
   }
 }
 
-// Cursor keys by their CSI/SS3 final letter; nullptr when not one. rxvt
+// Cursor keys by their CSI/SS3 final letter; nullopt when not one. rxvt
 // sends Shift+arrow as CSI a-d and Ctrl+arrow as SS3 a-d.
-const MovementKey* cursor_key(uint8_t final_byte, bool csi, Modifiers& mods) {
+std::optional<MovementKey> cursor_key(uint8_t final_byte, bool csi, Modifiers& mods) {
   switch (final_byte) {
-    case 'A': return &kUp;
-    case 'B': return &kDown;
-    case 'C': return &kRight;
-    case 'D': return &kLeft;
-    case 'H': return &kHome;
-    case 'F': return &kEnd;
+    case 'A': return kUp;
+    case 'B': return kDown;
+    case 'C': return kRight;
+    case 'D': return kLeft;
+    case 'H': return kHome;
+    case 'F': return kEnd;
     default: break;
   }
   if (final_byte >= 'a' && final_byte <= 'd') {
     (csi ? mods.shift : mods.ctrl) = true;
-    static constexpr const MovementKey* rxvt[] = {&kUp, &kDown, &kRight, &kLeft};
+    static constexpr MovementKey rxvt[] = {kUp, kDown, kRight, kLeft};
     return rxvt[final_byte - 'a'];
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 // A character key given by its Unicode code point (CSI u and xterm's
@@ -474,7 +453,7 @@ void KeyDecoder::finish_csi(uint8_t final_byte, std::vector<KeyEvent>& out) {
     default:
       mods = modifiers_from_param(param(1, 1));
       mods.alt = mods.alt || alt_;
-      if (const MovementKey* key = cursor_key(final_byte, true, mods)) out.push_back(movement_key(*key, mods));
+      if (const std::optional<MovementKey> key = cursor_key(final_byte, true, mods)) out.push_back(movement_key(*key, mods));
       return;  // anything else is no key of ours: dropped
   }
 }
@@ -490,7 +469,7 @@ void KeyDecoder::finish_ss3(uint8_t final_byte, std::vector<KeyEvent>& out) {
     out.push_back(function_key(final_byte - 'P' + 1, mods));
     return;
   }
-  if (const MovementKey* key = cursor_key(final_byte, false, mods)) {
+  if (const std::optional<MovementKey> key = cursor_key(final_byte, false, mods)) {
     out.push_back(movement_key(*key, mods));
     return;
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/pc_key.h"
+#include "platform/pc_keyboard.h"
 
 
 struct KeyEvent {
@@ -22,30 +23,6 @@ struct KeyEvent {
   bool operator==(const KeyEvent&) const = default;
 };
 
-// PC scan codes of the extended keys.
-namespace pc_scan {
-constexpr uint8_t ctrl_2 = 3;      // Ctrl+2 (and Ctrl+@, Ctrl+Space): character 0
-constexpr uint8_t shift_tab = 15;
-constexpr uint8_t f1 = 59;         // F1-F10: 59-68
-constexpr uint8_t shift_f1 = 84;   // 84-93
-constexpr uint8_t ctrl_f1 = 94;    // 94-103
-constexpr uint8_t alt_f1 = 104;    // 104-113
-constexpr uint8_t home = 71;
-constexpr uint8_t up = 72;
-constexpr uint8_t page_up = 73;
-constexpr uint8_t left = 75;
-constexpr uint8_t right = 77;
-constexpr uint8_t end = 79;
-constexpr uint8_t down = 80;
-constexpr uint8_t page_down = 81;
-constexpr uint8_t insert = 82;
-constexpr uint8_t del = 83;
-constexpr uint8_t alt_1 = 120;     // Alt+1 to Alt+9, Alt+0, Alt+-, Alt+=: 120-131
-constexpr uint8_t f11 = 133, f12 = 134;
-constexpr uint8_t shift_f11 = 135, shift_f12 = 136;
-constexpr uint8_t ctrl_f11 = 137, ctrl_f12 = 138;
-constexpr uint8_t alt_f11 = 139, alt_f12 = 140;
-}  // namespace pc_scan
 
 // The US keyboard's scan code of a printable ASCII character or control
 // code; 0 for anything else.

@@ -247,6 +247,7 @@ struct TerminalSession::Impl {
   SessionSettings settings;
   SCREEN* screen = nullptr;
   bool unicode = true;
+  bool locale_unicode = true;  // what the player's locale draws by itself
   int colours = 0;
   bool can_blink = false;
   bool alternate_screen = false;
@@ -495,6 +496,7 @@ TerminalSession::TerminalSession(const SessionSettings& settings) : impl_(std::m
 
   std::setlocale(LC_ALL, "");
   m.unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  m.locale_unicode = m.unicode;
   if (!m.unicode && settings.always_unicode && std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr)
     m.unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
@@ -796,4 +798,23 @@ void TerminalSession::take_again() {
   m.cursor_wanted = false;
   m.repaint_due = true;
   m.check_size();
+}
+
+void TerminalSession::repaint() { impl_->repaint_due = true; }
+
+void TerminalSession::set_always_unicode(bool always) {
+  Impl& m = *impl_;
+  m.settings.always_unicode = always;
+  if (m.locale_unicode) return;
+  if (always && std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr) {
+    m.unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  } else {
+    std::setlocale(LC_CTYPE, "");
+    m.unicode = false;
+  }
+}
+
+void TerminalSession::drop_keys() {
+  auto& events = impl_->events;
+  std::erase_if(events, [](const SessionEvent& e) { return e.kind == SessionEvent::Kind::key; });
 }

@@ -109,6 +109,14 @@ class TerminalSession {
   void take_again();
   bool ended() const;
 
+  // For a session lent to one program after another: the next sync() has
+  // the painter (the new owner's) paint everything on a cleared terminal;
+  // UTF-8 drawn whatever the locale says, or as the locale says; the keys
+  // decoded and not yet taken dropped.
+  void repaint();
+  void set_always_unicode(bool always);
+  void drop_keys();
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -40,43 +40,40 @@ constexpr std::array<PrintableKey, 47> kPrintableKeys = {{
     {SDL_SCANCODE_SLASH, '/', '?', 0x35},
 }};
 
-// The cursor block and the keypad's second meaning: scan code alone, and
-// the scan code the BIOS gives with Ctrl held (0: none).
+// The cursor block and the keypad's second meaning: the gray key, the
+// keypad key, the PC's key, and the keypad's digit.
 struct MovementKey {
   SDL_Scancode gray;
   SDL_Scancode keypad;
-  uint8_t scan;
-  uint8_t ctrl_scan;
+  std::optional<PcMovement> movement;  // none for keypad 5
+  uint8_t keypad_scan;
   char keypad_char;
 };
 
 constexpr std::array<MovementKey, 11> kMovementKeys = {{
-    {SDL_SCANCODE_HOME, SDL_SCANCODE_KP_7, 0x47, 0x77, '7'},
-    {SDL_SCANCODE_UP, SDL_SCANCODE_KP_8, 0x48, 0x00, '8'},
-    {SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9, 0x49, 0x84, '9'},
-    {SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4, 0x4B, 0x73, '4'},
-    {SDL_SCANCODE_UNKNOWN, SDL_SCANCODE_KP_5, 0x4C, 0x00, '5'},
-    {SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6, 0x4D, 0x74, '6'},
-    {SDL_SCANCODE_END, SDL_SCANCODE_KP_1, 0x4F, 0x75, '1'},
-    {SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2, 0x50, 0x00, '2'},
-    {SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_KP_3, 0x51, 0x76, '3'},
-    {SDL_SCANCODE_INSERT, SDL_SCANCODE_KP_0, 0x52, 0x00, '0'},
-    {SDL_SCANCODE_DELETE, SDL_SCANCODE_KP_PERIOD, 0x53, 0x00, '.'},
+    {SDL_SCANCODE_HOME, SDL_SCANCODE_KP_7, PcMovement::home, 0x47, '7'},
+    {SDL_SCANCODE_UP, SDL_SCANCODE_KP_8, PcMovement::up, 0x48, '8'},
+    {SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9, PcMovement::page_up, 0x49, '9'},
+    {SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4, PcMovement::left, 0x4B, '4'},
+    {SDL_SCANCODE_UNKNOWN, SDL_SCANCODE_KP_5, std::nullopt, 0x4C, '5'},
+    {SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6, PcMovement::right, 0x4D, '6'},
+    {SDL_SCANCODE_END, SDL_SCANCODE_KP_1, PcMovement::end, 0x4F, '1'},
+    {SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2, PcMovement::down, 0x50, '2'},
+    {SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_KP_3, PcMovement::page_down, 0x51, '3'},
+    {SDL_SCANCODE_INSERT, SDL_SCANCODE_KP_0, PcMovement::insert, 0x52, '0'},
+    {SDL_SCANCODE_DELETE, SDL_SCANCODE_KP_PERIOD, PcMovement::del, 0x53, '.'},
 }};
 
 PcKey key(uint8_t scan, uint8_t ch) { return PcKey{.ch = ch, .scan = scan}; }
 
 std::optional<PcKey> movement_key(const MovementKey& k, bool from_keypad, bool shift,
                                     bool ctrl, bool alt, bool num_lock) {
-  if (alt) return std::nullopt;
+  // Alt with the keypad typed a character by its code on the PC: none here.
+  if (from_keypad && alt) return std::nullopt;
   // Num Lock turns the keypad into digits; Shift turns it back, as on the PC.
-  if (from_keypad && (num_lock != shift) && !ctrl) return key(k.scan, k.keypad_char);
-  if (k.gray == SDL_SCANCODE_UNKNOWN) return std::nullopt;  // keypad 5 has no movement
-  if (ctrl) {
-    if (k.ctrl_scan == 0) return std::nullopt;
-    return key(k.ctrl_scan, 0);
-  }
-  return key(k.scan, 0);
+  if (from_keypad && (num_lock != shift) && !ctrl) return key(k.keypad_scan, k.keypad_char);
+  if (!k.movement) return std::nullopt;  // keypad 5 has no movement
+  return pc_movement_key(*k.movement, PcModifiers{.shift = shift, .alt = alt, .ctrl = ctrl});
 }
 
 std::optional<PcKey> printable_key(SDL_Scancode scancode, SDL_Keycode keycode, bool shift,
@@ -156,11 +153,10 @@ std::optional<PcKey> pc_key_for(SDL_Scancode scancode, SDL_Keycode keycode, Uint
     default: break;
   }
 
-  if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10) {
-    int i = scancode - SDL_SCANCODE_F1;
-    int first = alt ? 0x68 : ctrl ? 0x5E : shift ? 0x54 : 0x3B;
-    return key(static_cast<uint8_t>(first + i), 0);
-  }
+  const PcModifiers mods{.shift = shift, .alt = alt, .ctrl = ctrl};
+  if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10) return pc_function_key(scancode - SDL_SCANCODE_F1 + 1, mods);
+  if (scancode == SDL_SCANCODE_F11) return pc_function_key(11, mods);
+  if (scancode == SDL_SCANCODE_F12) return pc_function_key(12, mods);
 
   for (const MovementKey& k : kMovementKeys) {
     if (scancode == k.keypad) return movement_key(k, true, shift, ctrl, alt, num_lock);

@@ -9,12 +9,14 @@
 #include <optional>
 
 #include "platform/pc_key.h"
+#include "platform/pc_keyboard.h"
 
 
 // The BIOS key for a press of the physical key `scancode` whose layout
 // symbol is `keycode`, with the modifiers `mod` (SDL_Keymod bits) held.
 // nullopt for keys the PC's BIOS passes no code for (modifiers alone,
-// F11/F12, combinations it drops).
+// combinations it drops). The function and cursor keys follow the one PC
+// keyboard of platform/pc_keyboard.h, as the terminal's keys do.
 std::optional<PcKey> pc_key_for(SDL_Scancode scancode, SDL_Keycode keycode, Uint16 mod);
 
 // The scan code of the physical key among the keys that type characters

@@ -17,11 +17,13 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/window/pc_keyboard.h"
 #include "platform/window/scaling.h"
 #include "platform/window/cp437_font.h"
 #include "platform/window/window_icon.h"
 #include "platform/window/window_keys.h"
 #include "platform/no_signals_in_new_threads.h"
+#include "platform/steady_clock.h"
 
 namespace {
 
@@ -51,6 +53,8 @@ ScaleMode g_scale = ScaleMode::fit;
 
 volatile sig_atomic_t g_interrupts = 0;
 Uint32 g_wake_event = 0;
+struct sigaction g_sigint_before {};  // SDL's own, while ours is in place
+bool g_sigint_ours = false;
 
 void on_interrupt(int) {
   int saved_errno = errno;
@@ -125,6 +129,13 @@ std::optional<WindowPlace> parse_window_place(const std::string& text) {
 std::string format_window_place(const WindowPlace& p) {
   return std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.w) + " " +
          std::to_string(p.h) + "\n";
+}
+
+std::string window_title_for(const std::string& program) {
+  if (program == "golf") return "Sports Disk - Golf";
+  if (program == "instructions") return "Sports Disk - Gridmash Instructions";
+  if (program == "football") return "Sports Disk - Gridmash Football";
+  return "Sports Disk";
 }
 
 void set_window_scale(ScaleMode mode) { g_scale = mode; }
@@ -239,6 +250,8 @@ struct PcWindow::Sdl {
   SDL_Surface* surface = nullptr;   // the window's pixels as last drawn
   PictureLayout layout{};           // the layout they were drawn for
   WindowPlace windowed{};           // the place outside full screen
+  double scale = 1.0;               // the desktop's pixels per window unit
+  SDL_Point smallest{0, 0};         // the window's smallest size in pixels
 };
 
 PcWindow::PcWindow(const WindowSettings& settings)
@@ -252,7 +265,8 @@ PcWindow::~PcWindow() {
   // nameless to the leak checker. Nothing of the desktop outlives the window.
   if (sdl_->window != nullptr) save_place();
   if (sdl_->window != nullptr) SDL_DestroyWindow(sdl_->window);
-  if (settings_.interrupt_is_break) signal(SIGINT, SIG_DFL);
+  if (g_sigint_ours) signal(SIGINT, SIG_DFL);
+  g_sigint_ours = false;
 }
 
 std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::string& why_not) {
@@ -308,21 +322,17 @@ std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::st
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  if (settings.interrupt_is_break) {
-    g_wake_event = SDL_RegisterEvents(1);
-    if (g_wake_event == static_cast<Uint32>(-1)) g_wake_event = 0;
-    struct sigaction sa {};
-    sa.sa_handler = on_interrupt;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-  }
+  if (settings.interrupt_is_break) window->set_interrupt_is_break(true);
   return window;
 }
 
 bool PcWindow::create(std::string& why_not) {
   SDL_Rect usable{0, 0, 1280, 1024};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1280, 1024};
+  SDL_Point smallest = whole_picture_size(settings_.source_w, settings_.min_whole);
+  smallest = {std::max(smallest.x, settings_.smallest_w), std::max(smallest.y, settings_.smallest_h)};
   SDL_Point size = initial_window_size(usable.w, usable.h, settings_.source_w, settings_.min_whole);
+  if (size.x < smallest.x || size.y < smallest.y) size = smallest;
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
   // Where the last window of the disk was, so the programs feel like one
   // screen changing mode.
@@ -343,11 +353,13 @@ bool PcWindow::create(std::string& why_not) {
   // the sizes above are pixels, so they are brought to its units.
   const double scale = pixels_per_unit(sdl_->window);
   if (scale > 1.0 && !placed) {
-    const SDL_Point pixels = initial_window_size(static_cast<int>(usable.w * scale), static_cast<int>(usable.h * scale),
-                                                 settings_.source_w, settings_.min_whole);
+    SDL_Point pixels = initial_window_size(static_cast<int>(usable.w * scale), static_cast<int>(usable.h * scale),
+                                           settings_.source_w, settings_.min_whole);
+    if (pixels.x < smallest.x || pixels.y < smallest.y) pixels = smallest;
     SDL_SetWindowSize(sdl_->window, static_cast<int>(pixels.x / scale), static_cast<int>(pixels.y / scale));
   }
-  const SDL_Point smallest = whole_picture_size(settings_.source_w, settings_.min_whole);
+  sdl_->scale = scale;
+  sdl_->smallest = smallest;
   SDL_SetWindowMinimumSize(sdl_->window, static_cast<int>(smallest.x / scale + 0.999),
                            static_cast<int>(smallest.y / scale + 0.999));
   set_icon(sdl_->window);
@@ -395,9 +407,51 @@ void PcWindow::changed(uint32_t surround, int first_row, int last_row) {
   picture_changed_ = true;
 }
 
-int64_t PcWindow::now_us() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+int64_t PcWindow::now_us() { return steady_now_us(); }
+
+void PcWindow::set_title(const std::string& title) { SDL_SetWindowTitle(sdl_->window, title.c_str()); }
+
+void PcWindow::set_source(int source_w, int source_h, int min_whole) {
+  const SDL_Point smallest = whole_picture_size(source_w, min_whole);
+  if (smallest.x > sdl_->smallest.x || smallest.y > sdl_->smallest.y) {
+    sdl_->smallest = {std::max(smallest.x, sdl_->smallest.x), std::max(smallest.y, sdl_->smallest.y)};
+    // SDL enlarges a window smaller than its new smallest size.
+    SDL_SetWindowMinimumSize(sdl_->window, static_cast<int>(sdl_->smallest.x / sdl_->scale + 0.999),
+                             static_cast<int>(sdl_->smallest.y / sdl_->scale + 0.999));
+  }
+  if (source_w == settings_.source_w && source_h == settings_.source_h) return;
+  settings_.source_w = source_w;
+  settings_.source_h = source_h;
+  picture_.assign(static_cast<size_t>(source_w) * source_h, 0xFF000000u);
+  scaled_.clear();
+  dirty_first_ = 0;
+  dirty_last_ = INT32_MAX;
+  picture_changed_ = redraw_needed_ = true;
+}
+
+void PcWindow::set_interrupt_is_break(bool on) {
+  settings_.interrupt_is_break = on;
+  if (on == g_sigint_ours) return;
+  if (on) {
+    if (g_wake_event == 0) {
+      g_wake_event = SDL_RegisterEvents(1);
+      if (g_wake_event == static_cast<Uint32>(-1)) g_wake_event = 0;
+    }
+    struct sigaction sa {};
+    sa.sa_handler = on_interrupt;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, &g_sigint_before);
+  } else {
+    sigaction(SIGINT, &g_sigint_before, nullptr);
+  }
+  g_interrupts = 0;
+  g_sigint_ours = on;
+}
+
+WindowClick PcWindow::take_click() {
+  WindowClick c = clicks_.front();
+  clicks_.pop_front();
+  return c;
 }
 
 WindowKey PcWindow::take_key() {
@@ -423,7 +477,7 @@ void PcWindow::pump(std::optional<int64_t> deadline_us, bool until_key) {
   for (;;) {
     poll();
     if (closed_ || g_interrupts != 0) return;
-    if (until_key && !keys_.empty()) return;
+    if (until_key && (!keys_.empty() || !clicks_.empty())) return;
     int64_t now = now_us();
     if (pacer_.due(now, frame_wanted())) {
       draw();
@@ -484,6 +538,23 @@ void PcWindow::handle(const void* sdl_event) {
   flush_pending_key();
   switch (event.type) {
     case SDL_QUIT: closed_ = true; break;
+    case SDL_MOUSEBUTTONDOWN: {
+      if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) break;
+      if (help_shown_) {
+        help_shown_ = false;
+        redraw_needed_ = true;
+        break;
+      }
+      // The window's units to its pixels, then to the picture's pixels.
+      const SDL_Rect& dest = sdl_->layout.dest;
+      if (dest.w <= 0 || dest.h <= 0) break;
+      const int px = static_cast<int>(event.button.x * sdl_->scale), py = static_cast<int>(event.button.y * sdl_->scale);
+      if (px < dest.x || py < dest.y || px >= dest.x + dest.w || py >= dest.y + dest.h) break;
+      clicks_.push_back(WindowClick{static_cast<int>(static_cast<int64_t>(px - dest.x) * settings_.source_w / dest.w),
+                                    static_cast<int>(static_cast<int64_t>(py - dest.y) * settings_.source_h / dest.h),
+                                    std::max<int>(1, event.button.clicks)});
+      break;
+    }
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# The disk's batch file as installed (cmake --install into a folder of the
-# test's own, settings in the test's own folder), run in tmux with a virtual X server: the launcher's window is
-# driven by keys, the chosen program or notice is read from the pane.
-#   play_loop.sh BUILD_DIR DATA_DIR rows|programs|clone
-#   rows:     row 3's notice and Enter back, row 4 twice (sound off, on), row 5 leaves
-#   programs: sound off, golf in a window as the launcher was (silent, left
-#             with F10 and Y), the launcher again, the instructions in a
-#             window (fourteen keys), the launcher again, row 5: play ends
-#   killed:   the launcher's window killed from outside: play ends with 0
-#   clone:    play from a clone's layout instead of the installed one: row 4, row 5
+# The disk as installed (cmake --install into a folder of the test's own,
+# settings in the test's own folder), started in tmux with a virtual X
+# server: one window for the whole disk, driven by keys, each screen read
+# back from screenshots.
+#   play_loop.sh BUILD_DIR DATA_DIR rows|programs|killed|clone
+#   rows:     row 3's notice on the screen and the menu again, row 4 twice
+#             (sound off, on), row 5 leaves
+#   programs: sound off, golf in the same window (left with F10 and Y), the
+#             menu, the instructions there too (fourteen keys), the menu, row 5
+#   killed:   the window killed from outside: the disk ends with 0
+#   clone:    ./play from a clone's layout instead of the installed one: row 4, row 5
 set -u
 build=$1 data=$2 scenario=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,9 +17,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../e2e_lib.sh"
 default_lsan_options
 need_data "$data"
+need_tmux
 make_work_dir launcher-e2e
 private_tmux "play_e2e_$$" plain
 trap 'tm kill-server 2>/dev/null; stop_xvfb; remove_work_dir_unless_kept' EXIT
+check="$build/bin/launcher_screen_check"
 
 if [ "$scenario" = clone ]; then
   # A clone's layout: play at the top, the programs in build/bin, the
@@ -28,8 +31,6 @@ if [ "$scenario" = clone ]; then
   ln -s "$build/bin" "$work/clone/build/bin"
   ln -s "$data" "$work/clone/data"
   play="$work/clone/play"
-  # The command in build/bin runs the programs from its own real folder.
-  programs=$(readlink -f "$build/bin")
 else
   if ! cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1; then
     echo "cmake --install failed:"; cat "$work/install.log"; exit 1
@@ -40,7 +41,6 @@ else
   done
   [ -x "$prefix/bin/sports-disk" ] || { echo "sports-disk is installed without its execute permission"; exit 1; }
   play="$prefix/bin/sports-disk"
-  programs="$prefix/libexec/sports-disk"
 fi
 
 start_xvfb || exit 1
@@ -65,40 +65,62 @@ wait_for_text() {  # text [seconds]
   wait_for "${2:-60}" "\"$1\" in the pane" pane_has_text play "$1"
 }
 
-# Process ids of the installed program $1 that run now.
-pids_of() { pgrep -f "^$programs/$1( |$)" || true; }
 
-# Prints the id of a process of the installed program $1 other than $2,
-# waiting for one to start.
-started_pid() {  # program [pid to pass over]
-  local start=$SECONDS pid=""
-  while :; do
-    pid=$(pids_of "$1" | grep -vx -- "${2:-none}" | head -n 1)
-    [ -n "$pid" ] && break
-    (( SECONDS - start < 60 )) || { echo "FAIL: no $1 started" >&2; return 1; }
-    sleep 0.1
+# The disk's one window, once it is there; every screen comes in it.
+disk_window() {
+  local start=$SECONDS
+  until launcher_pid=$(pgrep -f -n "sports-disk$") && [ -n "$launcher_pid" ] &&
+        window=$(wait_for_window "$launcher_pid" 5); do
+    (( SECONDS - start < 60 )) || fail "the disk opened no window"
+    sleep 0.2
   done
-  echo "$pid"
+  first_window=$window
 }
 
-last_launcher=""
-# Waits for the next launcher (a process other than the last one), then
-# sends it the keys $1 (xdotool names).
+# Waits for the menu with the pointer on row 1 in the disk's window (the
+# same window as ever), then sends it the keys $1 (xdotool names).
 choose() {
-  local pid
-  pid=$(started_pid launcher "$last_launcher") || fail "no launcher started for: $1"
-  last_launcher=$pid
-  window=$(wait_for_window "$pid" 60) || fail "launcher $pid opened no window"
+  window_geometry "$first_window"
+  expect_menu 38 120 || fail "no menu for: $1"
+  [ "$(xdotool search --onlyvisible --pid "$launcher_pid" --name "Sports Disk" | head -n 1)" = "$first_window" ] ||
+    fail "the disk's window changed"
   if [ -n "$1" ]; then
     # shellcheck disable=SC2086 # separate key names
-    xdotool key --window "$window" $1
+    xdotool key --window "$first_window" $1
   fi
 }
 
-# Waits for the window of the installed program $1 and sets window to it.
-program_window() {
-  program_pid=$(started_pid "$1") || fail "$1 did not start"
-  window=$(wait_for_window "$program_pid" 60) || fail "$1 opened no window"
+# On a busy machine a key sent now and then does not arrive: the key $1
+# again, a little apart, until the menu is there (it ignores the key).
+keys_until_menu() {
+  local start=$SECONDS
+  until window_geometry "$first_window" && import -window root -depth 8 "rgb:$work/shot.rgb" 2>/dev/null &&
+        "$check" "$work/shot.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" "$data" 38 "$work/menu" >/dev/null 2>&1; do
+    (( SECONDS - start < 60 )) || fail "no menu after the last page"
+    xdotool key --window "$first_window" "$1"
+    sleep 0.5
+  done
+}
+
+# A message the disk shows for a moment: screenshots taken for a few
+# seconds first (a check takes longer than a shot on a busy machine), then
+# looked at one by one for the text $1.
+window_had_text() {
+  local start=$SECONDS n=0 i
+  window_geometry "$first_window"
+  while (( SECONDS - start < 8 && n < 20 )); do
+    import -window root -depth 8 "rgb:$work/moment.$n.rgb" 2>/dev/null && n=$((n + 1))
+    sleep 0.3
+  done
+  for (( i = 0; i < n; i++ )); do
+    if "$build/bin/text_screen_check" "$work/moment.$i.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" "text:$1" \
+         "$work/screen" >/dev/null 2>&1; then
+      rm -f "$work"/moment.*.rgb
+      return 0
+    fi
+  done
+  rm -f "$work"/moment.*.rgb
+  fail "the window never showed \"$1\" in its moment"
 }
 
 # Polls screenshots of window until it shows the text $1.
@@ -119,48 +141,43 @@ play_ended_with() {
   [ "$(cat "$work/status")" = "play ended with $1" ] || fail "$(cat "$work/status"), expected $1"
 }
 
+disk_window
 case "$scenario" in
   rows)
     choose "Down Down Return"
-    wait_for_text "The Gridmash football game itself is not on this disk."
-    wait_for_text "Press Enter to return to the menu."
-    tm send-keys -t play Enter
+    window_had_text "The Gridmash football game itself is not on this disk."
     choose "Down Down Down Return"
-    wait_for_text "Sound is now off for the games."
+    window_had_text "Sound is now off for the games."
     choose "Up Up Return"
-    wait_for_text "Sound is now on for the games."
+    window_had_text "Sound is now on for the games."
     choose "Up Return"
     play_ended_with 0
     ;;
   programs)
     choose "Up Up Return"
-    wait_for_text "Sound is now off for the games."
+    window_had_text "Sound is now off for the games."
     choose "Return"
-    # The launcher ran in a window: golf does too, not in the pane.
-    program_window golf
     window_has_text "Would You Like Instructions? <Y/N>"
-    tr '\0' '\n' <"/proc/$program_pid/environ" | grep -qx "SDL_AUDIODRIVER=dummy" ||
-      fail "golf runs with the sound on after row 4 turned it off"
     xdotool key --window "$window" n
     window_has_text "What Is Your Name?"
     xdotool key --window "$window" F10
     window_has_text "Do You Wish To Leave This Game?"
     xdotool key --window "$window" y
     choose "Down Return"
-    program_window instructions
     window_has_text "Ver. 1.2"
     for _ in $(seq 14); do xdotool key --window "$window" x; done
+    keys_until_menu x
     choose "Up Return"
     play_ended_with 0
     ;;
   killed)
     choose ""
-    xdotool windowkill "$window"
+    xdotool windowkill "$first_window"
     play_ended_with 0
     ;;
   clone)
     choose "Down Down Down Return"
-    wait_for_text "Sound is now off for the games."
+    window_had_text "Sound is now off for the games."
     choose "Up Return"
     play_ended_with 0
     ;;

@@ -13,10 +13,12 @@ begin_window_test
 set -m
 
 for moment in show menu; do
-  start_launcher_window
   if [ "$moment" = menu ]; then
+    start_launcher_window --menu
     window_geometry "$window"
     expect_menu 38 120 || exit 1
+  else
+    start_launcher_window
   fi
   kill -INT "$launcher_pid"
   expect_exit_status "$launcher_pid" 0 60 "SIGINT during the $moment" "$work/launcher.out" || exit 1

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The launcher's window after the wipe shows the menu picture with the
-# pointer on row 1; Down moves the pointer (the eraser patch where it was);
+# The launcher's window at the menu (--menu: as the show ends) shows the
+# menu picture with the pointer on row 1; Down moves the pointer (the eraser patch where it was);
 # a resized window shows it again, letterboxed; Enter then ends with row 2. Screenshots are compared pixel by pixel with
 # the decoded pictures.
 #   window_screen.sh LAUNCHER SCREEN_CHECK DATA_DIR
@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../e2e_lib.sh"
 begin_window_test
 
-start_launcher_window
+start_launcher_window --menu
 window_geometry "$window"
 expect_menu 38 120 || exit 1
 xdotool key --window "$window" Down

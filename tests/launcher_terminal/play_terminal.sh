@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The disk's batch file without a desktop, as installed (cmake --install into
+# The disk without a desktop, as installed (cmake --install into
 # a folder of the test's own), in tmux: the menu in the terminal, row 1 starts
 # golf in the same terminal, leaving golf (F10, Y) brings the menu back, and
 # row 5 ends play.

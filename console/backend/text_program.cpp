@@ -1,0 +1,103 @@
+#include "console/backend/text_program.h"
+
+#include <time.h>
+
+#include <cstdio>
+#include <string>
+
+#include "console/backend/text_terminal.h"
+#include "platform/steady_clock.h"
+#include "platform/terminal/terminal_session.h"
+#if SPORTS_HAVE_SDL
+#include "console/backend/sdl_speaker.h"
+#include "console/backend/window_terminal.h"
+#include "platform/window/window.h"
+#endif
+
+int64_t SystemClock::now_us() { return steady_now_us(); }
+
+TimeOfDay SystemClock::time_of_day() {
+  struct timespec ts {};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  struct tm local {};
+  time_t seconds = ts.tv_sec;
+  localtime_r(&seconds, &local);
+  TimeOfDay t;
+  t.hours = local.tm_hour;
+  t.minutes = local.tm_min;
+  t.seconds = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second is still second 59
+  t.hundredths = static_cast<int>(ts.tv_nsec / 10000000);
+  return t;
+}
+
+std::unique_ptr<Speaker> open_speaker() {
+#if SPORTS_HAVE_SDL
+  return std::make_unique<SdlSpeaker>();
+#else
+  // Deviation: A build without SDL2 plays in the terminal, silent
+  return std::make_unique<SilentSpeaker>();
+#endif
+}
+
+namespace {
+
+std::unique_ptr<Terminal> borrow_display(TextMachine& machine) {
+  if (TerminalSession* session = machine.display.terminal()) {
+    auto terminal = std::make_unique<TextTerminal>(*session, &machine.display);
+    // Back from Ctrl+Z: a tone that was sounding is cut where the program
+    // stopped, not resumed.
+    terminal->set_on_resume([&speaker = machine.speaker, &clock = machine.clock](int64_t stopped_us) {
+      speaker.stop(clock.now_us() - stopped_us);
+    });
+    return terminal;
+  }
+#if SPORTS_HAVE_SDL
+  if (PcWindow* window = machine.display.window()) return std::make_unique<WindowTerminal>(*window);
+#endif
+  return nullptr;
+}
+
+}  // namespace
+
+int run_text_program(const TextProgram& program, TextMachine& machine, ConsoleEnd& end) {
+  machine.display.set_parting_text({});
+#if SPORTS_HAVE_SDL
+  if (PcWindow* window = machine.display.window()) window->set_title(window_title_for(program.info.name));
+#endif
+  std::unique_ptr<Terminal> terminal = borrow_display(machine);
+  if (!terminal) return 1;
+  TextConsole console(*terminal, machine.clock, machine.speaker, program.break_mode);
+  const int status = run_console_program(console, [&] { program.body(console); }, end);
+  return status;
+}
+
+int run_text_program(const TextProgram& program, int argc, const char* const* argv, bool sound_on) {
+  cli::Program info = program.info;
+  // Deviation: The text programs in a window
+  info.options.push_back({"--window", "", "play in a window of its own (needs a desktop)"});
+  info.options.push_back({"--terminal", "", "play in the terminal it was started from"});
+  info.options.push_back({"--scale", "MODE", kScaleOptionHelp});
+  cli::Parsed options;
+  if (auto status = cli::read_command_line(info, argc, argv, options)) return *status;
+  if (options.has("--scale") && !choose_window_scale(options.values["--scale"]))
+    return cli::usage_error(info, "--scale takes fit or integer, not " + options.values["--scale"]);
+  if (options.has("--window") && options.has("--terminal"))
+    return cli::usage_error(info, "--window and --terminal cannot both be given");
+  DisplayChoice choice = DisplayChoice::automatic;
+  if (options.has("--window")) choice = DisplayChoice::window;
+  if (options.has("--terminal")) choice = DisplayChoice::terminal;
+  SystemClock clock;
+  std::unique_ptr<Speaker> speaker = sound_on ? open_speaker() : std::make_unique<SilentSpeaker>();
+  std::string why_not;
+  std::unique_ptr<HostDisplay> display = HostDisplay::open(choice, FirstScreen::text, info.name.c_str(), why_not);
+  if (!display) {
+    std::fprintf(stderr, "%s: %s\n", info.name.c_str(), why_not.c_str());
+    return 1;
+  }
+  TextMachine machine{*display, clock, *speaker};
+  ConsoleEnd end;
+  const int status = run_text_program(program, machine, end);
+  display.reset();
+  if (!end.message.empty()) std::fprintf(stderr, "%s\n", end.message.c_str());
+  return status;
+}

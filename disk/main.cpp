@@ -1,0 +1,161 @@
+// sports-disk: the whole disk in one process and one display. The menu,
+// then the program of the chosen row, then the menu again until Leave; or,
+// given a program's name, only that program.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/command_line.h"
+#include "console/backend/text_program.h"
+#include "disk/runner.h"
+#include "disk/settings.h"
+#include "golf/program.h"
+#include "instructions/program.h"
+#include "launcher/program.h"
+#include "platform/host/host.h"
+
+namespace {
+
+const cli::Program kDisk = {
+    "sports-disk",
+    "[--show always|first] [--window | --terminal] [--scale fit|integer]\n"
+    "golf|instructions|launcher [OPTION...]",
+    "The sports disk: its menu, then the program of the row chosen, then the menu\n"
+    "again, until Leave is chosen, all in one window or one terminal. Given a\n"
+    "program's name, starts only that program, with the options that follow\n"
+    "(sports-disk golf --help lists them). The menu's Sound On / Off is remembered\n"
+    "in ${XDG_CONFIG_HOME:-~/.config}/sports-disk/settings, where show=always\n"
+    "plays the whole show every time the menu comes back, as --show always does.",
+    {{"--show", "WHEN", "the whole show always, or the first time only (first, the default)"},
+     {"--window", "", "play in one window (needs a desktop)"},
+     {"--terminal", "", "play in the terminal it was started from"},
+     {"--scale", "MODE", kScaleOptionHelp}},
+    1};
+
+constexpr int64_t kMessageUs = 3'000'000;
+
+// A message on the PC's text screen, for a moment or until a key.
+TextProgram message_program(const std::string& text) {
+  TextProgram program;
+  program.info = {"sports-disk", "", "", {}};
+  program.break_mode = BreakMode::end_program;
+  program.body = [text](TextConsole& console) {
+    console.set_colours(7, 0, 0);
+    console.clear_screen();
+    console.set_cursor_visible(false);
+    const int col = text.size() < 80 ? static_cast<int>((80 - text.size()) / 2) + 1 : 1;
+    console.locate(12, col);
+    console.write_text(text.substr(0, 79));
+    console.wait_for_input(kMessageUs);
+    console.poll_key();
+  };
+  return program;
+}
+
+// Deviation: A program that fails ends the disk
+ProgramOutcome run_guarded(const char* name, const std::function<ProgramOutcome()>& run) {
+  try {
+    return run();
+  } catch (const std::exception& error) {
+    return ProgramOutcome{1, std::string("sports-disk: ") + name + " failed: " + error.what(), true, false};
+  }
+}
+
+ProgramOutcome text_outcome(HostDisplay& host, const char* name, const TextProgram& program, TextMachine machine) {
+  return run_guarded(name, [&] {
+    ConsoleEnd end;
+    const int status = run_text_program(program, machine, end);
+    ProgramOutcome outcome{status, end.message, end.failed, host.gone()};
+    if (end.failed) outcome.message = std::string("sports-disk: ") + name + " failed: " + end.message;
+    return outcome;
+  });
+}
+
+// Deviation: One disk, one display
+int run_disk(const cli::Parsed& options, DiskSettings settings) {
+  if (options.has("--show")) {
+    const auto show = parse_show(options.values.at("--show"));
+    if (!show) return cli::usage_error(kDisk, "--show takes always or first, not " + options.values.at("--show"));
+    settings.show = *show;
+  }
+  if (options.has("--window") && options.has("--terminal"))
+    return cli::usage_error(kDisk, "--window and --terminal cannot both be given");
+  // Deviation: The scale choice is remembered
+  if (options.has("--scale")) {
+    if (!choose_window_scale(options.values.at("--scale")))
+      return cli::usage_error(kDisk, "--scale takes fit or integer, not " + options.values.at("--scale"));
+  } else if (!settings.scale.empty()) {
+    choose_window_scale(settings.scale);
+  }
+  std::string error;
+  const auto data = load_launcher_data(launcher_data_places(std::nullopt, SPORTS_DISK_DATA_FROM_COMMAND), error);
+  if (!data) {
+    std::fprintf(stderr, "sports-disk: %s\n", error.c_str());
+    return 0;
+  }
+  DisplayChoice choice = DisplayChoice::automatic;
+  if (options.has("--window")) choice = DisplayChoice::window;
+  if (options.has("--terminal")) choice = DisplayChoice::terminal;
+  SystemClock clock;
+  std::unique_ptr<Speaker> speaker = open_speaker();
+  SilentSpeaker silent;
+  std::string why_not;
+  std::unique_ptr<HostDisplay> host = HostDisplay::open(choice, FirstScreen::graphics, "sports-disk", why_not, true);
+  if (!host) {
+    std::fprintf(stderr, "sports-disk: %s\n", why_not.c_str());
+    return 0;
+  }
+  // Sound off: the games' tones go nowhere.
+  auto machine = [&](bool sound_on) { return TextMachine{*host, clock, sound_on ? *speaker : silent}; };
+  DiskPrograms programs;
+  programs.menu = [&](bool whole_show) {
+    return run_guarded("the menu", [&] {
+      const int row = run_launcher_program(*host, *data, whole_show ? MenuStart::show : MenuStart::menu);
+      return ProgramOutcome{row, "", false, host->gone()};
+    });
+  };
+  programs.golf = [&](bool sound_on) { return text_outcome(*host, "golf", golf_program(), machine(sound_on)); };
+  programs.instructions = [&](bool sound_on) {
+    return text_outcome(*host, "instructions", instructions_program(), machine(sound_on));
+  };
+  // The football game's place: its entry goes here once it is on the disk.
+  programs.football = [&](bool) { return text_outcome(*host, "football", message_program(kFootballAbsent), machine(false)); };
+  programs.say = [&](const std::string& text) {
+    return text_outcome(*host, "sports-disk", message_program(text), machine(false));
+  };
+  DiskRound round{settings, settings_path(), ""};
+  const int status = run_disk_round(programs, round);
+  // The scale chosen (with --scale or F12 in the window) is kept for the
+  // next time; a file that cannot be written only means it is not.
+  if (host->window() != nullptr && window_scale_name() != round.settings.scale) {
+    round.settings.scale = window_scale_name();
+    std::string why_not;
+    save_settings(round.settings_file, round.settings, why_not);
+  }
+  host.reset();
+  std::fputs(round.last_words.c_str(), stderr);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const DiskSettings settings = read_settings(settings_path());
+  // A program by name: the rest of the line is its own.
+  if (argc > 1) {
+    const char* name = argv[1];
+    if (std::strcmp(name, "golf") == 0)
+      return run_text_program(golf_program(), argc - 1, argv + 1, settings.sound_on);
+    if (std::strcmp(name, "instructions") == 0)
+      return run_text_program(instructions_program(), argc - 1, argv + 1, settings.sound_on);
+    if (std::strcmp(name, "launcher") == 0) return launcher_main(argc - 1, argv + 1, SPORTS_DISK_DATA_FROM_COMMAND);
+  }
+  cli::Parsed options;
+  if (auto status = cli::read_command_line(kDisk, argc, argv, options)) return *status;
+  if (!options.words.empty())
+    return cli::usage_error(kDisk, "there is no program \"" + options.words[0] + "\" on the disk");
+  return run_disk(options, settings);
+}

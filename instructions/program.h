@@ -1,0 +1,6 @@
+// The instructions viewer as one entry, for its own main and for the disk.
+#pragma once
+
+#include "console/backend/text_program.h"
+
+const TextProgram& instructions_program();

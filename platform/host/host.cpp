@@ -1,0 +1,178 @@
+#include "platform/host/host.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/screen_size.h"
+#include "platform/terminal/terminal_session.h"
+#if SPORTS_HAVE_SDL
+#include "platform/window/window.h"
+#else
+// A build without SDL2 has no window: the host never holds one.
+class PcWindow {};
+#endif
+
+bool choose_window_scale(const std::string& name) {
+#if SPORTS_HAVE_SDL
+  const auto mode = parse_scale_mode(name);
+  if (mode) set_window_scale(*mode);
+  return mode.has_value();
+#else
+  return name == "fit" || name == "integer";
+#endif
+}
+
+std::string window_scale_name() {
+#if SPORTS_HAVE_SDL
+  return scale_mode_name(window_scale());
+#else
+  return "";
+#endif
+}
+
+bool started_in_terminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
+namespace {
+
+[[maybe_unused]] bool desktop_named() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+std::unique_ptr<TerminalSession> open_terminal(FirstScreen first, std::string& why_not) {
+  SessionSettings settings;
+  // Deviation: Line drawing without UTF-8
+  // The menu's block characters have no stand-in: UTF-8 is drawn whatever
+  // the locale says while it is shown.
+  settings.always_unicode = first == FirstScreen::graphics;
+  try {
+    return std::make_unique<TerminalSession>(settings);
+  } catch (const std::runtime_error& error) {
+    why_not = error.what();
+    return nullptr;
+  }
+}
+
+#if SPORTS_HAVE_SDL
+std::unique_ptr<PcWindow> open_window(FirstScreen first, bool text_later, std::string& why_not) {
+  WindowSettings settings;
+  if (first == FirstScreen::text) {
+    settings.source_w = kTextPixelsWide;
+    settings.source_h = kTextPixelsHigh;
+    settings.min_whole = 1;
+    settings.interrupt_is_break = true;
+  } else {
+    settings.source_w = kGraphicsPixelsWide;
+    settings.source_h = kGraphicsPixelsHigh;
+    // The 320 pixels of a line were as wide on the monitor as the text
+    // screen's 640: the smallest window shows each of them twice.
+    settings.min_whole = 2;
+    if (text_later) {
+      // Never smaller than the text screen either, so the window keeps its
+      // size from the menu to the games.
+      const SDL_Point text = whole_picture_size(kTextPixelsWide, 1);
+      settings.smallest_w = text.x;
+      settings.smallest_h = text.y;
+    }
+  }
+  return PcWindow::open(settings, why_not);
+}
+#endif
+
+}  // namespace
+
+// Deviation: The text programs in a window
+std::unique_ptr<HostDisplay> HostDisplay::open(DisplayChoice choice, FirstScreen first, [[maybe_unused]] const char* who,
+                                               std::string& why_not, [[maybe_unused]] bool text_later) {
+  std::unique_ptr<HostDisplay> host(new HostDisplay());
+  const bool in_terminal = started_in_terminal();
+  const bool chosen = choice != DisplayChoice::automatic;
+  if (!chosen) {
+    if (first == FirstScreen::text)
+      choice = in_terminal ? DisplayChoice::terminal : DisplayChoice::window;
+    else
+      choice = DisplayChoice::window;
+  }
+  if (choice == DisplayChoice::terminal) {
+    if (first == FirstScreen::text && !in_terminal) {
+      why_not = "the text console needs a terminal";
+      return nullptr;
+    }
+    host->terminal_ = open_terminal(first, why_not);
+    if (!host->terminal_) return nullptr;
+#if SPORTS_HAVE_SDL
+    // A text screen that stays too small where a desktop is at hand: the
+    // program plays in a window of its own instead of waiting.
+    // Deviation: A terminal too small gives way to a window
+    TerminalSession& session = *host->terminal_;
+    if (!chosen && first == FirstScreen::text && desktop_named() &&
+        (session.cols() < kTextCols || session.rows() < kTextRows)) {
+      const int cols = session.cols(), rows = session.rows();
+      std::string window_why_not;
+      host->terminal_.reset();
+      host->window_ = open_window(first, text_later, window_why_not);
+      if (host->window_) {
+        std::fprintf(stderr, "%s: the terminal is %d x %d, smaller than %d x %d: playing in a window instead\n",
+                     who, cols, rows, kTextCols, kTextRows);
+        return host;
+      }
+      host->terminal_ = open_terminal(first, why_not);
+      if (!host->terminal_) return nullptr;
+    }
+#endif
+    return host;
+  }
+#if SPORTS_HAVE_SDL
+  host->window_ = open_window(first, text_later, why_not);
+  if (host->window_) return host;
+  if (first == FirstScreen::text) {
+    if (!chosen && !desktop_address_set()) why_not = "the text console needs a terminal or a desktop: " + why_not;
+    return nullptr;
+  }
+  if (chosen) return nullptr;
+  // A desktop was named but could not be reached: say so before the
+  // terminal takes over, or the player never learns why there is no window.
+  if (desktop_address_set()) std::fprintf(stderr, "%s: %s; drawing in the terminal\n", who, why_not.c_str());
+#else
+  if (chosen || first == FirstScreen::text) {
+    why_not = chosen ? "this build of the disk has no window: it plays in the terminal only"
+                     : "the text console needs a terminal";
+    return nullptr;
+  }
+  why_not = "this build has no window (SDL2 was left out)";
+#endif
+  // No desktop (over SSH, a console): the terminal we were started from.
+  std::string terminal_why_not;
+  if (!isatty(STDOUT_FILENO)) {
+    terminal_why_not = "standard output is not a terminal";
+  } else {
+    host->terminal_ = open_terminal(first, terminal_why_not);
+    if (host->terminal_) return host;
+  }
+  why_not += ", and " + terminal_why_not;
+  return nullptr;
+}
+
+HostDisplay::~HostDisplay() {
+  window_.reset();
+  if (terminal_) {
+    terminal_->end();
+    terminal_.reset();
+  }
+  if (!parting_text_.empty()) {
+    std::fwrite(parting_text_.data(), 1, parting_text_.size(), stdout);
+    std::fflush(stdout);
+  }
+}
+
+bool HostDisplay::gone() const {
+#if SPORTS_HAVE_SDL
+  if (window_ && window_->closed()) return true;
+#endif
+  return gone_;
+}

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The whole disk on a desktop, started without a terminal as its desktop
+# entry starts it, under a window manager on a virtual X server: one window
+# from the show to Leave. The show and the menu; row 1, golf in the same
+# window (the same X window id); F10 and Y; the menu at once; Alt+Enter to
+# full screen, row 2, the instructions to the end in full screen, the menu
+# still full screen; row 4 shows its message on the screen; Leave ends the
+# disk with 0. Every screen is read back from screenshots.
+#   disk_window.sh SPORTS_DISK MENU_CHECK TEXT_CHECK DATA_DIR
+set -u
+disk=$1 check=$2 text_check=$3 data=$4
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=../e2e_lib.sh
+. "$here/../e2e_lib.sh"
+command -v jwm >/dev/null || { echo "SKIP: no jwm (a window manager) for full screen"; exit 77; }
+begin_window_test
+export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config"
+printf '<?xml version="1.0"?>\n<JWM></JWM>\n' >"$work/jwmrc"
+jwm -f "$work/jwmrc" >"$work/jwm.log" 2>&1 &
+jwm_pid=$!
+trap 'kill "$jwm_pid" 2>/dev/null; stop_xvfb; [ -n "${launcher_pid:-}" ] && kill "$launcher_pid" 2>/dev/null; remove_work_dir_unless_kept' EXIT
+wait_for 30 "the window manager" sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- the disk's output:"; cat "$work/disk.out"
+  keep_work=1
+  exit 1
+}
+
+# No terminal: standard input and output are no terminal.
+start_window_program "$work" "$work/disk.out" env SPORTS_DISK_DATA="$data" "$disk" || fail "no window"
+launcher_pid=$program_pid
+first_window=$window
+windows() { xdotool search --onlyvisible --pid "$launcher_pid" --name "Sports Disk" 2>/dev/null | sort -u | tr '\n' ' '; }
+same_window() {
+  [ "$(windows)" = "$first_window " ] || fail "$1: the windows are \"$(windows)\", not the first one ($first_window)"
+}
+full_screen() { xprop -id "$first_window" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN; }
+
+# Polls screenshots until the window shows the text screen $1 (as
+# text_screen_check names it), for up to $2 seconds.
+expect_text() {
+  local start=$SECONDS
+  while (( SECONDS - start < ${2:-60} )); do
+    window_geometry "$first_window"
+    import -window root -depth 8 "rgb:$work/shot.rgb" 2>/dev/null &&
+      "$text_check" "$work/shot.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" "$1" "$work/screen" \
+        >"$work/text.out" 2>&1 && return 0
+    kill -0 "$launcher_pid" 2>/dev/null || break
+    sleep 0.3
+  done
+  cat "$work/text.out"
+  fail "the window never showed $1"
+}
+keys() { xdotool key --window "$first_window" "$@"; }
+
+# A message the disk shows for a moment: screenshots taken for a few
+# seconds first (a check takes longer than a shot on a busy machine), then
+# looked at one by one for the text $1.
+window_had_text() {
+  local start=$SECONDS n=0 i
+  window_geometry "$first_window"
+  while (( SECONDS - start < 8 && n < 20 )); do
+    import -window root -depth 8 "rgb:$work/moment.$n.rgb" 2>/dev/null && n=$((n + 1))
+    sleep 0.3
+  done
+  for (( i = 0; i < n; i++ )); do
+    if "$text_check" "$work/moment.$i.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" "text:$1" \
+         "$work/screen" >/dev/null 2>&1; then
+      rm -f "$work"/moment.*.rgb
+      return 0
+    fi
+  done
+  rm -f "$work"/moment.*.rgb
+  fail "the window never showed \"$1\" in its moment"
+}
+
+window_geometry "$first_window"
+expect_menu 38 120 || fail "no menu after the show"
+echo "one window ($first_window): the show, then the menu"
+keys Return
+expect_text "text:Would You Like Instructions? <Y/N>"
+same_window "golf"
+keys n
+expect_text "text:What Is Your Name?"
+same_window "golf's profile"
+keys F10
+expect_text "text:Do You Wish To Leave This Game?"
+keys y
+# At once: well inside the show's 15 s, whatever the machine's load.
+start=$SECONDS
+window_geometry "$first_window"
+expect_menu 38 14 || fail "the menu did not come back at once"
+echo "golf in the same window; after F10 Y the menu in $(( SECONDS - start )) s, no show"
+same_window "back at the menu"
+
+keys alt+Return
+wait_for 30 "full screen" full_screen
+window_geometry "$first_window"
+expect_menu 38 30 || fail "no menu in full screen"
+keys Down Return
+expect_text "text:Ver. 1.2"
+full_screen || fail "the instructions are not in full screen"
+for _ in $(seq 14); do keys x; done
+# On a busy machine a key sent now and then does not arrive: x again, a
+# little apart, until the menu is there (it ignores the key).
+start=$SECONDS
+until window_geometry "$first_window" && import -window root -depth 8 "rgb:$work/shot.rgb" 2>/dev/null &&
+      "$check" "$work/shot.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" "$data" 38 "$work/menu" >/dev/null 2>&1; do
+  (( SECONDS - start < 60 )) || fail "the menu did not come back after the instructions"
+  keys x
+  sleep 0.5
+done
+full_screen || fail "the menu is no longer full screen"
+same_window "after the instructions"
+echo "full screen kept from the menu through the instructions and back"
+
+keys Up Up Return
+window_had_text "Sound is now off for the games."
+window_geometry "$first_window"
+expect_menu 38 30 || fail "the menu did not come back after the message"
+same_window "after row 4"
+[ "$(cat "$work/config/sports-disk/settings")" = "sound=off" ] || fail "the setting was not kept"
+echo "row 4 said so on the screen and kept sound=off"
+keys Up Return
+expect_exit_status "$launcher_pid" 0 60 "Leave" "$work/disk.out" || fail "Leave did not end the disk with 0"
+launcher_pid=""
+echo "disk on a desktop: as expected"

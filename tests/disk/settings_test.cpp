@@ -1,0 +1,121 @@
+// The settings file: where it is, what counts in it, and writing it whole.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "disk/settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SettingsPath, AnAbsoluteConfigHomeElseTheHomeElseNone) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    std::string path;
+  } cases[] = {
+      {"/x/config", "/home/p", "/x/config/sports-disk/settings"},
+      {"relative/path", "/home/p", "/home/p/.config/sports-disk/settings"},
+      {"", "/home/p", "/home/p/.config/sports-disk/settings"},
+      {nullptr, "/home/p", "/home/p/.config/sports-disk/settings"},
+      {nullptr, nullptr, ""},
+      {"relative", "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(settings_path(c.xdg, c.home), c.path) << (c.xdg ? c.xdg : "(unset)");
+}
+
+TEST(SettingsText, TheLastWholeLineOfEachSettingCounts) {
+  struct Case {
+    std::string text;
+    bool sound_on;
+    ShowWhen show;
+  } cases[] = {
+      {"", true, ShowWhen::first},
+      {"garbage\n", true, ShowWhen::first},
+      {"sound=OFF\n", true, ShowWhen::first},
+      {"sound = off\n", true, ShowWhen::first},
+      {" sound=off\n", true, ShowWhen::first},
+      {"sound=off\nsound=on\n", true, ShowWhen::first},
+      {"sound=on\nsound=off", false, ShowWhen::first},
+      {"\x01\xff junk\nsound=off\n", false, ShowWhen::first},
+      {"show=always\n", true, ShowWhen::always},
+      {"show=always\nshow=sometimes\n", true, ShowWhen::always},
+      {"sound=off\nshow=always\nshow=first\n", false, ShowWhen::first},
+  };
+  for (const Case& c : cases) {
+    const DiskSettings s = parse_settings(c.text);
+    EXPECT_EQ(s.sound_on, c.sound_on) << c.text;
+    EXPECT_EQ(s.show, c.show) << c.text;
+  }
+}
+
+class SettingsFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("disk-settings-" + std::to_string(getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    path = (dir / "sports-disk" / "settings").string();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir, ec);
+  }
+  std::string read() {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  fs::path dir;
+  std::string path;
+};
+
+TEST_F(SettingsFile, SavedWholeInAFolderMadeForIt) {
+  DiskSettings s;
+  s.sound_on = false;
+  std::string why_not;
+  ASSERT_TRUE(save_settings(path, s, why_not)) << why_not;
+  EXPECT_EQ(read(), "sound=off\n");
+  EXPECT_FALSE(read_settings(path).sound_on);
+  // A show named in the file stays named when the sound is saved.
+  s = parse_settings("show=always\n");
+  ASSERT_TRUE(save_settings(path, s, why_not)) << why_not;
+  EXPECT_EQ(read(), "sound=on\nshow=always\n");
+  // Nothing left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "sports-disk"), fs::directory_iterator()), 1);
+}
+
+TEST_F(SettingsFile, WhatCannotBeWrittenOrReadLeavesTheDefaults) {
+  std::string why_not;
+  fs::create_directories(path);
+  EXPECT_FALSE(save_settings(path, DiskSettings{}, why_not));
+  EXPECT_TRUE(fs::is_directory(path));
+  EXPECT_TRUE(read_settings(path).sound_on);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "sports-disk") << "a file where the folder should be";
+  EXPECT_FALSE(save_settings(path, DiskSettings{}, why_not));
+  EXPECT_FALSE(save_settings("", DiskSettings{}, why_not));
+  EXPECT_EQ(why_not, "no home folder");
+  // A pipe in the file's place is not read (it would never end).
+  fs::remove_all(dir);
+  fs::create_directories(dir / "sports-disk");
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  EXPECT_TRUE(read_settings(path).sound_on);
+}
+
+TEST_F(SettingsFile, OnlyTheStartOfAHugeFileIsRead) {
+  fs::create_directories(dir / "sports-disk");
+  {
+    std::ofstream out(path);
+    out << std::string(70000, 'x') << "\nsound=off\n";
+  }
+  EXPECT_TRUE(read_settings(path).sound_on);
+}
+
+}  // namespace
