@@ -120,6 +120,8 @@ std::optional<TerminalEvent> TextTerminal::next_event(int64_t timeout_us) {
       case SessionEvent::Kind::hang_up:
         if (host_ != nullptr) host_->set_gone();
         throw ProgramEnd{0, ""};  // the terminal has gone and SIGHUP is ignored: end quietly
+      case SessionEvent::Kind::click:
+        break;  // the text programs take no mouse (none is asked for)
       case SessionEvent::Kind::key:
         // The console tells a one-character key by its code alone.
         return TerminalEvent{TerminalEvent::Kind::key,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "launcher/display.h"
@@ -23,6 +24,9 @@ class TerminalPicture {
   // The program gives the terminal back: what would outlast the session
   // (a protocol's stored images) goes.
   virtual void leave(TerminalSession&) {}
+  // The screen's pixel (of the 320 x 200) at the middle of the terminal's
+  // cell (column, row, from 0) as last drawn; nullopt off the picture.
+  virtual std::optional<std::pair<int, int>> pixel_at(int column, int row) const = 0;
 };
 
 // Quadrant blocks; below the exact scale, the menu's state on the last row.

@@ -48,8 +48,13 @@ struct Guard {
   volatile int64_t stopped_at_us = 0;  // when a suspend began, 0 when none
   volatile int64_t suspended_us = 0;   // time spent stopped, not yet counted
   volatile sig_atomic_t continues = 0;  // SIGCONTs seen
+  volatile sig_atomic_t mouse = 0;     // the terminal reports the mouse's button
 };
 Guard g;
+
+// The terminal's mouse reports (xterm's button events, in SGR form) on and off.
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
 
 struct sigaction g_previous[NSIG];
 bool g_installed[NSIG] = {};
@@ -100,6 +105,8 @@ void wake_up() {
 void put_terminal_back() {
   if (!g.active) return;
   g.active = 0;
+  // The shell gets a terminal that reports no mouse.
+  if (g.mouse) write_all(STDOUT_FILENO, kMouseOff, sizeof kMouseOff - 1);
   write_all(STDOUT_FILENO, g.leave, g.leave_len);
   if (g.found_valid) tcsetattr(STDIN_FILENO, TCSADRAIN, &g.found);
 }
@@ -110,6 +117,7 @@ void take_terminal_back() {
   if (!g.owned || g.active) return;
   if (g.program_valid) tcsetattr(STDIN_FILENO, TCSADRAIN, &g.program);
   write_all(STDOUT_FILENO, g.enter, g.enter_len);
+  if (g.mouse) write_all(STDOUT_FILENO, kMouseOn, sizeof kMouseOn - 1);
   g.active = 1;
   if (g.stopped_at_us != 0) {
     g.suspended_us = g.suspended_us + (monotonic_us() - g.stopped_at_us);
@@ -430,6 +438,9 @@ struct TerminalSession::Impl {
           // Under the notice the program is paused: typed keys are dropped.
           if (!small) events.push_back(SessionEvent{SessionEvent::Kind::key, e.key});
           break;
+        case KeyEvent::Kind::click:
+          if (!small && g.mouse) events.push_back(SessionEvent{SessionEvent::Kind::click, {}, e.column - 1, e.row - 1});
+          break;
       }
     }
     decoded.clear();
@@ -744,6 +755,13 @@ void TerminalSession::unread(std::string_view bytes) {
   m.take_decoded(decoded);
 }
 
+void TerminalSession::set_mouse_reporting(bool on) {
+  Impl& m = *impl_;
+  if (m.ended || (g.mouse != 0) == on) return;
+  g.mouse = on ? 1 : 0;
+  write_raw(on ? kMouseOn : kMouseOff);
+}
+
 void TerminalSession::write_raw(std::string_view bytes) {
   Impl& m = *impl_;
   if (m.ended) return;
@@ -778,6 +796,10 @@ std::string TerminalSession::ask(std::string_view query, const std::function<boo
 void TerminalSession::end() {
   Impl& m = *impl_;
   if (m.ended || m.screen == nullptr) return;
+  if (g.mouse) {
+    write_raw(kMouseOff);
+    g.mouse = 0;
+  }
   m.ended = true;
   g.owned = 0;
   curs_set(1);

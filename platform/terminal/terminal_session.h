@@ -36,9 +36,12 @@ struct CellStyle {
 };
 
 struct SessionEvent {
-  enum class Kind { key, break_key, hang_up };
+  // click: the mouse's left button over the cell at column, row (from 0),
+  // while mouse reports are on.
+  enum class Kind { key, break_key, hang_up, click };
   Kind kind = Kind::key;
   PcKey key{};
+  int column = 0, row = 0;
 };
 
 class TerminalSession {
@@ -95,6 +98,11 @@ class TerminalSession {
   // terminal reports it (0, 0 where it does not).
   void write_raw(std::string_view bytes);
   std::pair<int, int> pixel_size() const;
+  // Asks the terminal to report presses of the mouse's left button (where
+  // it can: xterm and most terminals of the desktop), which then come as
+  // SessionEvent::Kind::click; off again when given back to the shell, for
+  // a suspend too, and on again after it.
+  void set_mouse_reporting(bool on);
   // Sends a query and collects the terminal's answer until complete says
   // it is whole or timeout_us has passed; what came is returned.
   std::string ask(std::string_view query, const std::function<bool(std::string_view)>& complete,
