@@ -10,6 +10,7 @@
 
 #include "cli/command_line.h"
 #include "console/backend/text_program.h"
+#include "disk/keys.h"
 #include "disk/runner.h"
 #include "disk/settings.h"
 #include "golf/program.h"
@@ -147,14 +148,20 @@ int main(int argc, char** argv) {
   // A program by name: the rest of the line is its own.
   if (argc > 1) {
     const char* name = argv[1];
+    // Each named as the player called it: "usage: sports-disk golf ...".
+    auto called = [](TextProgram program) {
+      program.info.name = "sports-disk " + program.info.name;
+      return program;
+    };
     if (std::strcmp(name, "golf") == 0)
-      return run_text_program(golf_program(), argc - 1, argv + 1, settings.sound_on);
+      return run_text_program(called(golf_program()), argc - 1, argv + 1, settings.sound_on);
     if (std::strcmp(name, "instructions") == 0)
-      return run_text_program(instructions_program(), argc - 1, argv + 1, settings.sound_on);
-    if (std::strcmp(name, "launcher") == 0) return launcher_main(argc - 1, argv + 1, SPORTS_DISK_DATA_FROM_COMMAND);
+      return run_text_program(called(instructions_program()), argc - 1, argv + 1, settings.sound_on);
+    if (std::strcmp(name, "launcher") == 0)
+      return launcher_main(argc - 1, argv + 1, SPORTS_DISK_DATA_FROM_COMMAND, "sports-disk launcher");
   }
   cli::Parsed options;
-  if (auto status = cli::read_command_line(kDisk, argc, argv, options)) return *status;
+  if (auto status = cli::read_command_line(kDisk, argc, argv, options, keys_as_text())) return *status;
   if (!options.words.empty())
     return cli::usage_error(kDisk, "there is no program \"" + options.words[0] + "\" on the disk");
   return run_disk(options, settings);

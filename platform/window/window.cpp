@@ -131,7 +131,9 @@ std::string format_window_place(const WindowPlace& p) {
          std::to_string(p.h) + "\n";
 }
 
-std::string window_title_for(const std::string& program) {
+std::string window_title_for(const std::string& called) {
+  // "sports-disk golf" is golf too.
+  const std::string program = called.substr(called.rfind(' ') == std::string::npos ? 0 : called.rfind(' ') + 1);
   if (program == "golf") return "Sports Disk - Golf";
   if (program == "instructions") return "Sports Disk - Gridmash Instructions";
   if (program == "football") return "Sports Disk - Gridmash Football";

@@ -13,5 +13,5 @@ struct WindowKeyHelp {
 inline constexpr std::array<WindowKeyHelp, 3> kWindowKeys = {{
     {"Alt+Enter", "full screen and back"},
     {"F12", "the picture sharp to the window's size (fit) or in whole multiples (integer)"},
-    {"F1", "these lines, until the next key"},
+    {"F1", "a summary of these keys over the program, until the next key"},
 }};
