@@ -81,4 +81,8 @@ class Display {
     if (!key) return std::nullopt;
     return MenuInput{key, std::nullopt};
   }
+  // The menu is on the screen with the pointer on this row (1-5); 0: no
+  // menu yet (the show). The screen memory holds the pointer anyway; a
+  // display that cannot show the menu legibly says the row in words.
+  virtual void show_menu_row(int /*row*/) {}
 };

@@ -121,6 +121,7 @@ int run_launcher(Display& real_display, const LauncherPictures& pictures, const 
 
   set_video_mode(*shown_on, 4);
   select_palette(*shown_on, 1);
+  real_display.show_menu_row(0);
   // A missing order keeps the zero table: the logo never appears, as on the PC.
   load_dissolve_order(file_path(dir, "rnd.dat"), order);
 
@@ -161,6 +162,7 @@ int run_launcher(Display& real_display, const LauncherPictures& pictures, const 
   auto draw_pointer = [&] {
     blit(sheet, nullptr, kPointerSheetX, kPointerSheetY, kPointerX, row_y, kPointerWidthBytes,
          kPointerHeightLines);
+    real_display.show_menu_row((row_y - kFirstRowY) / kRowStepY + 1);
   };
   // Erasing copies the sheet's patch, not the menu picture, as the disk did.
   auto erase_pointer = [&] {

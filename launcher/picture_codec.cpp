@@ -30,11 +30,12 @@ constexpr int kBlocks = kLineBytes / kBlock * kBlockRows;
 // Room behind the 16000 bytes: copies and fills store whole 8- or 16-byte
 // words and may run up to 63 bytes past their end, and the last blocks
 // read 8 bytes past the last column.
-constexpr int kColumnSpare = 64;
-using ColumnBytes = std::array<uint8_t, kPictureBytes + kColumnSpare>;
+constexpr int kColumnSpare = kColumnBufferBytes - kPictureBytes;
+using ColumnBytes = std::array<uint8_t, kColumnBufferBytes>;
 // The fast path reads at most 1 + 32 stream bytes from a code's start (a
-// short literal as four words; a repeat's pattern ends by byte 17), and
-// stores at most 48 bytes past a fill's start or 32 past a literal's.
+// short literal as one 32-byte copy; a repeat's pattern ends by byte 17),
+// and stores at most 64 bytes past a fill's start (or 63 past its end,
+// within the spare bytes) and 32 past a literal's.
 constexpr size_t kFastStreamRoom = 40;
 constexpr int kFastPictureRoom = 64;
 
@@ -47,7 +48,11 @@ constexpr int ready_at(int block) {
   return (column_of(block) + kBlock - 1) * kScreenHeightLines + std::min(line_of(block) + kBlock, kScreenHeightLines);
 }
 
-void move_block(const ColumnBytes& columns, uint8_t* picture, int block) {
+// From an even line to the line j below it: whole lines of the bank and,
+// for an odd j, over to the other bank; a constant where j is one.
+constexpr int line_step(int j) { return j / 2 * kLineBytes + j % 2 * kOddBankOffset; }
+
+void move_block(const uint8_t* columns, uint8_t* picture, int block) {
   const int c0 = column_of(block), y0 = line_of(block);
   const int lines = std::min(kBlock, kScreenHeightLines - y0);
 #if defined(__SSE2__)
@@ -55,7 +60,7 @@ void move_block(const ColumnBytes& columns, uint8_t* picture, int block) {
   // columns into 16 runs along the lines.
   __m128i v[kBlock];
   for (int i = 0; i < kBlock; ++i)
-    v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns.data() + (c0 + i) * kScreenHeightLines + y0));
+    v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + (c0 + i) * kScreenHeightLines + y0));
   for (int round = 0; round < 4; ++round) {
     __m128i t[kBlock];
     for (int i = 0; i < kBlock / 2; ++i) {
@@ -65,8 +70,8 @@ void move_block(const ColumnBytes& columns, uint8_t* picture, int block) {
     for (int i = 0; i < kBlock; ++i) v[i] = t[i];
   }
   // The last row of blocks read 8 lines into the next column: not stored.
-  for (int j = 0; j < lines; ++j)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(picture + line_offset[y0 + j] + c0), v[j]);
+  uint8_t* const top = picture + line_address(y0) + c0;  // y0 is even
+  for (int j = 0; j < lines; ++j) _mm_storeu_si128(reinterpret_cast<__m128i*>(top + line_step(j)), v[j]);
 #else
   for (int j = 0; j < lines; ++j)
     for (int i = 0; i < kBlock; ++i)
@@ -78,12 +83,12 @@ void move_block(const ColumnBytes& columns, uint8_t* picture, int block) {
 // Two blocks one above the other at once, where the processor has 32-byte
 // vectors: the interleaving works within each 16-byte half, so one pass
 // does both.
-__attribute__((target("avx2"))) void move_block_pair_avx2(const ColumnBytes& columns, uint8_t* picture,
+__attribute__((target("avx2"))) void move_block_pair_avx2(const uint8_t* columns, uint8_t* picture,
                                                           int block) {
   const int c0 = column_of(block), y0 = line_of(block);
   __m256i v[kBlock];
   for (int i = 0; i < kBlock; ++i)
-    v[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns.data() + (c0 + i) * kScreenHeightLines + y0));
+    v[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + (c0 + i) * kScreenHeightLines + y0));
   for (int round = 0; round < 4; ++round) {
     __m256i t[kBlock];
     for (int i = 0; i < kBlock / 2; ++i) {
@@ -92,12 +97,17 @@ __attribute__((target("avx2"))) void move_block_pair_avx2(const ColumnBytes& col
     }
     for (int i = 0; i < kBlock; ++i) v[i] = t[i];
   }
+  uint8_t* const top = picture + line_address(y0) + c0;  // y0 is even
+#pragma GCC unroll 16
   for (int j = 0; j < kBlock; ++j) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(picture + line_offset[y0 + j] + c0), _mm256_castsi256_si128(v[j]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(picture + line_offset[y0 + kBlock + j] + c0),
-                     _mm256_extracti128_si256(v[j], 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(top + line_step(j)), _mm256_castsi256_si128(v[j]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(top + line_step(kBlock + j)), _mm256_extracti128_si256(v[j], 1));
   }
 }
+#endif
+
+#if defined(__x86_64__) || defined(__i386__)
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
 // The blocks are moved in units: down each strip of 16 columns, pairs of
@@ -120,10 +130,9 @@ constexpr std::array<MoveUnit, kUnits + 1> kMoveUnits = [] {
   return units;
 }();
 
-void move_unit(const ColumnBytes& columns, uint8_t* picture, const MoveUnit& unit) {
+void move_unit(const uint8_t* columns, uint8_t* picture, const MoveUnit& unit) {
 #if defined(__x86_64__) || defined(__i386__)
-  static const bool has_avx2 = __builtin_cpu_supports("avx2");
-  if (unit.blocks == 2 && has_avx2) {
+  if (unit.blocks == 2 && kHasAvx2) {
     move_block_pair_avx2(columns, picture, unit.first_block);
     return;
   }
@@ -137,6 +146,34 @@ inline uint64_t load8(const uint8_t* from) {
   return value;
 }
 inline void store8(uint8_t* to, uint64_t value) { std::memcpy(to, &value, 8); }
+
+// Writes total bytes of value at out, in whole 64-byte steps (one at least):
+// out has room for 64 bytes, and for total rounded up to 64.
+[[gnu::always_inline]] inline void fill_byte(uint8_t* out, size_t total, uint8_t value) {
+#if defined(__SSE2__)
+  // The byte through a word by one multiply, the word through the vector.
+  const __m128i v = _mm_set1_epi64x(static_cast<long long>(value * 0x0101010101010101ull));
+  uint8_t* const end = out + total;
+  do {
+    for (int k = 0; k < 4; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k), v);
+    out += 64;
+  } while (out < end);
+#else
+  std::memset(out, value, total);
+#endif
+}
+
+// 32 bytes from one place to another, as two 16-byte words where there are.
+[[gnu::always_inline]] inline void copy32(uint8_t* to, const uint8_t* from) {
+#if defined(__SSE2__)
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), low);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), high);
+#else
+  for (int i = 0; i < 32; i += 8) store8(to + i, load8(from + i));
+#endif
+}
 
 // For a pattern of 1 to 8 bytes: the most bytes of whole patterns that fit
 // in a 64-bit word, the mask of one pattern, and the factor that repeats it
@@ -185,6 +222,69 @@ constexpr std::array<uint64_t, 9> kRepeatFactor = [] {
   }
 }
 
+// The decoder's fast path: short literals, 8-bit repeats and 8-bit literals
+// from in to out while in < in_stop and out < out_stop, where every word
+// they move has room (see kFastStreamRoom), with no other checks. A code it
+// leaves to the careful path (another class, or one that reaches the end of
+// the picture or of the stream) stops it there: true then.
+[[gnu::noinline]] bool fast_codes(const uint8_t*& in_at, uint8_t*& out_at, const uint8_t* in_stop,
+                                  const uint8_t* out_stop, const uint8_t* picture_end, const uint8_t* data_end) {
+  const uint8_t* in = in_at;
+  uint8_t* out = out_at;
+  bool stopped_at_code = false;
+  for (;;) {
+    if (in >= in_stop) [[unlikely]]
+      break;
+    if (out >= out_stop) [[unlikely]]
+      break;
+    const size_t first = *in;
+    const size_t code_class = first >> 5;
+    if (code_class == 0xC0 >> 5) {
+      // Any short literal is one 32-byte copy.
+      const size_t n = first & 0x1F;
+      copy32(out, in + 1);
+      in += 1 + n;
+      out += n;
+    } else if (first == 0x81) {
+      // A run of one byte, the most common repeat: 64 bytes laid down at
+      // once cover most of them.
+      const size_t total = in[1];
+      if (total >= static_cast<size_t>(picture_end - out)) {
+        stopped_at_code = true;
+        break;
+      }
+      fill_byte(out, total, in[2]);
+      in += 3;
+      out += total;
+    } else if (code_class == 0x80 >> 5) {
+      const size_t length = first & 0x0F;
+      const size_t total = in[1] * length;
+      if (total >= static_cast<size_t>(picture_end - out)) {  // the last code: the careful way
+        stopped_at_code = true;
+        break;
+      }
+      if (total > 0) fill_pattern(out, static_cast<int>(total), in + 2, static_cast<int>(length));
+      in += 2 + length;
+      out += total;
+    } else if (code_class == 0x40 >> 5) {
+      const size_t n = in[1];
+      if (n >= static_cast<size_t>(picture_end - out) || n > static_cast<size_t>(data_end - in) - 2) {
+        stopped_at_code = true;
+        break;
+      }
+      std::memcpy(out, in + 2, n);
+      in += 2 + n;
+      out += n;
+    } else {
+      stopped_at_code = true;
+      break;
+    }
+  }
+  in_at = in;
+  out_at = out;
+  return stopped_at_code;
+}
+
 }  // namespace
 
 std::optional<std::vector<uint8_t>> load_file(const std::string& path, std::string& error) {
@@ -200,72 +300,70 @@ bool save_file(const std::string& path, std::span<const uint8_t> bytes, std::str
   return replace_file(path, bytes.data(), bytes.size(), error);
 }
 
+void move_columns_to_lines(const uint8_t* columns, uint8_t* picture) {
+  for (int u = 0; u < kUnits; ++u) move_unit(columns, picture, kMoveUnits[u]);
+}
+
 // Deviation: Picture decoder reads no further than its data
 // Deviation: Picture decoder writes only into the picture
 DecodeResult uncompress(std::span<const uint8_t> stream, uint8_t* picture) {
   ColumnBytes columns;
   std::fill(columns.end() - kColumnSpare, columns.end(), 0);
-  // columns[0, filled) are final. Until a code reaches the end of the
-  // picture, filled is also the decoder's count.
-  int filled = 0;
-  int next_unit = 0;
-  int next_ready = kMoveUnits[0].ready;
+  uint8_t* const base = columns.data();
+  uint8_t* const picture_end = base + kPictureBytes;
+  // [base, out) is final. Until a code reaches the end of the picture,
+  // out - base is also the decoder's count.
+  uint8_t* out = base;
+  const MoveUnit* unit = kMoveUnits.data();
+  const uint8_t* next_move = base + unit->ready;
   const uint8_t* const data = stream.data();
-  const size_t size = stream.size();
-  size_t at = 0;
+  const uint8_t* const data_end = data + stream.size();
+  const uint8_t* in = data;
+  // The fast path runs while in < fast_in_stop and out <= fast_out_stop.
+  const uint8_t* const fast_in_stop = stream.size() >= kFastStreamRoom ? data_end - (kFastStreamRoom - 1) : data;
+  const uint8_t* const fast_out_stop = picture_end - kFastPictureRoom;
 
-  auto advance = [&](int bytes) {
-    filled += bytes;
-    while (filled >= next_ready) {
-      move_unit(columns, picture, kMoveUnits[next_unit]);
-      next_ready = kMoveUnits[++next_unit].ready;
+  auto move_ready = [&] {
+    while (out >= next_move) {
+      move_unit(base, picture, *unit);
+      next_move = base + (++unit)->ready;
     }
   };
   // Deviation: Decoder count cannot wrap
   // The count is held wider than the PC's 16 bits, so a huge count cannot
   // wrap negative and keep a broken stream going.
   auto finish = [&](StreamEnd end, int count, int code) {
+    const int filled = static_cast<int>(out - base);
     // Nothing written: the picture stays as it is. Otherwise the positions
     // no code reached keep what the picture holds.
     if (filled > 0) {
-      for (int p = filled; p < kPictureBytes; ++p) columns[p] = picture[stream_offset(p)];
-      for (; next_unit < kUnits; ++next_unit) move_unit(columns, picture, kMoveUnits[next_unit]);
+      for (int p = filled; p < kPictureBytes; ++p) base[p] = picture[stream_offset(p)];
+      for (; unit < kMoveUnits.data() + kUnits; ++unit) move_unit(base, picture, *unit);
     }
-    return DecodeResult{end, count, filled, at, code};
+    return DecodeResult{end, count, filled, static_cast<size_t>(in - data), code};
   };
 
   for (;;) {
-    // The common codes, short literals and 8-bit repeats, while the stream
-    // and the picture have room for every word they move: no other checks.
-    while (size - at >= kFastStreamRoom && filled <= kPictureBytes - kFastPictureRoom) {
-      const int first = data[at];
-      uint8_t* const to = columns.data() + filled;
-      if ((first & 0xE0) == 0xC0) {
-        const int n = first & 0x1F;
-        for (int i = 0; i < 32; i += 8) store8(to + i, load8(data + at + 1 + i));
-        at += 1 + n;
-        advance(n);
-      } else if ((first & 0xE0) == 0x80) {
-        const int length = first & 0x0F;
-        const int total = data[at + 1] * length;
-        if (total >= kPictureBytes - filled) break;  // the last code: the careful way
-        if (total > 0) fill_pattern(to, total, data + at + 2, length);
-        at += 2 + length;
-        advance(total);
-      } else {
-        break;
-      }
+    // The common codes, as long as the stream and the picture have room for
+    // every word they move, in stretches up to the next block move.
+    while (in < fast_in_stop && out <= fast_out_stop) {
+      const uint8_t* const stop = std::min<const uint8_t*>(next_move, fast_out_stop + 1);
+      const bool stopped_at_code = fast_codes(in, out, fast_in_stop, stop, picture_end, data_end);
+      move_ready();
+      if (stopped_at_code) break;
     }
 
     // Any code, with every check.
-    if (at >= size) return finish(StreamEnd::kRunsOut, filled, -1);
-    const int first = data[at++];
+    const int filled = static_cast<int>(out - base);
+    const size_t left = static_cast<size_t>(data_end - in);
+    if (left == 0) return finish(StreamEnd::kRunsOut, filled, -1);
+    const int first = *in++;
     const int code_class = first & 0xE0;
     // A count of one or two bytes, low byte first; false when the bytes run out.
     auto read_count = [&](int bytes, int& value) {
-      if (size - at < static_cast<size_t>(bytes)) return false;
-      value = bytes == 1 ? data[at] : data[at] | data[at + 1] << 8;
-      at += bytes;
+      if (data_end - in < bytes) return false;
+      value = bytes == 1 ? in[0] : in[0] | in[1] << 8;
+      in += bytes;
       return true;
     };
     if (code_class == 0xC0 || code_class == 0x40 || code_class == 0x60) {
@@ -273,10 +371,12 @@ DecodeResult uncompress(std::span<const uint8_t> stream, uint8_t* picture) {
       if (code_class != 0xC0 && !read_count(code_class == 0x40 ? 1 : 2, n))
         return finish(StreamEnd::kRunsOut, filled, first);
       const int count = filled + n;
-      const int there = static_cast<int>(std::min(static_cast<size_t>(n), size - at));
-      std::memcpy(columns.data() + filled, data + at, std::min(there, kPictureBytes - filled));
-      at += there;
-      advance(std::min(there, kPictureBytes - filled));
+      const int there = static_cast<int>(std::min<ptrdiff_t>(n, data_end - in));
+      const int kept = std::min(there, kPictureBytes - filled);
+      std::memcpy(out, in, kept);
+      in += there;
+      out += kept;
+      move_ready();
       if (there < n) return finish(StreamEnd::kRunsOut, count, first);
       if (count >= kPictureBytes) return finish(StreamEnd::kFull, count, -1);
     } else if (code_class == 0x80 || code_class == 0xA0) {
@@ -284,8 +384,8 @@ DecodeResult uncompress(std::span<const uint8_t> stream, uint8_t* picture) {
       int repeats = 0;
       if (!read_count(code_class == 0x80 ? 1 : 2, repeats)) return finish(StreamEnd::kRunsOut, filled, first);
       const int count = filled + repeats * length;
-      if (size - at < static_cast<size_t>(length)) {
-        at = size;
+      if (data_end - in < length) {
+        in = data_end;
         return finish(StreamEnd::kRunsOut, count, first);
       }
       // A zero count writes nothing; either way reading goes on behind the
@@ -293,12 +393,13 @@ DecodeResult uncompress(std::span<const uint8_t> stream, uint8_t* picture) {
       const int total = std::min(repeats * length, kPictureBytes - filled);
       if (total > 0) {
         uint8_t padded[8] = {};  // a short pattern at the very end of the stream, readable as a word
-        const uint8_t* pattern = data + at;
-        if (size - at < 8) pattern = static_cast<uint8_t*>(std::memcpy(padded, pattern, length));
-        fill_pattern(columns.data() + filled, total, pattern, length);
-        advance(total);
+        const uint8_t* pattern = in;
+        if (data_end - in < 8) pattern = static_cast<uint8_t*>(std::memcpy(padded, pattern, length));
+        fill_pattern(out, total, pattern, length);
+        out += total;
+        move_ready();
       }
-      at += length;
+      in += length;
       if (count >= kPictureBytes) return finish(StreamEnd::kFull, count, -1);
     } else if (code_class == 0x00) {
       return finish(StreamEnd::kEndCode, filled, -1);

@@ -48,6 +48,13 @@ struct DecodeResult {
 // shown bytes is written, whatever the stream's counts claim.
 DecodeResult uncompress(std::span<const uint8_t> stream, uint8_t* picture);
 
+// The decoder builds a picture down its columns (stream order) and moves it
+// to its lines in blocks as they complete. That move on its own, for a whole
+// picture: columns holds the 16000 bytes in stream order and is readable
+// kColumnBufferBytes long. Here for measuring the decoder against.
+constexpr int kColumnBufferBytes = kPictureBytes + 64;
+void move_columns_to_lines(const uint8_t* columns, uint8_t* picture);
+
 // "UNCOMPRESS: Illegal data format count = N\n" for an illegal code, else "".
 std::string decode_message(const DecodeResult& result);
 

@@ -66,13 +66,14 @@ golf_from_the_terminal_menu() {  # session
   tm send-keys -t "$1" Up Enter
 }
 
-# Starts Xvfb and exports DISPLAY; stop_xvfb (or the trap) ends it.
+# Starts Xvfb (with a screen of $xvfb_screen, default 1280x1024) and
+# exports DISPLAY; stop_xvfb (or the trap) ends it.
 start_xvfb() {
   # Xvfb picks a free display number itself and writes it to fd 3: tests
   # running side by side can never take the same one.
-  local n="" i
+  local n="" i screen=${xvfb_screen:-1280x1024}
   : >"$work/xvfb.display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/xvfb.display" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/xvfb.display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for i in $(seq 1 200); do
     n=$(tr -dc '0-9' <"$work/xvfb.display")

@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <utility>
 
+#include "launcher/menu_rows.h"
 #include "tools/font.h"
 
-const std::array<std::string, 5> kMenuRowText = {
-    "Golf", "Gridmash Instructions", "Gridmash Football", "Sound On / Off", "Leave"};
+const std::array<std::string, 5> kMenuRowText = {std::string(kMenuRowNames[0]), std::string(kMenuRowNames[1]),
+                                                 std::string(kMenuRowNames[2]), std::string(kMenuRowNames[3]),
+                                                 std::string(kMenuRowNames[4])};
 
 ScreenPlace burst_frame_place(int burst, int frame) {
   const int n = burst * kFramesPerBurst + frame;

@@ -11,6 +11,7 @@
 #include "cli/command_line.h"
 #include "launcher/file_io.h"
 #include "launcher/picture_codec.h"
+#include "tools/output_file.h"
 #include "tools/png_picture.h"
 
 namespace {
@@ -27,33 +28,95 @@ const cli::Program kProgram = {
      {"--stats", "", "print the encoder's statistics when it is done"}},
     3};
 
-bool write_raw(const std::string& path, const uint8_t* picture, std::string& error) {
-  return replace_file(path, picture, kRawBytes, error);
+// The text with every byte that a terminal could take for a control shown
+// as an escape instead: control characters, the C1 controls written in
+// UTF-8, and bytes that are no UTF-8. So a file name with a line feed or an
+// escape sequence in it cannot break a message or drive the terminal.
+std::string printable(const std::string& text) {
+  std::string out;
+  auto escape = [&out](unsigned char byte) {
+    static const char kHex[] = "0123456789ABCDEF";
+    switch (byte) {
+      case '\n': out += "\\n"; return;
+      case '\t': out += "\\t"; return;
+      case '\r': out += "\\r"; return;
+      default: out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+    }
+  };
+  for (size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7F) {
+      escape(byte);
+      ++i;
+      continue;
+    }
+    if (byte < 0x80) {
+      out += static_cast<char>(byte);
+      ++i;
+      continue;
+    }
+    // A whole UTF-8 sequence is kept, unless it is a C1 control (U+0080 to U+009F).
+    const size_t length = byte >= 0xC2 && byte <= 0xDF ? 2 : byte >= 0xE0 && byte <= 0xEF ? 3
+                          : byte >= 0xF0 && byte <= 0xF4 ? 4 : 0;
+    bool whole = length > 0 && i + length <= text.size();
+    for (size_t k = 1; whole && k < length; ++k) whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    if (whole && length == 3) {  // neither an overlong form nor a surrogate
+      const auto second = static_cast<unsigned char>(text[i + 1]);
+      whole = !(byte == 0xE0 && second < 0xA0) && !(byte == 0xED && second >= 0xA0);
+    } else if (whole && length == 4) {
+      const auto second = static_cast<unsigned char>(text[i + 1]);
+      whole = !(byte == 0xF0 && second < 0x90) && !(byte == 0xF4 && second >= 0x90);
+    }
+    const bool c1 = whole && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+    if (!whole || c1) {
+      for (size_t k = 0; k < (c1 ? 2 : 1); ++k) escape(static_cast<unsigned char>(text[i + k]));
+      i += c1 ? 2 : 1;
+      continue;
+    }
+    out.append(text, i, length);
+    i += length;
+  }
+  return out;
+}
+
+// A message on standard error, names and all made printable.
+void complain(const std::string& message) { std::fprintf(stderr, "cprtool: %s\n", printable(message).c_str()); }
+
+std::string formatted(const char* format, auto... values) {
+  char text[512];
+  std::snprintf(text, sizeof text, format, values...);
+  return text;
+}
+
+// The lead may later swap this writer for a shared one of the platform.
+bool write_output(const std::string& path, const uint8_t* data, size_t length, std::string& error) {
+  return write_output_file(path, data, length, error);
 }
 
 // What the stream held and how it ended, on standard error; the status.
 int report_decoding(const std::string& in_path, const std::string& out_path, const DecodeResult& result) {
-  char code[8] = "";
-  if (result.code >= 0) std::snprintf(code, sizeof code, "0x%02X", result.code);
+  const std::string code = result.code >= 0 ? formatted("0x%02X", result.code) : "";
+  const std::string& in = in_path;
+  const std::string& out = out_path;
   switch (result.end) {
     case StreamEnd::kIllegalCode:
-      std::fprintf(stderr, "cprtool: %s: illegal code %s after %d picture bytes; the part decoded is in %s\n",
-                   in_path.c_str(), code, result.covered, out_path.c_str());
+      complain(in + ": illegal code " + code + " after " + std::to_string(result.covered) +
+               " picture bytes; the part decoded is in " + out);
       return 1;
     case StreamEnd::kRunsOut:
       if (result.code >= 0)
-        std::fprintf(stderr, "cprtool: %s: the file ends inside a code (%s) after %d of the %d picture bytes; "
-                     "the part decoded is in %s\n",
-                     in_path.c_str(), code, result.covered, kPictureBytes, out_path.c_str());
+        complain(in + ": the file ends inside a code (" + code + ") after " +
+                 formatted("%d of the %d picture bytes; the part decoded is in ", result.covered, kPictureBytes) +
+                 out);
       else
-        std::fprintf(stderr, "cprtool: %s: the file ends without an end code after %d of the %d picture bytes; "
-                     "the part decoded is in %s\n",
-                     in_path.c_str(), result.covered, kPictureBytes, out_path.c_str());
+        complain(in + ": the file ends without an end code after " +
+                 formatted("%d of the %d picture bytes; the part decoded is in ", result.covered, kPictureBytes) +
+                 out);
       return 1;
     case StreamEnd::kEndCode:
       if (result.covered < kPictureBytes)
-        std::fprintf(stderr, "cprtool: %s: the stream covers %d of the %d picture bytes; the rest is colour 0\n",
-                     in_path.c_str(), result.covered, kPictureBytes);
+        complain(in + formatted(": the stream covers %d of the %d picture bytes; the rest is colour 0",
+                                result.covered, kPictureBytes));
       return 0;
     case StreamEnd::kFull:
       return 0;
@@ -65,7 +128,7 @@ int decode(const std::string& in_path, const std::string& out_path, bool raw) {
   std::string error;
   const std::optional<std::vector<uint8_t>> file = load_file(in_path, error);
   if (!file) {
-    std::fprintf(stderr, "cprtool: %s\n", error.c_str());
+    complain(error);
     return 1;
   }
   std::vector<uint8_t> picture(kPictureBufferBytes, 0);
@@ -76,8 +139,14 @@ int decode(const std::string& in_path, const std::string& out_path, bool raw) {
   std::fputs(decode_message(result).c_str(), stdout);
   std::fflush(stdout);
 
-  if (raw ? !write_raw(out_path, picture.data(), error) : !write_picture_png(out_path, picture.data(), error)) {
-    std::fprintf(stderr, "cprtool: %s\n", error.c_str());
+  std::optional<std::vector<uint8_t>> png;
+  if (!raw && !(png = picture_png_bytes(picture.data(), error))) {
+    complain("cannot write " + out_path + ": " + error);
+    return 1;
+  }
+  if (!(raw ? write_output(out_path, picture.data(), kRawBytes, error)
+            : write_output(out_path, png->data(), png->size(), error))) {
+    complain(error);
     return 1;
   }
   return report_decoding(in_path, out_path, result);
@@ -99,20 +168,24 @@ int encode(const std::string& in_path, const std::string& out_path, bool raw, in
   const std::optional<std::vector<uint8_t>> picture =
       raw ? read_raw(in_path, error) : read_picture_png(in_path, error);
   if (!picture) {
-    std::fprintf(stderr, "cprtool: %s\n", error.c_str());
+    complain(error);
     return 1;
   }
   const Compressed compressed = compress(picture->data(), longest);
-  if (!save_file(out_path, compressed.stream, error)) {
-    std::fprintf(stderr, "cprtool: %s\n", error.c_str());
+  if (!write_output(out_path, compressed.stream.data(), compressed.stream.size(), error)) {
+    complain(error);
     return 1;
   }
   if (stats) {
     // Deviation: cprtool's statistics
+    // Each figure with what it counts and, in brackets, its short name.
     const CompressStats& totals = compressed.stats;
-    std::printf("NC[%i] \n", totals.literal_bytes);
-    for (int i = 1; i <= longest; ++i) std::printf("PS%i[%i] \n", i, totals.pattern_repeats[i]);
-    std::printf("Total[%i] \n", totals.total_bytes);
+    std::printf("%-44s %5d\n", "literal bytes [NC]:", totals.literal_bytes);
+    for (int i = 1; i <= longest; ++i)
+      std::printf("%-44s %5d\n",
+                  formatted("copies of repeated %d-byte patterns [PS%d]:", i, i).c_str(),
+                  totals.pattern_repeats[i]);
+    std::printf("%-44s %5d\n", "picture bytes covered [Total]:", totals.total_bytes);
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "launcher/cga_screen.h"
+#include "launcher/menu_rows.h"
 #include "launcher/terminal/cell_grid.h"
 #include "launcher/terminal/terminal_picture.h"
 #include "platform/terminal/colour_map.h"
@@ -13,10 +14,11 @@ namespace {
 // Deviation: The launcher in a terminal
 class BlockPicture final : public TerminalPicture {
  public:
-  std::pair<int, int> smallest_size() const override {
-    const PictureScale& smallest = kPictureScales[std::size(kPictureScales) - 1];
-    return {smallest.width_cells, smallest.height_cells};
-  }
+  // The blocks grow as large as the terminal needs: any terminal but a
+  // tiny one shows the picture.
+  std::pair<int, int> smallest_size() const override { return {kSmallestBlockColumns, kSmallestBlockRows}; }
+
+  void set_menu_row(int row) override { menu_row_ = row; }
 
   void draw(TerminalSession& session, const CgaMemory& memory, int palette, bool everything) override {
     const std::optional<PictureScale> scale = choose_scale(session.cols(), session.rows());
@@ -34,7 +36,7 @@ class BlockPicture final : public TerminalPicture {
           put_cell(session, row, column, grid.at(column, row), palette);
     drawn_ = std::move(grid);
     const bool exact = scale->sub_width_pixels == 1 && scale->sub_height_lines == 1;
-    if (!exact) put_status(session, memory);
+    if (!exact) put_status(session);
   }
 
   std::optional<std::pair<int, int>> pixel_at(int column, int row) const override {
@@ -76,10 +78,13 @@ class BlockPicture final : public TerminalPicture {
   }
 
   // Below the exact scale the menu's rows are not legible: the last row of
-  // the terminal says which row the pointer is on, and how to see it all.
-  void put_status(TerminalSession& session, const CgaMemory& memory) {
+  // the terminal says which row the pointer is on, once the menu is there,
+  // and how to see it all.
+  void put_status(TerminalSession& session) {
     std::string text;
-    if (int row = pointer_row(memory); row != 0) text = "Pointer on row " + std::to_string(row) + ". ";
+    if (menu_row_ >= 1 && menu_row_ <= static_cast<int>(kMenuRowNames.size())) {
+      text = "Pointer on row " + std::to_string(menu_row_) + ": " + std::string(kMenuRowNames[menu_row_ - 1]) + ". ";
+    }
     text += "Enlarge to 160 x 100 or use a terminal with graphics.";
     text.resize(static_cast<size_t>(session.cols()), ' ');
     CellStyle style;
@@ -91,6 +96,7 @@ class BlockPicture final : public TerminalPicture {
 
   std::optional<CellGrid> drawn_;
   int origin_row_ = 0, origin_column_ = 0;
+  int menu_row_ = 0;  // 0: no menu on the screen yet
 };
 
 }  // namespace

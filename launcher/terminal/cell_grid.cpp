@@ -37,7 +37,16 @@ std::optional<PictureScale> choose_scale(int terminal_width_cells, int terminal_
   for (const PictureScale& scale : kPictureScales) {
     if (scale.width_cells <= terminal_width_cells && scale.height_cells <= terminal_height_cells) return scale;
   }
-  return std::nullopt;
+  if (terminal_width_cells < kSmallestBlockColumns || terminal_height_cells < kSmallestBlockRows) return std::nullopt;
+  // A cell shows 2 x 2 sub-cells; the picture is 160 x 100 of them at one
+  // pixel each, so blocks of w x h pixels need 160 / w columns and 100 / h
+  // rows. A cell about twice as tall as wide shows 4:3 at h = 5w / 3.
+  const int rows = terminal_height_cells - 1;
+  int w = (160 + terminal_width_cells - 1) / terminal_width_cells;
+  int h = (100 + rows - 1) / rows;
+  w = std::max(w, (3 * h + 2) / 5);
+  h = std::max(h, (5 * w + 1) / 3);
+  return PictureScale{w, h, (160 + w - 1) / w, (100 + h - 1) / h};
 }
 
 std::span<const PixelBox> menu_pointer_boxes() { return kPointerBoxes; }
@@ -56,18 +65,50 @@ int colours_in(const std::array<int, 4>& count) {
   return static_cast<int>(std::count_if(count.begin(), count.end(), [](int c) { return c > 0; }));
 }
 
-}  // namespace
+// Each pixel's run of its own colour along its line (across) and its
+// column (down).
+struct Runs {
+  std::vector<uint16_t> across, down;
+};
 
-int pointer_row(const CgaMemory& memory) {
-  int row = 0;
-  for (size_t i = 0; i < std::size(kPointerBoxes); ++i) {
-    const int colours = colours_in(colour_counts(memory, kPointerBoxes[i]));
-    if (colours == 1) continue;  // the eraser's patch
-    if (colours != 2 || row != 0) return 0;
-    row = static_cast<int>(i) + 1;
+Runs runs_of(const std::vector<uint8_t>& pixels) {
+  Runs runs{std::vector<uint16_t>(pixels.size()), std::vector<uint16_t>(pixels.size())};
+  for (int y = 0; y < kHeightLines; ++y) {
+    for (int x = 0; x < kWidthPixels;) {
+      int end = x + 1;
+      while (end < kWidthPixels && pixels[y * kWidthPixels + end] == pixels[y * kWidthPixels + x]) ++end;
+      for (int i = x; i < end; ++i) runs.across[y * kWidthPixels + i] = static_cast<uint16_t>(end - x);
+      x = end;
+    }
   }
-  return row;
+  for (int x = 0; x < kWidthPixels; ++x) {
+    for (int y = 0; y < kHeightLines;) {
+      int end = y + 1;
+      while (end < kHeightLines && pixels[end * kWidthPixels + x] == pixels[y * kWidthPixels + x]) ++end;
+      for (int i = y; i < end; ++i) runs.down[i * kWidthPixels + x] = static_cast<uint16_t>(end - y);
+      y = end;
+    }
+  }
+  return runs;
 }
+
+// Gives the pixels of lines a majority would lose their colour's priority:
+// runs of a colour other than black, long one way and no thicker than a
+// sub-cell the other way. Black is the ground the lines are drawn on.
+void mark_lines(const std::vector<uint8_t>& pixels, const PictureScale& scale, std::vector<uint8_t>& priority) {
+  if (scale.sub_width_pixels <= 1 && scale.sub_height_lines <= 1) return;
+  const Runs runs = runs_of(pixels);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    if (pixels[i] == 0 || priority[i] != kNoPriority) continue;
+    const bool across = scale.sub_height_lines > 1 && runs.across[i] >= kShortestLinePixels &&
+                        runs.down[i] <= scale.sub_height_lines;
+    const bool down = scale.sub_width_pixels > 1 && runs.down[i] >= kShortestLinePixels &&
+                      runs.across[i] <= scale.sub_width_pixels;
+    if (across || down) priority[i] = pixels[i];
+  }
+}
+
+}  // namespace
 
 char32_t quadrant_glyph(uint8_t quadrants) {
   static constexpr char32_t kGlyphs[16] = {
@@ -100,6 +141,7 @@ CellGrid map_to_cells(const CgaMemory& memory, const PictureScale& scale,
       for (int x = x0; x < x1; ++x)
         if (pixels[y * kWidthPixels + x] == shape) priority[y * kWidthPixels + x] = static_cast<uint8_t>(shape);
   }
+  mark_lines(pixels, scale, priority);
 
   auto sub_cell = [&](int sub_column, int sub_row) {
     const int x0 = sub_column * scale.sub_width_pixels, y0 = sub_row * scale.sub_height_lines;

@@ -35,6 +35,7 @@ struct PictureScale {
 // picture of C x R cells looks C : 2R. The exact scale looks 4 : 5, narrower
 // than the monitor's 4 : 3, the price of showing every pixel; the smaller
 // steps pick pixel blocks that come nearer 4 : 3 (16 : 10 and about 6 : 5).
+// Below the last step, blocks as large as the terminal needs.
 constexpr PictureScale kPictureScales[] = {
     {1, 1, 160, 100},  // exact: a cell is 2 x 2 pixels
     {1, 2, 160, 50},   // a cell is 2 x 4 pixels
@@ -42,9 +43,18 @@ constexpr PictureScale kPictureScales[] = {
     {2, 4, 80, 25},    // a cell is 4 x 8 pixels: the smallest, an 80 x 25 terminal
 };
 
-// The largest scale whose grid fits a terminal of that many cells; nullopt when even the
-// smallest does not fit.
+// The smallest terminal the blocks are drawn in: a few cells of picture
+// above the status line.
+constexpr int kSmallestBlockColumns = 8, kSmallestBlockRows = 3;
+
+// The largest step whose grid fits a terminal of that many cells; in a
+// terminal smaller than every step, pixel blocks just large enough for the
+// picture to fit above the last row (kept for the status line), near 4:3.
+// nullopt below kSmallestBlockColumns x kSmallestBlockRows.
 std::optional<PictureScale> choose_scale(int terminal_width_cells, int terminal_height_cells);
+
+// The length from which a run of one colour counts as a line of the picture.
+constexpr int kShortestLinePixels = 16;
 
 // A rectangle of pixels where a thin shape must stay visible.
 struct PixelBox {
@@ -57,10 +67,6 @@ struct PixelBox {
 // background, and it wins every sub-cell it touches.
 std::span<const PixelBox> menu_pointer_boxes();
 
-// The menu row (1-5) under the pointer: its box holds two colours, the four
-// others one each (the eraser's patch); 0 for any other picture (the show).
-int pointer_row(const CgaMemory& memory);
-
 struct CellGrid {
   int width_cells = 0;
   int height_cells = 0;
@@ -72,7 +78,10 @@ struct CellGrid {
 // Maps the screen memory (palette colour values 0-3) to cells at the given
 // scale. A sub-cell takes the colour most of its pixels have (ties: the one
 // met first, reading left to right, top to bottom), unless a priority box
-// gives it its thin shape's colour. A cell whose four sub-cells hold three or
+// gives it its thin shape's colour, or a line crosses it: a run of a colour
+// other than black at least kShortestLinePixels long and no thicker than
+// the sub-cell across it, which a majority would drop (the frame's and the
+// menu box's one-pixel lines); a line reduces to a line of sub-cells. A cell whose four sub-cells hold three or
 // four colours keeps the two most common and shows each other sub-cell in
 // the nearer of the two. Cells are canonical: one colour is a blank in that
 // background; two colours put the higher colour value in the foreground.

@@ -20,7 +20,7 @@ constexpr int64_t kProbeTimeoutUs = 2'000'000;
 class GraphicsPicture final : public TerminalPicture {
  public:
   GraphicsPicture(PictureProtocol protocol, const TerminalAbilities& abilities)
-      : output_(protocol), abilities_(abilities) {}
+      : output_(protocol), abilities_(abilities), limit_(picture_limit_for(protocol, abilities)) {}
 
   // A picture fits any terminal: the smallest is a few cells.
   std::pair<int, int> smallest_size() const override { return {8, 3}; }
@@ -30,7 +30,7 @@ class GraphicsPicture final : public TerminalPicture {
     const CellSize cell = cell_size_from(abilities_, session.cols(), session.rows(), width_px, height_px);
     // A sixel image that reaches the last row scrolls the screen up.
     const std::optional<PictureLayout> layout =
-        layout_picture(session.cols(), session.rows(), cell, output_.protocol() == PictureProtocol::sixel);
+        layout_picture(session.cols(), session.rows(), cell, output_.protocol() == PictureProtocol::sixel, limit_);
     if (everything || layout != output_.layout()) {
       // Black around the picture, nothing left of an earlier one, and the
       // picture sent whole.
@@ -59,6 +59,7 @@ class GraphicsPicture final : public TerminalPicture {
  private:
   PictureOutput output_;
   TerminalAbilities abilities_;
+  PictureLimit limit_;
 };
 
 bool answered_all(std::string_view so_far) {
@@ -78,10 +79,8 @@ std::unique_ptr<TerminalPicture> choose_terminal_picture(TerminalSession& sessio
   const TerminalAbilities& abilities = reader.abilities();
   const auto [width_px, height_px] = session.pixel_size();
   const CellSize cell = cell_size_from(abilities, session.cols(), session.rows(), width_px, height_px);
-  // Without the cell size in pixels no picture can be laid out exactly.
-  if (cell.width_px > 0 && cell.height_px > 0) {
-    if (abilities.kitty) return std::make_unique<GraphicsPicture>(PictureProtocol::kitty, abilities);
-    if (abilities.sixel) return std::make_unique<GraphicsPicture>(PictureProtocol::sixel, abilities);
+  if (const std::optional<PictureProtocol> protocol = choose_protocol(abilities, cell)) {
+    return std::make_unique<GraphicsPicture>(*protocol, abilities);
   }
   return make_block_picture();
 }

@@ -50,13 +50,31 @@ void append_base64(std::string& out, const uint8_t* bytes, size_t count) {
 
 }  // namespace
 
+std::optional<PictureProtocol> choose_protocol(const TerminalAbilities& abilities, CellSize cell) {
+  // Without the cell size no picture can be laid out exactly; a terminal
+  // that told sizes beyond reason is trusted with none.
+  if (cell.width_px <= 0 || cell.height_px <= 0 || abilities.out_of_bounds) return std::nullopt;
+  if (abilities.kitty) return PictureProtocol::kitty;
+  if (abilities.sixel) return PictureProtocol::sixel;
+  return std::nullopt;
+}
+
+PictureLimit picture_limit_for(PictureProtocol protocol, const TerminalAbilities& abilities) {
+  PictureLimit limit;
+  if (protocol != PictureProtocol::sixel) return limit;
+  const bool told = abilities.sixel_limit_width_px > 0 && abilities.sixel_limit_height_px > 0;
+  limit.width_px = std::min(limit.width_px, told ? abilities.sixel_limit_width_px : kUntoldSixelLimitPx);
+  limit.height_px = std::min(limit.height_px, told ? abilities.sixel_limit_height_px : kUntoldSixelLimitPx);
+  return limit;
+}
+
 std::optional<PictureLayout> layout_picture(int terminal_width_cells, int terminal_height_cells, CellSize cell,
-                                            bool spare_last_row) {
+                                            bool spare_last_row, PictureLimit limit) {
   if (cell.width_px <= 0 || cell.height_px <= 0 || terminal_width_cells <= 0) return std::nullopt;
   const int usable_rows = terminal_height_cells - (spare_last_row ? 1 : 0);
   if (usable_rows <= 0) return std::nullopt;
-  const int64_t area_w = int64_t{terminal_width_cells} * cell.width_px;
-  const int64_t area_h = int64_t{usable_rows} * cell.height_px;
+  const int64_t area_w = std::min<int64_t>(int64_t{terminal_width_cells} * cell.width_px, limit.width_px);
+  const int64_t area_h = std::min<int64_t>(int64_t{usable_rows} * cell.height_px, limit.height_px);
   // A multiple of 4 wide, so that the height is exactly three quarters.
   const int64_t width = std::min(area_w, area_h * 4 / 3) / 4 * 4;
   if (width < kSmallestWidthPx) return std::nullopt;

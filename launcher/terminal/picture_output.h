@@ -28,12 +28,29 @@ struct PictureLayout {
   bool operator==(const PictureLayout&) const = default;
 };
 
-// The largest 4:3 picture in a terminal of that many cells, centred on
-// whole cells. spare_last_row keeps it off the last row: a sixel image
-// that reaches it scrolls the screen. nullopt when the cell size is unknown
-// or the picture would be smaller than 32 x 24 pixels.
+// The largest picture sent, whatever the terminal: ten times the screen a
+// side, more than any display shows at 4:3, and a few MB of pixels.
+struct PictureLimit {
+  int width_px = 3200;
+  int height_px = 2400;
+};
+
+// The protocol for the picture in a terminal of these abilities and cells:
+// kitty's where it answered for it, else sixel where it has it; nullopt
+// (blocks) without a cell size in pixels, or where it told sizes beyond
+// reason.
+std::optional<PictureProtocol> choose_protocol(const TerminalAbilities& abilities, CellSize cell);
+
+// What the terminal draws: for sixel, within the limit it told, or the
+// cautious one where it told none; never beyond the largest picture.
+PictureLimit picture_limit_for(PictureProtocol protocol, const TerminalAbilities& abilities);
+
+// The largest 4:3 picture in a terminal of that many cells and within the
+// limit, centred on whole cells. spare_last_row keeps it off the last row:
+// a sixel image that reaches it scrolls the screen. nullopt when the cell
+// size is unknown or the picture would be smaller than 32 x 24 pixels.
 std::optional<PictureLayout> layout_picture(int terminal_width_cells, int terminal_height_cells, CellSize cell,
-                                            bool spare_last_row);
+                                            bool spare_last_row, PictureLimit limit = {});
 
 // The picture's pixels as colour values 0-3, row by row, width_px x height_px.
 std::vector<uint8_t> scale_picture(const CgaMemory& memory, const PictureLayout& layout);

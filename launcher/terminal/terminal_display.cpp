@@ -4,6 +4,7 @@
 #include <climits>
 #include <optional>
 
+#include "launcher/terminal/cell_grid.h"
 #include "launcher/terminal/terminal_picture.h"
 #include "platform/frame_pacer.h"
 #include "platform/terminal/terminal_session.h"
@@ -43,6 +44,7 @@ class TerminalDisplay final : public Display {
   bool sleep_until(int64_t deadline_us) override;
   std::optional<BiosKey> read_key() override;
   std::optional<MenuInput> read_input() override;
+  void show_menu_row(int row) override { picture_->set_menu_row(row); }
 
  private:
   // Two presses on the same row within this time are a double click.

@@ -27,6 +27,8 @@ class TerminalPicture {
   // The screen's pixel (of the 320 x 200) at the middle of the terminal's
   // cell (column, row, from 0) as last drawn; nullopt off the picture.
   virtual std::optional<std::pair<int, int>> pixel_at(int column, int row) const = 0;
+  // The menu's row under the pointer (1-5), or 0 before the menu is shown.
+  virtual void set_menu_row(int /*row*/) {}
 };
 
 // Quadrant blocks; below the exact scale, the menu's state on the last row.

@@ -6,6 +6,7 @@ const std::string_view kProbeQueries =
     "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
     "\x1b[16t"
     "\x1b[14t"
+    "\x1b[?2;1;0S"
     "\x1b[c";
 
 namespace {
@@ -13,6 +14,8 @@ namespace {
 constexpr char kEsc = '\x1b';
 // A reply longer than this is no reply of ours.
 constexpr size_t kLongestReply = 512;
+// Numbers in a reply stop growing here: past every bound, whatever follows.
+constexpr int kNumberCeiling = 1'000'000;
 
 std::vector<int> numbers_of(std::string_view parameters) {
   std::vector<int> numbers{0};
@@ -20,11 +23,24 @@ std::vector<int> numbers_of(std::string_view parameters) {
     if (c == ';') {
       numbers.push_back(0);
     } else if (c >= '0' && c <= '9') {
-      if (numbers.back() < 100000) numbers.back() = numbers.back() * 10 + (c - '0');
+      if (numbers.back() < kNumberCeiling) numbers.back() = numbers.back() * 10 + (c - '0');
     }
   }
   return numbers;
 }
+
+bool sane_cell(int width_px, int height_px) {
+  return width_px > 0 && height_px > 0 && width_px <= kLargestCellWidthPx && height_px <= kLargestCellHeightPx;
+}
+
+bool sane_side(int px) { return px > 0 && px <= kLargestToldSidePx; }
+
+// A zero is a size the terminal does not know; beyond the bounds, no
+// terminal's size at all.
+bool beyond_bounds_cell(int width_px, int height_px) {
+  return width_px > kLargestCellWidthPx || height_px > kLargestCellHeightPx;
+}
+bool beyond_bounds_side(int px) { return px > kLargestToldSidePx; }
 
 }  // namespace
 
@@ -47,13 +63,35 @@ int ProbeReplyReader::take_reply() {
       const std::vector<int> n = numbers_of(parameters);
       if (n.size() != 3) return -1;
       if (n[0] == 6) {
-        abilities_.cell_height_px = n[1];
-        abilities_.cell_width_px = n[2];
+        if (beyond_bounds_cell(n[2], n[1])) {
+          abilities_.out_of_bounds = true;
+        } else if (sane_cell(n[2], n[1])) {
+          abilities_.cell_height_px = n[1];
+          abilities_.cell_width_px = n[2];
+        }
       } else if (n[0] == 4) {
-        abilities_.text_area_height_px = n[1];
-        abilities_.text_area_width_px = n[2];
+        if (beyond_bounds_side(n[2]) || beyond_bounds_side(n[1])) {
+          abilities_.out_of_bounds = true;
+        } else if (sane_side(n[2]) && sane_side(n[1])) {
+          abilities_.text_area_height_px = n[1];
+          abilities_.text_area_width_px = n[2];
+        }
       } else {
         return -1;
+      }
+    } else if (final_byte == 'S' && !parameters.empty() && parameters[0] == '?') {
+      // The sixel limit: item 2, status 0 (done), width, height. Another
+      // status (with or without numbers after it) says the terminal cannot tell.
+      const std::vector<int> n = numbers_of(parameters.substr(1));
+      if (n.size() < 2 || n.size() > 4 || n[0] != 2) return -1;
+      if (n[1] == 0) {
+        if (n.size() != 4) return -1;
+        if (beyond_bounds_side(n[2]) || beyond_bounds_side(n[3])) {
+          abilities_.out_of_bounds = true;
+        } else if (sane_side(n[2]) && sane_side(n[3])) {
+          abilities_.sixel_limit_width_px = n[2];
+          abilities_.sixel_limit_height_px = n[3];
+        }
       }
     } else {
       return -1;  // a key: an arrow, a function key
@@ -105,13 +143,15 @@ void ProbeReplyReader::finish() {
 CellSize cell_size_from(const TerminalAbilities& abilities, int width_cells, int height_cells,
                         int window_width_px, int window_height_px) {
   if (width_cells <= 0 || height_cells <= 0) return {};
-  if (window_width_px >= width_cells && window_height_px >= height_cells) {
+  if (window_width_px >= width_cells && window_height_px >= height_cells &&
+      sane_cell(window_width_px / width_cells, window_height_px / height_cells)) {
     return {window_width_px / width_cells, window_height_px / height_cells};
   }
-  if (abilities.cell_width_px > 0 && abilities.cell_height_px > 0) {
+  if (sane_cell(abilities.cell_width_px, abilities.cell_height_px)) {
     return {abilities.cell_width_px, abilities.cell_height_px};
   }
-  if (abilities.text_area_width_px > 0 && abilities.text_area_height_px > 0) {
+  if (sane_side(abilities.text_area_width_px) && sane_side(abilities.text_area_height_px) &&
+      sane_cell(abilities.text_area_width_px / width_cells, abilities.text_area_height_px / height_cells)) {
     return {abilities.text_area_width_px / width_cells, abilities.text_area_height_px / height_cells};
   }
   return {};

@@ -33,11 +33,14 @@ class HeadlessDisplay : public Display {
   // no scripted key is left, reports closed (nullopt).
   std::optional<BiosKey> read_key() override;
   std::optional<MenuInput> read_input() override;
+  void show_menu_row(int row) override { menu_rows_.push_back({now_us_, row}); }
 
   const std::vector<Frame>& frames() const { return frames_; }
   const std::vector<int>& modes() const { return modes_; }
   const std::vector<int>& palettes() const { return palettes_; }
   int present_calls() const { return present_calls_; }
+  // The menu rows the run told, with the time it told each.
+  const std::vector<std::pair<int64_t, int>>& menu_rows() const { return menu_rows_; }
   int64_t sleep_calls() const { return sleep_calls_; }
 
  private:
@@ -52,6 +55,7 @@ class HeadlessDisplay : public Display {
   std::vector<Frame> frames_;
   std::vector<int> modes_;
   std::vector<int> palettes_;
+  std::vector<std::pair<int64_t, int>> menu_rows_;
   int present_calls_ = 0;
   int64_t sleep_calls_ = 0;
 };

@@ -50,6 +50,9 @@ std::unique_ptr<TerminalSession> open_terminal(FirstScreen first, std::string& w
   // The menu's block characters have no stand-in: UTF-8 is drawn whatever
   // the locale says while it is shown.
   settings.always_unicode = first == FirstScreen::graphics;
+  // The menu's pictures fit any terminal but a tiny one, and the launcher
+  // sets its own smallest size: nothing to ask the terminal to grow for.
+  if (first == FirstScreen::graphics) settings.need_cols = settings.need_rows = 1;
   try {
     return std::make_unique<TerminalSession>(settings);
   } catch (const std::runtime_error& error) {

@@ -397,6 +397,117 @@ TEST(Uncompress, OverlongCodesWriteNothingOutsideThePicture) {
   }
 }
 
+// The codes read one byte at a time, as they are defined: the picture and
+// how the stream ended.
+std::pair<StreamEnd, int> decode_byte_by_byte(const Bytes& s, uint8_t* picture) {
+  size_t at = 0;
+  int count = 0, written = 0;
+  auto put = [&](uint8_t value) {
+    if (written < kPictureBytes) picture[stream_offset(written++)] = value;
+  };
+  auto number = [&](int bytes, int& value) {
+    if (s.size() - at < static_cast<size_t>(bytes)) return false;
+    value = s[at] | (bytes == 2 ? s[at + 1] << 8 : 0);
+    at += bytes;
+    return true;
+  };
+  for (;;) {
+    if (at >= s.size()) return {StreamEnd::kRunsOut, written};
+    const int first = s[at++], kind = first & 0xE0;
+    if (kind == 0x00) return {StreamEnd::kEndCode, written};
+    if (kind == 0x20 || kind == 0xE0) return {StreamEnd::kIllegalCode, written};
+    if (kind == 0x80 || kind == 0xA0) {
+      const int length = first & 0x0F;
+      int repeats = 0;
+      if (!number(kind == 0x80 ? 1 : 2, repeats) || s.size() - at < static_cast<size_t>(length))
+        return {StreamEnd::kRunsOut, written};
+      count += repeats * length;
+      for (int r = 0; r < repeats; ++r)
+        for (int i = 0; i < length; ++i) put(s[at + i]);
+      at += length;
+    } else {
+      int n = first & 0x1F;
+      if (kind != 0xC0 && !number(kind == 0x40 ? 1 : 2, n)) return {StreamEnd::kRunsOut, written};
+      count += n;
+      for (int i = 0; i < n; ++i) {
+        if (at >= s.size()) return {StreamEnd::kRunsOut, written};
+        put(s[at++]);
+      }
+    }
+    if (count >= kPictureBytes) return {StreamEnd::kFull, written};
+  }
+}
+
+TEST(Uncompress, GivesWhatTheCodesReadOneByOneGive) {
+  // Streams of the codes the decoder takes its short ways with (short
+  // literals, runs of one byte, repeats of every pattern length, 8-bit
+  // literals), ending in different codes past the end of the picture or,
+  // every other one, exactly on it with illegal codes behind, whole and cut
+  // at every length near their end.
+  uint32_t state = 2024;
+  auto next = [&state](uint32_t below) {
+    state = state * 1664525 + 1013904223;
+    return (state >> 8) % below;
+  };
+  for (int seed = 0; seed < 24; ++seed) {
+    Bytes stream;
+    int covered = 0;
+    const bool exact = seed % 2 == 1;
+    // An exact stream ends in a code of its own kind, 200 bytes long (a
+    // short literal: 20), from the place it takes.
+    const int last_kind = seed / 2 % 4, last_length = last_kind == 0 ? 20 : 200;
+    while (covered < (exact ? kPictureBytes - last_length : kPictureBytes + 40)) {
+      // Codes that would pass the end are made to reach it exactly.
+      const int left = exact ? kPictureBytes - last_length - covered : 1 << 16;
+      auto up_to_left = [left](int n) { return std::min(n, left); };
+      uint32_t kind = seed % 4 == 0 ? 4 : next(5);  // every 4th: short literals only
+      if (kind == 2 && left < 15 * 40) kind = 1;
+      if (kind == 0) {
+        const int n = up_to_left(static_cast<int>(next(32)));
+        stream.push_back(static_cast<uint8_t>(0xC0 | n));
+        for (int i = 0; i < n; ++i) stream.push_back(static_cast<uint8_t>(next(256)));
+        covered += n;
+      } else if (kind == 1) {
+        const int r = up_to_left(static_cast<int>(next(256)));
+        stream.insert(stream.end(), {0x81, static_cast<uint8_t>(r), static_cast<uint8_t>(next(256))});
+        covered += r;
+      } else if (kind == 2) {
+        const int length = static_cast<int>(next(16)), r = static_cast<int>(next(40));
+        stream.insert(stream.end(), {static_cast<uint8_t>(0x80 | length), static_cast<uint8_t>(r)});
+        for (int i = 0; i < length; ++i) stream.push_back(static_cast<uint8_t>(next(256)));
+        covered += r * length;
+      } else if (kind == 3) {
+        const int n = up_to_left(static_cast<int>(next(256)));
+        stream.insert(stream.end(), {0x40, static_cast<uint8_t>(n)});
+        for (int i = 0; i < n; ++i) stream.push_back(static_cast<uint8_t>(next(256)));
+        covered += n;
+      } else {
+        const int n = up_to_left(static_cast<int>(next(32)));
+        stream.push_back(static_cast<uint8_t>(0xC0 | n));
+        for (int i = 0; i < n; ++i) stream.push_back(static_cast<uint8_t>(i + 1));
+        covered += n;
+      }
+    }
+    if (exact) {
+      const Bytes pattern = distinct_bytes(8);
+      const Bytes codes[] = {concat({{0xD4}, distinct_bytes(20)}), {0x81, 200, 0x77},
+                             concat({{0x88, 25}, pattern}), concat({{0x40, 200}, distinct_bytes(200)})};
+      stream.insert(stream.end(), codes[last_kind].begin(), codes[last_kind].end());
+      stream.insert(stream.end(), 40, 0xE0);  // never read
+    }
+    const size_t whole = stream.size();
+    for (size_t cut = 0; cut <= 48 && cut < whole; ++cut) {
+      const Bytes part(stream.begin(), stream.end() - static_cast<ptrdiff_t>(cut));
+      PictureBuffer picture = random_picture(seed), expected = picture;
+      const DecodeResult result = uncompress(part, picture.data());
+      const auto [end, written] = decode_byte_by_byte(part, expected.data());
+      ASSERT_EQ(result.end, end) << "seed " << seed << ", cut " << cut;
+      ASSERT_EQ(result.covered, written) << "seed " << seed << ", cut " << cut;
+      ASSERT_EQ(picture, expected) << "seed " << seed << ", cut " << cut;
+    }
+  }
+}
+
 // ---- files ----
 
 TEST(Files, LoadAddsTwoZeroBytesAndSaveReplacesTheFile) {

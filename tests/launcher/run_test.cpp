@@ -210,6 +210,13 @@ TEST(Menu, PointerMovesAndWraps) {
     EXPECT_TRUE(pointer_image_at(shown->memory.data(), disk.sheet, 28, previous_row)) << "move " << i;
     previous_row = moves[i].row_after;
   }
+  // The display hears of no row until the menu is whole on the screen,
+  // then of every row the pointer goes to.
+  std::vector<std::pair<int64_t, int>> told = {{0, 0}, {kShowEndUs, 1}};
+  for (size_t i = 0; i < std::size(moves); ++i) {
+    told.push_back({kShowEndUs + static_cast<int64_t>(i + 1) * 1'000'000, (moves[i].row_after - 38) / 12 + 1});
+  }
+  EXPECT_EQ(display.menu_rows(), told);
   std::filesystem::remove_all(disk.dir);
 }
 

@@ -20,13 +20,14 @@ struct LayoutCase {
   int columns, rows, cell_width, cell_height;
   bool spare_last_row;
   std::optional<PictureLayout> expected;
+  PictureLimit limit{};
 };
 
 class Layout : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(Layout, LargestFourThirdsCentredOnCells) {
   const LayoutCase& c = GetParam();
-  const auto layout = layout_picture(c.columns, c.rows, {c.cell_width, c.cell_height}, c.spare_last_row);
+  const auto layout = layout_picture(c.columns, c.rows, {c.cell_width, c.cell_height}, c.spare_last_row, c.limit);
   ASSERT_EQ(layout.has_value(), c.expected.has_value());
   if (!layout) return;
   EXPECT_EQ(*layout, *c.expected);
@@ -49,10 +50,44 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"default_terminal", 80, 25, 9, 17, true, PictureLayout{9, 0, 544, 408, 9, 17}},
         // Smaller than the screen: still a picture, scaled down.
         LayoutCase{"tiny_window", 30, 10, 8, 16, false, PictureLayout{1, 0, 212, 159, 8, 16}},
+        // xterm with a TrueType font at 160 x 60: 1280 x 1003 pixels above
+        // the last row, but no sixel image over 1000 x 1000.
+        LayoutCase{"within_the_sixel_limit", 160, 60, 8, 17, true, PictureLayout{17, 7, 1000, 750, 8, 17},
+                   PictureLimit{1000, 1000}},
+        LayoutCase{"a_limit_lower_than_wide", 160, 60, 8, 17, true, PictureLayout{32, 12, 760, 570, 8, 17},
+                   PictureLimit{1000, 570}},
+        // 64 x 128 cells of 64 x 128 pixels: the largest picture of all.
+        LayoutCase{"largest_picture", 64, 128, 64, 128, false, PictureLayout{7, 54, 3200, 2400, 64, 128}},
         LayoutCase{"cell_size_unknown", 100, 40, 0, 0, false, std::nullopt},
         LayoutCase{"only_the_spared_row", 100, 1, 6, 13, true, std::nullopt},
         LayoutCase{"too_small_for_a_picture", 4, 2, 6, 13, false, std::nullopt}),
     [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+TEST(Layout, TheSixelLimitIsTheTerminalsOrTheCautiousOne) {
+  auto told = [](int w, int h) {
+    TerminalAbilities a;
+    a.sixel_limit_width_px = w;
+    a.sixel_limit_height_px = h;
+    return a;
+  };
+  const struct {
+    const char* name;
+    PictureProtocol protocol;
+    TerminalAbilities abilities;
+    int width, height;
+  } cases[] = {
+      {"sixel_untold", PictureProtocol::sixel, {}, kUntoldSixelLimitPx, kUntoldSixelLimitPx},
+      {"sixel_told", PictureProtocol::sixel, told(1600, 1200), 1600, 1200},
+      {"sixel_told_small", PictureProtocol::sixel, told(640, 480), 640, 480},
+      {"sixel_told_more_than_sent", PictureProtocol::sixel, told(20000, 20000), 3200, 2400},
+      {"kitty", PictureProtocol::kitty, told(640, 480), 3200, 2400},
+  };
+  for (const auto& c : cases) {
+    const PictureLimit limit = picture_limit_for(c.protocol, c.abilities);
+    EXPECT_EQ(limit.width_px, c.width) << c.name;
+    EXPECT_EQ(limit.height_px, c.height) << c.name;
+  }
+}
 
 CgaMemory memory_of(const PictureBuffer& picture) {
   CgaMemory memory{};

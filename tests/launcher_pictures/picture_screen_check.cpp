@@ -4,13 +4,15 @@
 // and each of its pixels has the colour of the CGA pixel under it.
 //
 //   picture_screen_check SHOT.rgb SCREEN_W SCREEN_H TEXT_X TEXT_Y COLUMNS ROWS CELL_W CELL_H
-//                        PROTOCOL DATA_DIR ROWS OUT_PREFIX
+//                        PROTOCOL DATA_DIR ROWS OUT_PREFIX [SIXEL_LIMIT]
 //
 // SHOT.rgb is the whole screen as raw 8-bit RGB; TEXT_X, TEXT_Y the top left
 // pixel of the terminal's text area; PROTOCOL sixel or kitty; ROWS the
 // pointer's rows, e.g. "38,50". Exit 0 when every pixel matches, 1 when not
 // (the text area as seen and as expected are then written to
 // OUT_PREFIX-actual.ppm and OUT_PREFIX-expected.ppm), 2 on bad input.
+// SIXEL_LIMIT, e.g. 1000x1000, is the largest sixel image the terminal said
+// it draws; without it, the terminal told none.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -42,10 +44,12 @@ bool close_enough(uint32_t a, uint32_t b) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 14) {
+  TerminalAbilities told;
+  if (argc != 14 && !(argc == 15 && std::sscanf(argv[14], "%dx%d", &told.sixel_limit_width_px,
+                                                &told.sixel_limit_height_px) == 2)) {
     std::fprintf(stderr,
                  "usage: picture_screen_check SHOT.rgb SCREEN_W SCREEN_H TEXT_X TEXT_Y COLUMNS ROWS CELL_W CELL_H "
-                 "PROTOCOL DATA_DIR ROWS OUT_PREFIX\n");
+                 "PROTOCOL DATA_DIR ROWS OUT_PREFIX [SIXEL_LIMIT]\n");
     return 2;
   }
   const int screen_w = std::atoi(argv[2]), screen_h = std::atoi(argv[3]);
@@ -70,14 +74,15 @@ int main(int argc, char** argv) {
   }
   const auto memory = menu_after_pointer_rows(argv[11], pointer_rows);
   const bool sixel = protocol == "sixel";
-  const auto layout = layout_picture(columns, rows, {cell_w, cell_h}, sixel);
+  const PictureProtocol protocol_kind = sixel ? PictureProtocol::sixel : PictureProtocol::kitty;
+  const auto layout = layout_picture(columns, rows, {cell_w, cell_h}, sixel, picture_limit_for(protocol_kind, told));
   if (!memory || !layout) {
     std::fprintf(stderr, "picture_screen_check: no pictures in %s or no layout for %d x %d cells\n", argv[11],
                  columns, rows);
     return 2;
   }
   const std::vector<uint32_t> expected =
-      expected_text_area(*memory, *layout, columns, rows, sixel ? PictureProtocol::sixel : PictureProtocol::kitty);
+      expected_text_area(*memory, *layout, columns, rows, protocol_kind);
   std::vector<uint32_t> actual;
   int mismatches = 0;
   for (int y = 0; y < area_h; ++y) {

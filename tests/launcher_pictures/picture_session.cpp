@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "tests/launcher_pictures/picture_check_support.h"
 #include "tests/launcher_pictures/picture_terminal.h"
@@ -31,6 +32,8 @@ using Clock = std::chrono::steady_clock;
 // The show never rests this long; the menu rests until a key.
 constexpr auto kQuiet = std::chrono::milliseconds(300);
 constexpr auto kLimit = std::chrono::seconds(180);
+// The largest sixel image the model terminal says it draws.
+constexpr std::pair<int, int> kSixelLimit = {1200, 900};
 
 struct Session {
   int master = -1;
@@ -72,9 +75,11 @@ bool read_some(Session& s, PictureTerminal& terminal, std::chrono::milliseconds 
   terminal.feed(bytes);
   if (!s.answered && s.sent.find("\x1b[c") != std::string::npos) {
     // As kitty answers (graphics, device attributes without sixel), or as
-    // xterm as a VT340 does.
+    // xterm as a VT340 does (its sixel limit, then the attributes).
     if (s.typed_ahead && write(s.master, "\x1b[B", 3) != 3) return false;
-    const std::string reply = s.kitty ? "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c" : "\x1b[?63;1;2;4;6;9;15;22c";
+    const std::string reply = s.kitty ? "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c"
+                                      : "\x1b[?2;0;" + std::to_string(kSixelLimit.first) + ";" +
+                                            std::to_string(kSixelLimit.second) + "S\x1b[?63;1;2;4;6;9;15;22c";
     if (write(s.master, reply.data(), reply.size()) < 0) return false;
     s.answered = true;
   }
@@ -128,7 +133,11 @@ int main(int argc, char** argv) {
   then_rows.push_back(first_rows.back() + 12);
   const int want_status = static_cast<int>(then_rows.size());
   const PictureProtocol protocol = s.kitty ? PictureProtocol::kitty : PictureProtocol::sixel;
-  const auto layout = layout_picture(columns, rows, {cell_w, cell_h}, protocol == PictureProtocol::sixel);
+  TerminalAbilities told;
+  told.sixel_limit_width_px = kSixelLimit.first;
+  told.sixel_limit_height_px = kSixelLimit.second;
+  const auto layout = layout_picture(columns, rows, {cell_w, cell_h}, protocol == PictureProtocol::sixel,
+                                     picture_limit_for(protocol, told));
   const auto menu_first = menu_after_pointer_rows(data, first_rows);
   const auto menu_then = menu_after_pointer_rows(data, then_rows);
   if (!layout || !menu_first || !menu_then) {
@@ -159,6 +168,7 @@ int main(int argc, char** argv) {
   }
 
   PictureTerminal terminal(columns, rows, cell_w, cell_h, true);
+  if (!s.kitty) terminal.set_sixel_limit(kSixelLimit.first, kSixelLimit.second);
   auto failed = [&](const char* what) {
     std::printf("FAIL: %s%s%s\n", what, terminal.error().empty() ? "" : ": ", terminal.error().c_str());
     kill(s.child, SIGTERM);

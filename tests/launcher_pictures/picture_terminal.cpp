@@ -163,6 +163,13 @@ bool PictureTerminal::sixel(std::string_view sequence) {
   }
   const int screen_width = width_cells_ * cell_width_;
   const int top = row_ * cell_height_, left = column_ * cell_width_;
+  if ((sixel_limit_width_ > 0 && width > sixel_limit_width_) || (sixel_limit_height_ > 0 && height > sixel_limit_height_)) {
+    // As xterm does: such an image is dropped whole.
+    free(pixels);
+    free(palette);
+    return fail("a sixel image of " + std::to_string(width) + " x " + std::to_string(height) +
+                " pixels, larger than the terminal draws");
+  }
   bool fits = top + height <= height_cells_ * cell_height_ && left + width <= screen_width;
   if (fits) {
     for (int y = 0; y < height; ++y) {

@@ -21,6 +21,11 @@ class PictureTerminal {
   // Takes the bytes (a sequence may be split across calls); false (with
   // error()) on anything it does not understand or that breaks the protocol.
   bool feed(std::string_view bytes);
+  // The largest sixel image it draws: a larger one is an error.
+  void set_sixel_limit(int width_px, int height_px) {
+    sixel_limit_width_ = width_px;
+    sixel_limit_height_ = height_px;
+  }
   const std::string& error() const { return error_; }
 
   // Every pixel (0xRRGGBB) of the screen, row by row: kitty images over
@@ -54,5 +59,6 @@ class PictureTerminal {
   std::string kitty_keys_, kitty_payload_;
   bool kitty_open_ = false;
   int sixel_images_ = 0, kitty_transmissions_ = 0, lowest_sixel_row_ = -1;
+  int sixel_limit_width_ = 0, sixel_limit_height_ = 0;  // 0: none
   std::string error_;
 };

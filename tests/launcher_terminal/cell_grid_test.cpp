@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -112,22 +113,52 @@ TEST(Scales, GridSizesCoverThePicture) {
 
 struct ChooseCase {
   int width_cells, height_cells;
-  int expected_index;  // -1: too small for any
+  int expected_index;  // -1: a scale of its own
 };
 
 TEST(Scales, TheLargestThatFitsIsChosen) {
   const ChooseCase cases[] = {
       {160, 100, 0}, {250, 80, 1}, {300, 120, 0}, {160, 99, 1}, {160, 50, 1}, {159, 100, 2}, {100, 40, 2},
-      {80, 34, 2},   {80, 33, 3},  {159, 33, 3},  {80, 25, 3},  {79, 25, -1}, {80, 24, -1}, {0, 0, -1}};
+      {80, 34, 2},   {80, 33, 3},  {159, 33, 3},  {80, 25, 3},  {79, 25, -1}, {80, 24, -1}};
   for (const ChooseCase& c : cases) {
     const std::optional<PictureScale> got = choose_scale(c.width_cells, c.height_cells);
-    if (c.expected_index < 0) {
-      EXPECT_FALSE(got) << c.width_cells << " x " << c.height_cells;
-    } else {
-      ASSERT_TRUE(got) << c.width_cells << " x " << c.height_cells;
+    ASSERT_TRUE(got) << c.width_cells << " x " << c.height_cells;
+    if (c.expected_index >= 0) {
       EXPECT_EQ(*got, kPictureScales[c.expected_index]) << c.width_cells << " x " << c.height_cells;
+    } else {
+      EXPECT_EQ(std::count(std::begin(kPictureScales), std::end(kPictureScales), *got), 0);
     }
   }
+}
+
+// Below the smallest step the blocks grow to whatever the terminal needs:
+// the picture whole above the last row (the status line's), at about 4:3
+// (a cell is about twice as tall as wide: blocks 5 : 3 tall), every column
+// and row of cells needed.
+TEST(Scales, AnySmallerTerminalGetsBlocksThatFit) {
+  const struct {
+    int width_cells, height_cells;
+    PictureScale expected;
+  } cases[] = {{80, 24, {3, 5, 54, 20}}, {70, 23, {3, 5, 54, 20}}, {79, 25, {3, 5, 54, 20}},
+               {40, 12, {6, 10, 27, 10}}, {200, 12, {6, 10, 27, 10}}, {20, 60, {8, 13, 20, 8}},
+               {8, 3, {30, 50, 6, 2}}};
+  for (const auto& c : cases) {
+    const std::optional<PictureScale> got = choose_scale(c.width_cells, c.height_cells);
+    ASSERT_TRUE(got) << c.width_cells << " x " << c.height_cells;
+    EXPECT_EQ(*got, c.expected) << c.width_cells << " x " << c.height_cells;
+    EXPECT_LE(got->width_cells, c.width_cells);
+    EXPECT_LE(got->height_cells, c.height_cells - 1);
+    EXPECT_GE(got->width_cells * 2 * got->sub_width_pixels, 320);
+    EXPECT_LT((got->width_cells - 1) * 2 * got->sub_width_pixels, 320);
+    EXPECT_GE(got->height_cells * 2 * got->sub_height_lines, 200);
+    EXPECT_LT((got->height_cells - 1) * 2 * got->sub_height_lines, 200);
+    const double tall = static_cast<double>(got->sub_height_lines) / got->sub_width_pixels;
+    EXPECT_GE(tall, 1.4) << c.width_cells << " x " << c.height_cells;
+    EXPECT_LE(tall, 2.0) << c.width_cells << " x " << c.height_cells;
+    CgaMemory memory{};
+    EXPECT_EQ(map_to_cells(memory, *got, {}).cells.size(), static_cast<size_t>(got->width_cells * got->height_cells));
+  }
+  for (auto [w, h] : {std::pair{7, 3}, {8, 2}, {0, 0}, {200, 1}}) EXPECT_FALSE(choose_scale(w, h)) << w << " x " << h;
 }
 
 // The bottom row at 2 x 3 pixels a sub-cell reaches past line 199: its lower
@@ -158,9 +189,12 @@ TEST(Pointer, ThinShapeStaysVisibleAtEveryScale) {
           << "pixel " << x << ", " << y << " at " << scale.width_cells << " x " << scale.height_cells << ": " << describe(cell);
     }
   }
-  // Without the pointer's places, the smallest scale loses the tip.
+  // Without the pointer's places, the smallest scale loses a tip alone,
+  // too short to count as a line.
   const PictureScale smallest = kPictureScales[3];
-  const CellGrid plain = map_to_cells(memory, smallest, {});
+  CgaMemory tip_alone{};
+  fill(tip_alone, 111, row_y + 3, 8, 1, 3);
+  const CellGrid plain = map_to_cells(tip_alone, smallest, {});
   EXPECT_EQ(describe(plain.at(116 / 4, (row_y + 3) / 8)), describe(Cell{0, 0, 0}));
 }
 
@@ -175,27 +209,43 @@ TEST(Pointer, BoxWithMoreThanTwoColoursGetsNoPriority) {
   EXPECT_EQ(describe(grid.at(116 / 4, 43 / 8)), describe(Cell{0, 1, 1}));
 }
 
-// The row named on the status line: the one box holding a shape on its
-// background while the others are plain; none while the show still runs
-// under the boxes.
-TEST(Pointer, RowUnderThePointer) {
-  struct RowCase {
-    const char* name;
-    std::vector<int> pointer_rows;  // rows (1-5) whose box holds a pointer
-    bool show_under_row_3;          // a third colour through box 3
-    int expected;
-  };
-  const RowCase cases[] = {
-      {"blank screen", {}, false, 0},         {"row 1", {1}, false, 1},
-      {"row 5", {5}, false, 5},               {"two pointers", {2, 4}, false, 0},
-      {"pointer on 3 with the show", {3}, true, 0}, {"pointer on 4, show on 3", {4}, true, 0},
-  };
-  for (const RowCase& c : cases) {
-    CgaMemory memory{};
-    fill(memory, 80, 30, 60, 70, 1);  // the menu's background around the boxes
-    for (int row : c.pointer_rows) fill(memory, 95, 38 + 12 * (row - 1) + 2, 20, 3, 3);
-    if (c.show_under_row_3) fill(memory, 91, 62, 4, 7, 2);
-    EXPECT_EQ(pointer_row(memory), c.expected) << c.name;
+// The colour a sub-cell shows: sub-column sx, sub-row sy of the grid.
+int sub_cell_colour(const CellGrid& grid, int sx, int sy) {
+  return shown_colour(grid.at(sx / 2, sy / 2), 1 << ((sy % 2) * 2 + sx % 2));
+}
+
+// One-pixel lines as the frame and the menu box have them (cyan, black
+// between, magenta; a cyan line down the left edge), and a thin black gap in
+// a white band, at every scale below the exact one: each line stays a line
+// of sub-cells its whole length, where a majority of the black around it
+// would take it away. Black is the ground: its gap is no line.
+TEST(Lines, OnePixelLinesStayLinesAtEveryScale) {
+  CgaMemory memory{};
+  fill(memory, 84, 33, 120, 1, 1);   // cyan, line 33
+  fill(memory, 84, 35, 120, 1, 2);   // magenta, line 35
+  fill(memory, 1, 1, 1, 198, 1);     // cyan, column 1
+  fill(memory, 40, 150, 200, 20, 3); // white band
+  fill(memory, 40, 161, 200, 1, 0);  // and a black line through it
+  std::vector<PictureScale> scales(std::begin(kPictureScales) + 1, std::end(kPictureScales));
+  for (auto [w, h] : {std::pair{80, 24}, {40, 12}}) scales.push_back(*choose_scale(w, h));
+  for (const PictureScale& scale : scales) {
+    const std::string at = std::to_string(scale.sub_width_pixels) + " x " + std::to_string(scale.sub_height_lines);
+    const CellGrid grid = map_to_cells(memory, scale, menu_pointer_boxes());
+    const int w = scale.sub_width_pixels, h = scale.sub_height_lines;
+    const bool apart = 33 / h != 35 / h;  // the two lines in sub-rows of their own
+    for (int sx = (84 + w - 1) / w; (sx + 1) * w <= 204; ++sx) {
+      EXPECT_EQ(sub_cell_colour(grid, sx, 33 / h), 1) << "cyan line, sub-column " << sx << " at " << at;
+      if (apart) {
+        EXPECT_EQ(sub_cell_colour(grid, sx, 35 / h), 2) << "magenta line, sub-column " << sx << " at " << at;
+      }
+    }
+    for (int sy = (1 + h - 1) / h; (sy + 1) * h <= 199; ++sy) {
+      EXPECT_EQ(sub_cell_colour(grid, 1 / w, sy), 1) << "cyan column, sub-row " << sy << " at " << at;
+    }
+    // The black line in the white band is white's to cover.
+    for (int sx = 60 / w; sx < 200 / w; ++sx) {
+      EXPECT_EQ(sub_cell_colour(grid, sx, 161 / h), 3) << "white band, sub-column " << sx << " at " << at;
+    }
   }
 }
 

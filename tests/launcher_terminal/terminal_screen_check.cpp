@@ -109,7 +109,9 @@ int main(int argc, char** argv) {
   const bool exact = scale->sub_width_pixels == 1 && scale->sub_height_lines == 1;
   int differences = 0;
   if (!exact) {
-    const std::string want = "Pointer on row 1. Enlarge to 160 x 100 or use a terminal with graphics.";
+    const std::string want =
+        std::string("Pointer on row 1: Golf. Enlarge to 160 x 100 or use a terminal with graphics.").substr(
+            0, static_cast<size_t>(width));
     std::string got;
     if (height - 1 < static_cast<int>(pane.size()))
       for (const PaneCell& cell : pane[static_cast<size_t>(height - 1)]) got += utf8_encode(cell.glyph);

@@ -4,9 +4,11 @@
 #   terminal_session.sh LAUNCHER SCREEN_CHECK DATA_DIR WIDTH HEIGHT SCENARIO KEYS STATUS
 # SCENARIO:
 #   typed    KEYS (tmux key names) typed during the show
-#   screen   the pane must show the menu with the pointer cell by cell, then KEYS
-#   small    a pane below 80 x 25 shows the notice, where an Enter typed is
-#            dropped; grown to WIDTH x HEIGHT, the picture comes, then KEYS
+#   screen   the pane must show the menu with the pointer cell by cell (its
+#            status line naming no row before), then KEYS
+#   small    a pane too small for any picture (7 x 2) shows the notice, where
+#            an Enter typed is dropped; grown to WIDTH x HEIGHT, the picture
+#            comes, then KEYS
 #   signal   KEYS is a signal name sent to the launcher during the show
 #   mouse    the menu, then KEYS: tmux key names, and c:COL,ROW for a press of
 #            the mouse's left button on that cell (from 1), d:COL,ROW for two
@@ -47,21 +49,33 @@ exec sleep 600
 RUN
 
 start_w=$width start_h=$height
-[ "$scenario" = small ] && { start_w=60; start_h=20; }
+[ "$scenario" = small ] && { start_w=7; start_h=2; }
 tm new-session -d -s t -x "$start_w" -y "$start_h" "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color sh $work/run.sh"
 
 pane_shows_menu() {
   tm capture-pane -p -e -N -t t >"$work/capture" && "$check" "$data" "$width" "$height" "$work/capture" >"$work/check.out"
 }
 
+# Until the menu is on the screen, the status line names no row.
+menu_after_a_silent_status() {
+  local start=$SECONDS
+  while (( SECONDS - start < 120 )); do
+    pane_shows_menu && return 0
+    grep -q "Pointer on row" "$work/capture" &&
+      fail "a row was named before the menu was on the screen: $(grep "Pointer on row" "$work/capture")"
+    sleep 0.2
+  done
+  fail "the menu with the pointer never showed: $(cat "$work/check.out")"
+}
+
 case "$scenario" in
   typed | signal) ;;
   screen | mouse)
-    wait_for 120 "menu with the pointer in the pane" pane_shows_menu
+    menu_after_a_silent_status
     cat "$work/check.out"
     ;;
   small)
-    wait_for 60 "notice in the small pane" pane_has_text t "Please enlarge the terminal to 80 x 25 (now 60 x 20)"
+    wait_for 60 "notice in the small pane" pane_has_text t "Please"
     # The show is paused under the notice: an Enter typed there is dropped,
     # not taken by the menu later.
     tm send-keys -t t Enter

@@ -7,7 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <set>
 
 #include <cstdlib>
@@ -36,6 +41,7 @@ void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 struct ToolRun {
   int status;
   std::string out, err;
+  long peak_kb = 0;  // the largest resident size of the shell or the program, in KB
 };
 
 // What the program runs under, beyond the test's own settings.
@@ -91,8 +97,9 @@ class Cprtool : public ::testing::Test {
       _exit(127);
     }
     int raw = 0;
-    waitpid(child, &raw, 0);
-    ToolRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, "", ""};
+    rusage usage{};
+    wait4(child, &raw, 0, &usage);
+    ToolRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, "", "", usage.ru_maxrss};
     const auto out = read_bytes(path("stdout")), err = read_bytes(path("stderr"));
     r.out.assign(out.begin(), out.end());
     r.err.assign(err.begin(), err.end());
@@ -141,7 +148,13 @@ TEST_F(Cprtool, StatsOfASingleColourPicture) {
 
   ToolRun r = run("encode --stats --longest 4 '" + path("black.png") + "' '" + path("b.cpr") + "'");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "NC[0] \nPS1[16000] \nPS2[0] \nPS3[0] \nPS4[0] \nTotal[16000] \n");
+  EXPECT_EQ(r.out,
+            "literal bytes [NC]:                              0\n"
+            "copies of repeated 1-byte patterns [PS1]:    16000\n"
+            "copies of repeated 2-byte patterns [PS2]:        0\n"
+            "copies of repeated 3-byte patterns [PS3]:        0\n"
+            "copies of repeated 4-byte patterns [PS4]:        0\n"
+            "picture bytes covered [Total]:               16000\n");
   EXPECT_EQ(read_bytes(path("b.cpr")), (std::vector<uint8_t>{0xA1, 0x80, 0x3E, 0x00, 0x00}));
 
   // The closing literal run counts in the totals.
@@ -150,7 +163,11 @@ TEST_F(Cprtool, StatsOfASingleColourPicture) {
   ASSERT_TRUE(write_picture_png(path("closing.png"), closing.data(), error)) << error;
   r = run("encode --stats --longest 2 '" + path("closing.png") + "' '" + path("c.cpr") + "'");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "NC[3] \nPS1[15997] \nPS2[0] \nTotal[16000] \n");
+  EXPECT_EQ(r.out,
+            "literal bytes [NC]:                              3\n"
+            "copies of repeated 1-byte patterns [PS1]:    15997\n"
+            "copies of repeated 2-byte patterns [PS2]:        0\n"
+            "picture bytes covered [Total]:               16000\n");
 
   // Without --stats nothing is printed; with it every length up to 15 is listed.
   r = run("encode '" + path("black.png") + "' '" + path("b.cpr") + "'");
@@ -160,21 +177,28 @@ TEST_F(Cprtool, StatsOfASingleColourPicture) {
   ASSERT_EQ(run("decode '" + kDataDir + "/emblem.cpr' '" + path("e.png") + "'").status, 0);
   r = run("encode --stats '" + path("e.png") + "' '" + path("e.cpr") + "'");
   ASSERT_EQ(r.status, 0);
-  // NC, PS1 to PS15, Total, each "NAME[number] " on its own line.
+  // NC, PS1 to PS15, Total, each labelled, with its short name in brackets,
+  // on a line of its own; the literal bytes and every pattern's copies add
+  // up to the picture bytes covered.
   std::vector<std::string> names = {"NC"};
   for (int i = 1; i <= 15; ++i) names.push_back("PS" + std::to_string(i));
   names.push_back("Total");
   size_t at = 0;
-  for (const std::string& name : names) {
-    ASSERT_EQ(r.out.compare(at, name.size() + 1, name + "["), 0) << name << " in\n" << r.out;
-    at += name.size() + 1;
-    const size_t close = r.out.find("] \n", at);
-    ASSERT_NE(close, std::string::npos) << r.out;
-    EXPECT_GT(close, at);
-    EXPECT_EQ(r.out.find_first_not_of("0123456789", at), close) << name;
-    at = close + 3;
+  int sum = 0, total = -1;
+  for (size_t n = 0; n < names.size(); ++n) {
+    const size_t end = r.out.find('\n', at);
+    ASSERT_NE(end, std::string::npos) << r.out;
+    const std::string line = r.out.substr(at, end - at);
+    at = end + 1;
+    const size_t label = line.find("[" + names[n] + "]:");
+    ASSERT_NE(label, std::string::npos) << names[n] << " in\n" << r.out;
+    const int value = std::stoi(line.substr(label + names[n].size() + 3));
+    if (n + 1 == names.size()) total = value;
+    else sum += n == 0 ? value : static_cast<int>(n) * value;
   }
   EXPECT_EQ(at, r.out.size());
+  EXPECT_EQ(sum, 16000);
+  EXPECT_EQ(total, 16000);
 }
 
 TEST_F(Cprtool, RefusedPicturesAndFiles) {
@@ -409,6 +433,174 @@ TEST_F(Cprtool, OutputMayBeTheInput) {
   ASSERT_EQ(run("decode '" + path("link") + "' '" + path("link") + "'").status, 0);
   EXPECT_TRUE(std::filesystem::is_symlink(path("link")));
   EXPECT_TRUE(read_picture_png(path("same"), error)) << error;
+}
+
+TEST_F(Cprtool, OutputsAreWrittenWhereARedirectionWouldWriteThem) {
+  namespace fs = std::filesystem;
+  const std::string emblem = kDataDir + "/emblem.cpr";
+  ASSERT_EQ(run("decode '" + emblem + "' '" + path("emblem.png") + "'").status, 0);
+  const std::vector<uint8_t> old_bytes = {1, 2, 3};
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& dir)> set_up;
+    std::string target;  // in the case's folder
+    std::string written;  // the file the bytes must reach, "" when refused
+    std::string reason;   // of the refusal
+  };
+  const Case cases[] = {
+      {"a dangling link", [](const std::string& d) {
+         fs::create_directory(d + "/sub");
+         fs::create_symlink("sub/real", d + "/out");
+       }, "out", "sub/real", ""},
+      {"a chain of links, the last one absolute and dangling", [](const std::string& d) {
+         fs::create_directory(d + "/sub");
+         fs::create_symlink("second", d + "/out");
+         fs::create_symlink(d + "/sub/end", d + "/second");
+       }, "out", "sub/end", ""},
+      {"a link to a file", [&](const std::string& d) {
+         write_bytes(d + "/real", old_bytes);
+         fs::create_symlink("real", d + "/out");
+       }, "out", "real", ""},
+      {"a name of 254 characters", nullptr, std::string(254, 'n'), std::string(254, 'n'), ""},
+      {"a name of 255 characters", nullptr, std::string(255, 'n'), std::string(255, 'n'), ""},
+      {"a read-only file", [&](const std::string& d) {
+         write_bytes(d + "/out", old_bytes);
+         chmod((d + "/out").c_str(), 0444);
+       }, "out", "", "Permission denied"},
+      {"a link to a read-only file", [&](const std::string& d) {
+         write_bytes(d + "/real", old_bytes);
+         chmod((d + "/real").c_str(), 0400);
+         fs::create_symlink("real", d + "/out");
+       }, "out", "", "Permission denied"},
+      {"a writable file in a read-only folder", [&](const std::string& d) {
+         fs::create_directory(d + "/ro");
+         write_bytes(d + "/ro/out", old_bytes);
+         chmod((d + "/ro").c_str(), 0555);
+       }, "ro/out", "", "Permission denied"},
+      {"a new file in a read-only folder", [](const std::string& d) {
+         fs::create_directory(d + "/ro");
+         chmod((d + "/ro").c_str(), 0555);
+       }, "ro/out", "", "Permission denied"},
+      {"a link to itself", [](const std::string& d) { fs::create_symlink("out", d + "/out"); }, "out", "",
+       "Too many levels of symbolic links"},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    for (const bool encoding : {false, true}) {
+      const std::string dir = path("case" + std::to_string(round++));
+      fs::create_directory(dir);
+      if (c.set_up) c.set_up(dir);
+      const std::string target = dir + "/" + c.target;
+      // What is in the folder (links not followed), to see that nothing is left behind.
+      std::map<std::string, std::string> before;
+      for (const auto& entry : fs::recursive_directory_iterator(dir))
+        before[entry.path()] = entry.is_symlink() ? fs::read_symlink(entry.path()).string() : "";
+      const std::string args = encoding ? "encode '" + path("emblem.png") + "' '" + target + "'"
+                                        : "decode '" + emblem + "' '" + target + "'";
+      const ToolRun r = run(args);
+      const std::string what = std::string(c.what) + (encoding ? ", encoding" : ", decoding");
+      if (c.written.empty()) {
+        EXPECT_EQ(r.status, 1) << what;
+        EXPECT_EQ(r.err, "cprtool: cannot write " + target + ": " + c.reason + "\n") << what;
+        std::error_code ec;
+        if (fs::is_regular_file(target, ec)) {
+          EXPECT_EQ(read_bytes(target), old_bytes) << what;
+        }
+      } else {
+        EXPECT_EQ(r.status, 0) << what << ": " << r.err;
+        const std::string written = dir + "/" + c.written;
+        if (encoding) {
+          EXPECT_EQ(read_bytes(written), read_bytes(emblem)) << what;
+        } else {
+          std::string error;
+          EXPECT_TRUE(read_picture_png(written, error)) << what << ": " << error;
+        }
+        before.erase(written);  // may be new
+      }
+      // The links are still the links they were, and no temporary file is left.
+      std::map<std::string, std::string> after;
+      for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (c.written.empty() || entry.path() != dir + "/" + c.written)
+          after[entry.path()] = entry.is_symlink() ? fs::read_symlink(entry.path()).string() : "";
+      EXPECT_EQ(after, before) << what;
+      chmod((dir + "/ro").c_str(), 0755);
+    }
+  }
+}
+
+TEST_F(Cprtool, NamesInMessagesHaveTheirControlCharactersEscaped) {
+  struct Case {
+    std::string name, shown;
+  };
+  const Case cases[] = {
+      {"two\nlines", "two\\nlines"},
+      {"\x1B[31mred\x1B[0m", "\\x1B[31mred\\x1B[0m"},
+      {"tab\there\r", "tab\\there\\r"},
+      {"del\x7F", "del\\x7F"},
+      // The C1 controls, raw and in UTF-8, and bytes that are no UTF-8.
+      {"csi\x9B" "2J", "csi\\x9B2J"},
+      {"csi\xC2\x9B" "2J", "csi\\xC2\\x9B2J"},
+      {"cut\xE2\x82", "cut\\xE2\\x82"},
+      // Printable UTF-8 is shown as it is.
+      {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun r = run("decode '" + path(c.name) + "' '" + path("out.png") + "'");
+    EXPECT_EQ(r.status, 1) << c.shown;
+    EXPECT_EQ(r.err, "cprtool: cannot read " + path(c.shown) + ": No such file or directory\n");
+  }
+  // Output names too, in a message about the stream.
+  write_bytes(path("cut.cpr"), {0xC5, 0x01});
+  const ToolRun r = run("--raw decode '" + path("cut.cpr") + "' '" + path("a\nb") + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("the part decoded is in " + path("a\\nb") + "\n"), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+TEST_F(Cprtool, HostilePicturesCostLittle) {
+  // 43 bytes whose text chunk claims 1.98 GB.
+  std::vector<uint8_t> claim = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                0, 0, 1, 0x40, 0, 0, 0, 200, 2, 3, 0, 0, 0};
+  const uint32_t crc = static_cast<uint32_t>(::crc32(0, claim.data() + 12, 17));
+  for (int shift = 24; shift >= 0; shift -= 8) claim.push_back(uint8_t(crc >> shift));
+  for (const char byte : {'\x76', '\0', '\0', '\0', 't', 'E', 'X', 't', 'a', 'b'}) claim.push_back(static_cast<uint8_t>(byte));
+  ASSERT_EQ(claim.size(), 43u);
+  write_bytes(path("claim.png"), claim);
+  // A picture whose palette has two of the four colours its pixels use.
+  std::vector<uint8_t> palette_png;
+  {
+    std::vector<uint8_t> picture(16392, 0);
+    picture[0] = 0xE4;  // the first four pixels: 3, 2, 1, 0
+    std::string error;
+    ASSERT_TRUE(write_picture_png(path("full.png"), picture.data(), error)) << error;
+    palette_png = read_bytes(path("full.png"));
+    // The palette chunk follows the header: 12 bytes of four colours in 3 bytes each, cut to two.
+    const size_t plte = 8 + 25;
+    ASSERT_EQ(std::string(palette_png.begin() + plte + 4, palette_png.begin() + plte + 8), "PLTE");
+    std::vector<uint8_t> chunk = {0, 0, 0, 6, 'P', 'L', 'T', 'E'};
+    chunk.insert(chunk.end(), palette_png.begin() + plte + 8, palette_png.begin() + plte + 14);
+    const uint32_t sum = static_cast<uint32_t>(::crc32(0, chunk.data() + 4, 10));
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(uint8_t(sum >> shift));
+    palette_png.erase(palette_png.begin() + plte, palette_png.begin() + plte + 12 + 12);
+    palette_png.insert(palette_png.begin() + plte, chunk.begin(), chunk.end());
+  }
+  write_bytes(path("short-palette.png"), palette_png);
+  struct Case {
+    std::string input, message;
+  };
+  const Case cases[] = {
+      {"claim.png", "the file ends inside its tEXt chunk, which claims 1979711488 bytes"},
+      {"short-palette.png", "2 pixels have a colour index beyond the palette's 2 colours (the first at x 0, y 0)"},
+  };
+  const ToolRun baseline = run("encode '" + path("full.png") + "' '" + path("o.cpr") + "'");
+  ASSERT_EQ(baseline.status, 0) << baseline.err;
+  for (const Case& c : cases) {
+    const ToolRun r = run("encode '" + path(c.input) + "' '" + path("o.cpr") + "'");
+    EXPECT_EQ(r.status, 1) << c.input;
+    EXPECT_EQ(r.err, "cprtool: " + path(c.input) + ": " + c.message + "\n");
+    // No more memory than a good picture takes, give or take a few MB.
+    EXPECT_LT(r.peak_kb, baseline.peak_kb + 8 * 1024) << c.input;
+  }
 }
 
 TEST_F(Cprtool, UsageOnBadArguments) {

@@ -2,6 +2,7 @@
 // the PNG reader over every colour type.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -174,6 +175,116 @@ TEST(PngReader, RefusesWhatIsNotAFourColourScreen) {
   const uint8_t junk[] = "not a picture";
   EXPECT_FALSE(read_picture_png_bytes(junk, sizeof junk, error));
   EXPECT_EQ(error, "not a PNG file");
+}
+
+// A 320 x 200 palette PNG at 2 bits with the first entries of the menu's
+// colours and the given indices, whether or not the palette has them.
+std::vector<uint8_t> make_palette_png(int entries, const std::vector<uint8_t>& indices) {
+  std::vector<uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t n) {
+        auto* v = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+        v->insert(v->end(), data, data + n);
+      },
+      nullptr);
+  png_set_check_for_invalid_index(png, 0);
+  png_set_IHDR(png, info, 320, 200, 2, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  std::vector<png_color> palette;
+  for (int i = 0; i < entries; ++i)
+    palette.push_back({png_byte(kPaletteRgb[i] >> 16), png_byte(kPaletteRgb[i] >> 8), png_byte(kPaletteRgb[i])});
+  png_set_PLTE(png, info, palette.data(), entries);
+  png_write_info(png, info);
+  png_set_packing(png);
+  for (int y = 0; y < 200; ++y) png_write_row(png, const_cast<png_bytep>(indices.data() + y * 320));
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+TEST(PngReader, RefusesPixelsWhoseIndexThePaletteLacks) {
+  struct Case {
+    const char* what;
+    int entries;
+    std::vector<std::pair<int, uint8_t>> pixels;  // (y * 320 + x, index) over colour 0
+    std::string error;                            // "": read
+  };
+  const Case cases[] = {
+      {"a whole palette", 4, {{5, 3}, {700, 2}}, ""},
+      {"two colours, indices 2 and 3", 2, {{3 * 320 + 12, 3}, {150 * 320 + 1, 2}, {199 * 320 + 319, 1}},
+       "2 pixels have a colour index beyond the palette's 2 colours (the first at x 12, y 3)"},
+      {"three colours, index 3 once", 3, {{199 * 320 + 319, 3}},
+       "1 pixels have a colour index beyond the palette's 3 colours (the first at x 319, y 199)"},
+      {"one colour, every pixel in it", 1, {}, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> indices(320 * 200, 0);
+    for (const auto& [at, index] : c.pixels) indices[at] = index;
+    const std::vector<uint8_t> file = make_palette_png(c.entries, indices);
+    std::string error;
+    const auto picture = read_picture_png_bytes(file.data(), file.size(), error);
+    if (c.error.empty()) {
+      ASSERT_TRUE(picture) << c.what << ": " << error;
+      for (const auto& [at, index] : c.pixels) EXPECT_EQ(picture_pixel(picture->data(), at % 320, at / 320), index);
+    } else {
+      EXPECT_FALSE(picture) << c.what;
+      EXPECT_EQ(error, c.error) << c.what;
+    }
+  }
+}
+
+// A chunk as a PNG holds it: the length it claims, its type, its data and
+// the checksum.
+std::vector<uint8_t> png_chunk(const char* type, const std::vector<uint8_t>& data, uint32_t claimed) {
+  std::vector<uint8_t> chunk;
+  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(uint8_t(claimed >> shift));
+  chunk.insert(chunk.end(), type, type + 4);
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  const auto crc = static_cast<uint32_t>(::crc32(0, chunk.data() + 4, static_cast<unsigned>(chunk.size() - 4)));
+  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(uint8_t(crc >> shift));
+  return chunk;
+}
+
+TEST(PngReader, AChunkIsCheckedAgainstTheFileBeforeItIsRead) {
+  const std::vector<uint8_t> good = make_png(320, 200, PNG_COLOR_TYPE_RGB, 8, std::vector<uint32_t>(320 * 200, 0));
+  // The signature and the header chunk of a real picture, then the chunk under test.
+  const std::vector<uint8_t> head(good.begin(), good.begin() + 8 + 25);
+  std::vector<uint8_t> cut = png_chunk("tEXt", {'k', 0, 'v'}, 3);
+  cut.resize(cut.size() - 2);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> tail;
+    std::string error;
+  };
+  const Case cases[] = {
+      // 43 bytes in all, claiming 1.98 GB of text.
+      {"text claiming 1.98 GB", {0x76, 0x00, 0x00, 0x00, 't', 'E', 'X', 't', 'a', 'b'},
+       "the file ends inside its tEXt chunk, which claims 1979711488 bytes"},
+      {"a chunk cut in its checksum", cut, "the file ends inside its tEXt chunk, which claims 3 bytes"},
+      {"text of 2 MB, all there", png_chunk("tEXt", std::vector<uint8_t>(2 << 20, 'a'), 2 << 20),
+       "its tEXt chunk of 2097152 bytes is larger than any picture needs"},
+      {"picture data claiming more than the file", png_chunk("IDAT", {1, 2, 3}, 0x7FFFFFFF),
+       "the file ends inside its IDAT chunk, which claims 2147483647 bytes"},
+      {"a type of control bytes", {0x7F, 0, 0, 0, 1, 27, '[', 'm'},
+       "the file ends inside its ??[m chunk, which claims 2130706432 bytes"},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> file = head;
+    file.insert(file.end(), c.tail.begin(), c.tail.end());
+    std::string error;
+    EXPECT_FALSE(read_picture_png_bytes(file.data(), file.size(), error)) << c.what;
+    EXPECT_EQ(error, c.error) << c.what;
+  }
+  // Text well within the bound is read past.
+  std::vector<uint8_t> file = head;
+  const auto text = png_chunk("tEXt", {'k', 0, 'v'}, 3);
+  file.insert(file.end(), text.begin(), text.end());
+  file.insert(file.end(), good.begin() + 33, good.end());
+  std::string error;
+  EXPECT_TRUE(read_picture_png_bytes(file.data(), file.size(), error)) << error;
 }
 
 }  // namespace
