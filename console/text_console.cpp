@@ -316,6 +316,10 @@ void TextConsole::take_event(const TerminalEvent& event) {
     press_trap(trap);
     return;
   }
+  // Deviation: Keys typed ahead are kept up to a bound
+  // The PC's buffer held 15 keys; many more wait here, and a paste of
+  // megabytes loses what is beyond them instead of filling the memory.
+  if (keys_.size() >= kTypedAheadKeys) return;
   if (key.ch != 0) {
     keys_.push_back(std::string(1, static_cast<char>(key.ch)));
   } else {
@@ -331,7 +335,14 @@ void TextConsole::show_if_changed() {
 }
 
 void TextConsole::drain_events() {
-  while (auto event = terminal_.next_event(0)) take_event(*event);
+  // A break waiting to be acted on ends the draining: under the too-small
+  // notice the terminal would otherwise hold on to the next key before the
+  // break is seen.
+  while (!break_flag_) {
+    auto event = terminal_.next_event(0);
+    if (!event) break;
+    take_event(*event);
+  }
 }
 
 void TextConsole::pump(int64_t timeout_us) {

@@ -234,7 +234,8 @@ class TextConsole {
   bool in_check_traps_ = false;
   bool shown_once_ = false;
   ScreenModel last_shown_;  // what the terminal was last given to show
-  std::deque<std::string> keys_;
+  std::deque<std::string> keys_;  // at most kTypedAheadKeys
+  static constexpr size_t kTypedAheadKeys = 256;
   std::array<Trap, kTrapCount + 1> traps_{};  // index 1-14
   std::deque<int> trap_queue_;
   int64_t tone_end_us_ = 0;  // end of the sounding tone (0: silence)

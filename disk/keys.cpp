@@ -31,6 +31,16 @@ const std::vector<KeySection>& disk_keys() {
          {{"any key", "shows the next page; after the last page the program ends"},
           {"Ctrl+C", "the PC's Ctrl+Break: ends the program"}},
          ""},
+        {"Football",
+         {{"digits, Enter",
+           "answer the kind of game (1 two players, 2 against the computer, 3 the computer alone), each team's "
+           "defensive level (1 to 4) and each play (1 to 9)"},
+          {"a team's name", "up to 12 characters and Enter; a comma is refused as it is typed"},
+          {"1, 2", "alone: the normal or the on-side kickoff"},
+          {"1 to 5", "alone, against the computer: the defense for each of its plays"},
+          {"any key", "goes on after the coin toss, after each quarter's statistics and at the end"},
+          {"Ctrl+C", "the PC's Ctrl+Break: ends the program"}},
+         ""},
     };
     KeySection window{"In a window", {}, "None of these keys reaches the program."};
     for (const WindowKeyHelp& k : kWindowKeys) window.lines.push_back({k.key, k.what});

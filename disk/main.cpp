@@ -13,6 +13,7 @@
 #include "disk/keys.h"
 #include "disk/runner.h"
 #include "disk/settings.h"
+#include "football/program.h"
 #include "golf/program.h"
 #include "instructions/program.h"
 #include "launcher/program.h"
@@ -23,7 +24,7 @@ namespace {
 const cli::Program kDisk = {
     "sports-disk",
     "[--show always|first] [--window | --terminal] [--scale fit|integer]\n"
-    "golf|instructions|launcher [OPTION...]",
+    "golf|instructions|football|launcher [OPTION...]",
     "The sports disk: its menu, then the program of the row chosen, then the menu\n"
     "again, until Leave is chosen, all in one window or one terminal. Given a\n"
     "program's name, starts only that program, with the options that follow\n"
@@ -122,8 +123,9 @@ int run_disk(const cli::Parsed& options, DiskSettings settings) {
   programs.instructions = [&](bool sound_on) {
     return text_outcome(*host, "instructions", instructions_program(), machine(sound_on));
   };
-  // The football game's place: its entry goes here once it is on the disk.
-  programs.football = [&](bool) { return text_outcome(*host, "football", message_program(kFootballAbsent), machine(false)); };
+  programs.football = [&](bool sound_on) {
+    return text_outcome(*host, "football", football_program(), machine(sound_on));
+  };
   programs.say = [&](const std::string& text) {
     return text_outcome(*host, "sports-disk", message_program(text), machine(false));
   };
@@ -157,6 +159,8 @@ int main(int argc, char** argv) {
       return run_text_program(called(golf_program()), argc - 1, argv + 1, settings.sound_on);
     if (std::strcmp(name, "instructions") == 0)
       return run_text_program(called(instructions_program()), argc - 1, argv + 1, settings.sound_on);
+    if (std::strcmp(name, "football") == 0)
+      return run_text_program(called(football_program()), argc - 1, argv + 1, settings.sound_on);
     if (std::strcmp(name, "launcher") == 0)
       return launcher_main(argc - 1, argv + 1, SPORTS_DISK_DATA_FROM_COMMAND, "sports-disk launcher");
   }

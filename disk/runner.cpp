@@ -1,6 +1,5 @@
 #include "disk/runner.h"
 
-const char* const kFootballAbsent = "The Gridmash football game itself is not on this disk.";
 
 namespace {
 

@@ -36,5 +36,3 @@ struct DiskRound {
 // closed display, 1 after a program that crashed.
 int run_disk_round(DiskPrograms& programs, DiskRound& round);
 
-// The row 3 answer while the football game is not on the disk.
-extern const char* const kFootballAbsent;

@@ -1,46 +1,16 @@
 #include "disk/settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <sstream>
+
+#include "platform/plain_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr size_t kReadLimit = 65536;
-
-// The whole text in place of the file, or nothing changed: written beside
-// it under a name of its own and renamed over it.
-bool write_whole_file(const std::string& path, const std::string& text, std::string& why_not) {
-  const std::string part = path + ".new." + std::to_string(getpid());
-  const int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    why_not = std::strerror(errno);
-    return false;
-  }
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  const bool written = done == text.size() && fsync(fd) == 0;
-  const int saved = errno;
-  if (close(fd) != 0 || !written || rename(part.c_str(), path.c_str()) != 0) {
-    why_not = std::strerror(written ? errno : saved);
-    unlink(part.c_str());
-    return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -85,21 +55,12 @@ std::string format_settings(const DiskSettings& settings) {
 
 DiskSettings read_settings(const std::string& path) {
   if (path.empty()) return {};
-  // Only a plain file is read: a pipe or a device there would never end.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return {};
-  struct stat st {};
-  std::string text;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    char buffer[4096];
-    while (text.size() < kReadLimit) {
-      const ssize_t n = read(fd, buffer, std::min(sizeof buffer, kReadLimit - text.size()));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      text.append(buffer, static_cast<size_t>(n));
-    }
-  }
-  close(fd);
+  // Only a plain file, and only its start: a pipe or a device there would
+  // never end.
+  std::string error;
+  const auto start = read_file_start(path, kReadLimit, error);
+  if (!start) return {};
+  const std::string text(start->begin(), start->end());
   return parse_settings(text);
 }
 
@@ -118,5 +79,11 @@ bool save_settings(const std::string& path, const DiskSettings& settings, std::s
     why_not = "a folder is in its place";
     return false;
   }
-  return write_whole_file(path, format_settings(settings), why_not);
+  const std::string text = format_settings(settings);
+  std::string error;
+  if (write_file_atomically(path, text.data(), text.size(), error, 0644)) return true;
+  // The reason alone: the message around it names the file.
+  const size_t colon = error.rfind(": ");
+  why_not = colon == std::string::npos ? error : error.substr(colon + 2);
+  return false;
 }

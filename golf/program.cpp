@@ -15,6 +15,7 @@ const TextProgram& golf_program() {
       [](TextConsole& console) {
         GolfGame game(console);
         run_golf(game);
-      }};
+      },
+      {}};
   return program;
 }

@@ -4,16 +4,6 @@
 
 namespace instructions {
 
-const std::array<TitleEntry, 7> kTitleScreen = {{
-    {10, 32, "Gridmash", true},
-    {11, 32, "Ver. 1.2", true},
-    {12, 32, kCopyrightLine, true},
-    {13, 27, "Brightfold Software", true},
-    {14, 27, "2210 Harrowgate Boulevard, Suite 4", true},
-    {15, 27, "Pinecrest Hollow, WA 98999", true},
-    {24, 24, kKeyPrompt, false},
-}};
-
 // Page 7 holds a list: each entry opens with a blank and the division's name,
 // and its continuation lines stay in column 7 behind twelve blanks of their own.
 const std::array<InstructionPage, kPageCount> kPages = {{

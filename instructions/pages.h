@@ -5,6 +5,8 @@
 #include <array>
 #include <string_view>
 
+#include "instructions/title_screen.h"
+
 namespace instructions {
 
 constexpr int kPageCount = 13;
@@ -18,21 +20,7 @@ constexpr int kParagraphColumn = 7;
 constexpr int kContinuationColumn = 4;
 constexpr int kLastTextColumn = 79;
 
-constexpr std::string_view kGameName = "Gridmash";
-constexpr std::string_view kCopyrightLine = "Copyright (C) 1986 Brightfold Software";
 constexpr std::string_view kHeading = "Game Instructions";
-constexpr std::string_view kKeyPrompt = "Press any key to Continue.";
-
-// One text of the title screen. An entry with line_end is followed by a line
-// end; an entry on the row that line end leads to is reached with tab_to,
-// any other with locate.
-struct TitleEntry {
-  int row;
-  int column;
-  std::string_view text;
-  bool line_end;
-};
-
 struct BodyLine {
   int column;
   std::string_view text;
@@ -44,7 +32,6 @@ struct InstructionPage {
   std::array<BodyLine, kBodyLineCount> lines;  // rows 9 to 21 in order
 };
 
-extern const std::array<TitleEntry, 7> kTitleScreen;
 extern const std::array<InstructionPage, kPageCount> kPages;
 
 }  // namespace instructions

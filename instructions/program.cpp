@@ -12,6 +12,7 @@ const TextProgram& instructions_program() {
        "the terminal it is started from, else in a window of its own.",
        {}},
       BreakMode::end_program,
-      [](TextConsole& console) { instructions::run_instructions(console); }};
+      [](TextConsole& console) { instructions::run_instructions(console); },
+      {}};
   return program;
 }

@@ -24,25 +24,6 @@ std::string frame_stream() {
 
 }  // namespace
 
-void draw_title_screen(TextConsole& console) {
-  // After a line end the cursor stands in column 1 of the next row, and an
-  // entry on that row is reached with tab_to, as the disk did.
-  int row_after_line_end = 0;
-  for (const TitleEntry& entry : kTitleScreen) {
-    if (entry.row == row_after_line_end) {
-      console.tab_to(entry.column);
-    } else {
-      console.locate(entry.row, entry.column);
-    }
-    console.write_text(entry.text);
-    row_after_line_end = 0;
-    if (entry.line_end) {
-      console.end_line();
-      row_after_line_end = entry.row + 1;
-    }
-  }
-}
-
 void draw_frame(TextConsole& console) {
   static const std::string stream = frame_stream();
   console.set_colours(kFrameColour, kBackground, kBorder);
@@ -84,9 +65,7 @@ void wait_for_key_press(TextConsole& console) {
 
 void run_instructions(TextConsole& console) {
   console.show_key_line(false);
-  console.set_colours(kTextColour, kBackground, kBorder);
-  console.clear_screen();
-  draw_title_screen(console);
+  show_title_screen(console);
   wait_for_key_press(console);
   for (const InstructionPage& page : kPages) {
     draw_frame(console);

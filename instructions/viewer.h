@@ -7,9 +7,6 @@
 
 namespace instructions {
 
-constexpr int kBackground = 1;   // blue
-constexpr int kBorder = 3;       // cyan
-constexpr int kTextColour = 7;   // light grey
 constexpr int kFrameColour = 14; // yellow: frame, game name, titles, prompt
 
 constexpr uint8_t kShadeBlock = 176;
@@ -19,7 +16,6 @@ constexpr uint8_t kBlankCell = 255;
 // key ends it from inside the console (ProgramEnd).
 void run_instructions(TextConsole& console);
 
-void draw_title_screen(TextConsole& console);
 void draw_frame(TextConsole& console);
 void draw_page(TextConsole& console, const InstructionPage& page);
 // Polls until a key press arrives and drops it; type-ahead is left alone.

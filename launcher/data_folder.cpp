@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/printable.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -40,7 +42,8 @@ std::optional<std::string> find_data_folder(const DataPlaces& places, std::strin
     std::error_code ec;
     fs::path shown = fs::absolute(place.folder, ec).lexically_normal();
     if (!shown.has_filename()) shown = shown.parent_path();  // "dir/." is named "dir"
-    looked += std::string("\n  ") + place.what + " " + (ec ? place.folder : shown.string()) + ": " + missing;
+    looked += std::string("\n  ") + place.what + " " + printable_name(ec ? place.folder : shown.string()) + ": " +
+              missing;
   }
   std::string names;
   for (const char* name : kLauncherDataFiles) names += (names.empty() ? "" : ", ") + std::string(name);

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "launcher/file_io.h"
+#include "platform/plain_file.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -297,7 +297,7 @@ std::optional<std::vector<uint8_t>> load_file(const std::string& path, std::stri
 }
 
 bool save_file(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
-  return replace_file(path, bytes.data(), bytes.size(), error);
+  return write_file_atomically(path, bytes.data(), bytes.size(), error);
 }
 
 void move_columns_to_lines(const uint8_t* columns, uint8_t* picture) {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "launcher/cga_screen.h"
-#include "launcher/file_io.h"
+#include "platform/plain_file.h"
 
 bool load_dissolve_order(const std::string& path, DissolveOrder& table) {
   // Up to 8000 little-endian entries; a short file fills only its first ones.

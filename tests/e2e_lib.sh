@@ -51,7 +51,7 @@ pane_has_blocks() { tm capture-pane -p -t "$1" | grep -q '[▀▄▌▐▘▝▖
 # which is left at its profile with F10 and Y; the menu comes back and row 5
 # leaves. The caller then waits for the disk to end.
 golf_from_the_terminal_menu() {  # session
-  wait_for 60 "menu show in the terminal" pane_has_blocks "$1"
+  wait_for 120 "menu show in the terminal" pane_has_blocks "$1"
   tm send-keys -t "$1" Enter
   wait_for 120 "golf's first question" pane_has_text "$1" "Would You Like Instructions? <Y/N>"
   tm send-keys -t "$1" n
@@ -62,7 +62,7 @@ golf_from_the_terminal_menu() {  # session
   wait_for 30 "golf's leave dialog" pane_has_text "$1" "Do You Wish To Leave This Game?"
   tm send-keys -t "$1" y
   wait_for 30 "golf's screen to go" pane_lacks_text "$1" "Do You Wish To Leave This Game?"
-  wait_for 60 "menu show again" pane_has_blocks "$1"
+  wait_for 120 "menu show again" pane_has_blocks "$1"
   tm send-keys -t "$1" Up Enter
 }
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "launcher/file_io.h"
+#include "platform/plain_file.h"
+#include "platform/printable.h"
 #include "launcher/picture_codec.h"
-#include "tools/output_file.h"
 #include "tools/png_picture.h"
 
 namespace {
@@ -28,59 +28,9 @@ const cli::Program kProgram = {
      {"--stats", "", "print the encoder's statistics when it is done"}},
     3};
 
-// The text with every byte that a terminal could take for a control shown
-// as an escape instead: control characters, the C1 controls written in
-// UTF-8, and bytes that are no UTF-8. So a file name with a line feed or an
-// escape sequence in it cannot break a message or drive the terminal.
-std::string printable(const std::string& text) {
-  std::string out;
-  auto escape = [&out](unsigned char byte) {
-    static const char kHex[] = "0123456789ABCDEF";
-    switch (byte) {
-      case '\n': out += "\\n"; return;
-      case '\t': out += "\\t"; return;
-      case '\r': out += "\\r"; return;
-      default: out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-    }
-  };
-  for (size_t i = 0; i < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == 0x7F) {
-      escape(byte);
-      ++i;
-      continue;
-    }
-    if (byte < 0x80) {
-      out += static_cast<char>(byte);
-      ++i;
-      continue;
-    }
-    // A whole UTF-8 sequence is kept, unless it is a C1 control (U+0080 to U+009F).
-    const size_t length = byte >= 0xC2 && byte <= 0xDF ? 2 : byte >= 0xE0 && byte <= 0xEF ? 3
-                          : byte >= 0xF0 && byte <= 0xF4 ? 4 : 0;
-    bool whole = length > 0 && i + length <= text.size();
-    for (size_t k = 1; whole && k < length; ++k) whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-    if (whole && length == 3) {  // neither an overlong form nor a surrogate
-      const auto second = static_cast<unsigned char>(text[i + 1]);
-      whole = !(byte == 0xE0 && second < 0xA0) && !(byte == 0xED && second >= 0xA0);
-    } else if (whole && length == 4) {
-      const auto second = static_cast<unsigned char>(text[i + 1]);
-      whole = !(byte == 0xF0 && second < 0x90) && !(byte == 0xF4 && second >= 0x90);
-    }
-    const bool c1 = whole && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
-    if (!whole || c1) {
-      for (size_t k = 0; k < (c1 ? 2 : 1); ++k) escape(static_cast<unsigned char>(text[i + k]));
-      i += c1 ? 2 : 1;
-      continue;
-    }
-    out.append(text, i, length);
-    i += length;
-  }
-  return out;
-}
-
 // A message on standard error, names and all made printable.
-void complain(const std::string& message) { std::fprintf(stderr, "cprtool: %s\n", printable(message).c_str()); }
+// Every name in it has been made printable where the message was made.
+void complain(const std::string& message) { std::fprintf(stderr, "cprtool: %s\n", message.c_str()); }
 
 std::string formatted(const char* format, auto... values) {
   char text[512];
@@ -88,16 +38,15 @@ std::string formatted(const char* format, auto... values) {
   return text;
 }
 
-// The lead may later swap this writer for a shared one of the platform.
 bool write_output(const std::string& path, const uint8_t* data, size_t length, std::string& error) {
-  return write_output_file(path, data, length, error);
+  return write_file_atomically(path, data, length, error);
 }
 
 // What the stream held and how it ended, on standard error; the status.
 int report_decoding(const std::string& in_path, const std::string& out_path, const DecodeResult& result) {
   const std::string code = result.code >= 0 ? formatted("0x%02X", result.code) : "";
-  const std::string& in = in_path;
-  const std::string& out = out_path;
+  const std::string in = printable_name(in_path);
+  const std::string out = printable_name(out_path);
   switch (result.end) {
     case StreamEnd::kIllegalCode:
       complain(in + ": illegal code " + code + " after " + std::to_string(result.covered) +
@@ -141,7 +90,7 @@ int decode(const std::string& in_path, const std::string& out_path, bool raw) {
 
   std::optional<std::vector<uint8_t>> png;
   if (!raw && !(png = picture_png_bytes(picture.data(), error))) {
-    complain("cannot write " + out_path + ": " + error);
+    complain("cannot write " + printable_name(out_path) + ": " + error);
     return 1;
   }
   if (!(raw ? write_output(out_path, picture.data(), kRawBytes, error)
@@ -156,7 +105,7 @@ std::optional<std::vector<uint8_t>> read_raw(const std::string& path, std::strin
   auto bytes = read_whole_file(path, kLongestInputFile, error);
   if (!bytes) return std::nullopt;
   if (bytes->size() != static_cast<size_t>(kRawBytes)) {
-    error = path + ": " + std::to_string(bytes->size()) + " bytes, not the 16384 of a screen buffer";
+    error = printable_name(path) + ": " + std::to_string(bytes->size()) + " bytes, not the 16384 of a screen buffer";
     return std::nullopt;
   }
   bytes->resize(kPictureBufferBytes, 0);

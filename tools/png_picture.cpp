@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "launcher/file_io.h"
+#include "platform/plain_file.h"
 #include "launcher/screen_layout.h"
 #include "tools/canvas.h"
 
@@ -252,5 +252,5 @@ bool write_picture_png(const std::string& path, const uint8_t* picture, std::str
     error = "cannot write " + path + ": " + error;
     return false;
   }
-  return replace_file(path, file->data(), file->size(), error);
+  return write_file_atomically(path, file->data(), file->size(), error);
 }

@@ -22,6 +22,9 @@ struct TextProgram {
   cli::Program info;  // name, usage and description; --window and --terminal are added
   BreakMode break_mode = BreakMode::end_program;
   std::function<void(TextConsole&)> body;
+  // Given the program's own options (those of info) once a stand-alone run
+  // has read its command line, before the body runs; unset: it has none.
+  std::function<void(const cli::Parsed&)> take_options;
 };
 
 // Runs the program on the machine until it ends; returns its exit status.

@@ -112,14 +112,18 @@ std::optional<TerminalEvent> TextTerminal::next_event(int64_t timeout_us) {
     int64_t wake = deadline;
     if (next_blink_us_ != 0) wake = std::min(wake, next_blink_us_);
     std::optional<SessionEvent> e = session_.next_event(std::max<int64_t>(0, wake - now));
-    now = steady_now_us();
-    if (!e) continue;
+    if (!e) {
+      now = steady_now_us();
+      continue;
+    }
     switch (e->kind) {
       case SessionEvent::Kind::break_key:
         return TerminalEvent{TerminalEvent::Kind::break_key, {}};
       case SessionEvent::Kind::hang_up:
         if (host_ != nullptr) host_->set_gone();
         throw ProgramEnd{0, ""};  // the terminal has gone and SIGHUP is ignored: end quietly
+      case SessionEvent::Kind::leave:
+        throw ProgramEnd{0, ""};  // the too-small notice's key: the player leaves
       case SessionEvent::Kind::click:
         break;  // the text programs take no mouse (none is asked for)
       case SessionEvent::Kind::key:

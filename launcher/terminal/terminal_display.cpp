@@ -133,6 +133,9 @@ std::optional<MenuInput> TerminalDisplay::read_input() {
 }
 
 void TerminalDisplay::take_events(int64_t timeout_us) {
+  // Once closed nothing more is asked of the session, which under the
+  // too-small notice would wait for yet another key: every Ctrl+C counts.
+  if (closed_) return;
   for (std::optional<SessionEvent> e = session_.next_event(timeout_us); e; e = session_.next_event(0)) {
     switch (e->kind) {
       case SessionEvent::Kind::key:
@@ -151,6 +154,7 @@ void TerminalDisplay::take_events(int64_t timeout_us) {
       }
       case SessionEvent::Kind::break_key:  // Ctrl+C, or SIGINT: as closing the window
       case SessionEvent::Kind::hang_up:
+      case SessionEvent::Kind::leave:  // the too-small notice's key
         closed_ = true;
         return;
     }

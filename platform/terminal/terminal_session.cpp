@@ -26,6 +26,13 @@
 
 namespace {
 
+// After a resume, how long and how often the terminal's modes are checked.
+constexpr int64_t kWatchModesUs = 3'000'000;
+constexpr int64_t kModesLookUs = 50'000;
+
+// Under the too-small notice, the way out.
+constexpr std::string_view kNoticeLeaveText = "Press Q or Escape to leave.";
+
 // ---- What the signal handlers need, in plain static storage --------------
 // The handlers touch only this and call only async-signal-safe functions.
 
@@ -270,6 +277,10 @@ struct TerminalSession::Impl {
   int cursor_row = 0, cursor_col = 0;
   int cursor_shown = -1;  // what the terminal shows: 0 hidden, 1 shown, -1 not known
   int zero_reads = 0;
+  // Until then (after a resume) the terminal's modes are looked at on every
+  // wake: the shell that continued us may still set its own after ours.
+  int64_t watch_modes_until_us = 0;
+  bool modes_taken_back = false;  // and the screen is to be painted again
   KeyDecoder decoder;
   std::deque<SessionEvent> events;
   std::function<void()> painter;
@@ -354,8 +365,13 @@ struct TerminalSession::Impl {
                              std::to_string(settings.need_rows) + " (now " + std::to_string(cols) + " x " +
                              std::to_string(rows) + ")";
     const int width = std::max(cols, 1);
-    for (int y = 0; y < rows && static_cast<size_t>(y) * width < text.size(); ++y)
-      mvaddnstr(y, 0, text.c_str() + static_cast<size_t>(y) * width, width);
+    int y = 0;
+    for (size_t at = 0; y < rows && at < text.size(); ++y, at += static_cast<size_t>(width))
+      mvaddnstr(y, 0, text.c_str() + at, width);
+    // Deviation: The too-small notice can be left
+    // A terminal that cannot grow must not hold the player: a key leaves.
+    for (size_t at = 0; y < rows && at < kNoticeLeaveText.size(); ++y, at += static_cast<size_t>(width))
+      mvaddnstr(y, 0, kNoticeLeaveText.data() + at, width);
     cursor_wanted = false;
     apply_cursor();
     clearok(curscr, TRUE);
@@ -378,12 +394,23 @@ struct TerminalSession::Impl {
       g.resized = 0;
       if (check_size()) repaint_due = true;
     }
+    if (modes_taken_back) {
+      modes_taken_back = false;
+      repaint_due = true;
+    }
     if (g.resumed) {
       g.resumed = 0;
       const int64_t stopped_us = g.suspended_us;
       paused_us += stopped_us;
       g.suspended_us = 0;
-      decoder.reset();
+      // Keys typed while the terminal was being taken back (right after fg,
+      // still in the shell's modes) are kept: only what waited past its
+      // time from before the stop is settled now, and a sequence that has
+      // only begun to come in finishes as the key it is.
+      std::vector<KeyEvent> settled;
+      decoder.expire(monotonic_us(), settled);
+      take_decoded(settled);
+      watch_modes_until_us = monotonic_us() + kWatchModesUs;
       if (on_resume) on_resume(stopped_us);
       repaint_due = true;
       cursor_shown = -1;
@@ -435,8 +462,12 @@ struct TerminalSession::Impl {
           break;
         case KeyEvent::Kind::key:
           // Deviation: A terminal too small pauses the program
-          // Under the notice the program is paused: typed keys are dropped.
-          if (!small) events.push_back(SessionEvent{SessionEvent::Kind::key, e.key});
+          // Under the notice the program is paused: typed keys are dropped,
+          // but for the notice's own key, which leaves.
+          if (!small)
+            events.push_back(SessionEvent{SessionEvent::Kind::key, e.key});
+          else if (e.key.ch == 'q' || e.key.ch == 'Q' || e.key.ch == 0x1B)
+            events.push_back(SessionEvent{SessionEvent::Kind::leave, {}});
           break;
         case KeyEvent::Kind::click:
           if (!small && g.mouse) events.push_back(SessionEvent{SessionEvent::Kind::click, {}, e.column - 1, e.row - 1});
@@ -462,8 +493,35 @@ struct TerminalSession::Impl {
 
   // Waits for a byte or a signal until wake_us (nullopt: no limit), and
   // decodes what came.
+  // Our modes again where someone else changed them (the shell, right
+  // after fg): what was typed meanwhile stays to be read as keys, and the
+  // screen is painted again over whatever the terminal echoed.
+  void keep_modes() {
+    if (!g.program_valid || !g.active) return;
+    termios now{};
+    if (tcgetattr(STDIN_FILENO, &now) != 0) return;
+    constexpr tcflag_t kLocal = ECHO | ECHONL | ICANON | ISIG | IEXTEN;
+    constexpr tcflag_t kInput = ICRNL | IXON | INLCR | IGNCR;
+    if ((now.c_lflag & kLocal) == (g.program.c_lflag & kLocal) &&
+        (now.c_iflag & kInput) == (g.program.c_iflag & kInput))
+      return;
+    tcsetattr(STDIN_FILENO, TCSANOW, &g.program);
+    modes_taken_back = true;
+  }
+
   void wait_and_read(std::optional<int64_t> wake_us) {
     if (auto d = decoder.deadline_us()) wake_us = wake_us ? std::min(*wake_us, *d) : *d;
+    const int64_t watching_until = watch_modes_until_us;
+    if (watching_until != 0) {
+      const int64_t now = monotonic_us();
+      keep_modes();
+      if (now >= watching_until) {
+        watch_modes_until_us = 0;
+      } else {
+        const int64_t look = now + kModesLookUs;
+        wake_us = wake_us ? std::min(*wake_us, look) : look;
+      }
+    }
     int wait_ms = -1;
     if (wake_us) {
       const int64_t wait = std::max<int64_t>(0, *wake_us - monotonic_us());
@@ -483,7 +541,8 @@ struct TerminalSession::Impl {
     }
     std::vector<KeyEvent> decoded;
     if (n > 0 && (fds[0].revents & POLLIN)) {
-      char buf[256];
+      // A paste is read a bounded chunk at a time.
+      char buf[4096];
       const ssize_t got = ::read(STDIN_FILENO, buf, sizeof buf);
       if (got > 0) {
         zero_reads = 0;
@@ -663,6 +722,13 @@ void TerminalSession::sync() { impl_->sync(); }
 std::optional<SessionEvent> TerminalSession::next_event(int64_t timeout_us) {
   Impl& m = *impl_;
   if (m.hung_up) return SessionEvent{SessionEvent::Kind::hang_up, {}};
+  // What is decoded already goes out without a look at the clock: a paste
+  // of megabytes is taken at the speed of the decoder.
+  if (!m.events.empty() && !g.interrupted && !g.resized && !g.resumed && !m.small && !m.modes_taken_back) {
+    SessionEvent e = m.events.front();
+    m.events.pop_front();
+    return e;
+  }
   const std::optional<int64_t> deadline =
       timeout_us < 0 ? std::nullopt : std::optional<int64_t>(monotonic_us() + timeout_us);
   for (bool first = true;; first = false) {
@@ -670,7 +736,7 @@ std::optional<SessionEvent> TerminalSession::next_event(int64_t timeout_us) {
       g.interrupted = 0;
       return SessionEvent{SessionEvent::Kind::break_key, {}};
     }
-    if (!m.ended && (g.resized || g.resumed || m.small)) m.sync();
+    if (!m.ended && (g.resized || g.resumed || m.small || m.modes_taken_back)) m.sync();
     if (!m.events.empty()) {
       SessionEvent e = m.events.front();
       m.events.pop_front();

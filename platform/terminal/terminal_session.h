@@ -37,8 +37,10 @@ struct CellStyle {
 
 struct SessionEvent {
   // click: the mouse's left button over the cell at column, row (from 0),
-  // while mouse reports are on.
-  enum class Kind { key, break_key, hang_up, click };
+  // while mouse reports are on. leave: the notice's own key (Q or Escape)
+  // pressed while the terminal is too small; the program ends as the player
+  // asked, with status 0.
+  enum class Kind { key, break_key, hang_up, click, leave };
   Kind kind = Kind::key;
   PcKey key{};
   int column = 0, row = 0;

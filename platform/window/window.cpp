@@ -1,6 +1,7 @@
 #include "platform/window/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <unistd.h>
@@ -13,10 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
+#include "platform/plain_file.h"
 #include "platform/window/pc_keyboard.h"
 #include "platform/window/scaling.h"
 #include "platform/window/cp437_font.h"
@@ -53,13 +54,25 @@ ScaleMode g_scale = ScaleMode::fit;
 
 volatile sig_atomic_t g_interrupts = 0;
 Uint32 g_wake_event = 0;
-struct sigaction g_sigint_before {};  // SDL's own, while ours is in place
-bool g_sigint_ours = false;
 
 void on_interrupt(int) {
   int saved_errno = errno;
   g_interrupts = g_interrupts + 1;
   // SDL's own signal handlers wake its event wait the same way.
+  if (g_wake_event != 0) {
+    SDL_Event event{};
+    event.type = g_wake_event;
+    SDL_PushEvent(&event);
+  }
+  errno = saved_errno;
+}
+
+// SIGINT where it is no break key: as the window's close button. (SDL's
+// own handlers, which did this, are off; see open.)
+volatile sig_atomic_t g_quit_asked = 0;
+void on_quit_signal(int) {
+  int saved_errno = errno;
+  g_quit_asked = 1;
   if (g_wake_event != 0) {
     SDL_Event event{};
     event.type = g_wake_event;
@@ -78,11 +91,18 @@ bool is_set(const char* variable) {
 }
 
 // The file that remembers the last window's place, or "" without a home.
+// Deviation: A relative state folder is ignored
+// A relative XDG_STATE_HOME or HOME would put the file under whatever folder
+// the program was started in: such a value counts as unset.
 std::filesystem::path place_file() {
+  auto absolute = [](const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && value[0] == '/';
+  };
   std::filesystem::path dir;
-  if (is_set("XDG_STATE_HOME")) {
+  if (absolute("XDG_STATE_HOME")) {
     dir = std::getenv("XDG_STATE_HOME");
-  } else if (is_set("HOME")) {
+  } else if (absolute("HOME")) {
     dir = std::filesystem::path(std::getenv("HOME")) / ".local" / "state";
   } else {
     return {};
@@ -90,14 +110,19 @@ std::filesystem::path place_file() {
   return dir / "sports-disk" / "window-place";
 }
 
+// A place is one short line; anything longer is not one.
+constexpr size_t kPlaceFileBytes = 256;
+
 // Deviation: Windows remember their place
 std::optional<WindowPlace> load_place() {
   const std::filesystem::path file = place_file();
   if (file.empty()) return std::nullopt;
-  std::ifstream in(file);
-  std::string text;
-  if (!in || !std::getline(in, text)) return std::nullopt;
-  return parse_window_place(text);
+  // Only a plain file of a line's size: a pipe or a device there is never
+  // waited on nor read without end.
+  std::string error;
+  const auto text = read_small_file(file.string(), kPlaceFileBytes, error);
+  if (!text) return std::nullopt;
+  return parse_window_place(text->substr(0, text->find('\n')));
 }
 
 // The saved place where the desktop still has room for it: a display that
@@ -249,6 +274,9 @@ void draw_help(SDL_Surface* surface, ScaleMode mode) {
 
 struct PcWindow::Sdl {
   SDL_Window* window = nullptr;
+  ::Display* x_display = nullptr;    // on an X desktop: its connection
+  Window x_window = 0;              // and the window there
+  bool gone = false;                // destroyed by someone else
   SDL_Surface* surface = nullptr;   // the window's pixels as last drawn
   PictureLayout layout{};           // the layout they were drawn for
   WindowPlace windowed{};           // the place outside full screen
@@ -265,10 +293,16 @@ PcWindow::~PcWindow() {
   // The window goes; SDL itself stays loaded until the process ends, since
   // SDL_Quit unloads the X11 libraries and leaves their few allocations
   // nameless to the leak checker. Nothing of the desktop outlives the window.
-  if (sdl_->window != nullptr) save_place();
-  if (sdl_->window != nullptr) SDL_DestroyWindow(sdl_->window);
-  if (g_sigint_ours) signal(SIGINT, SIG_DFL);
-  g_sigint_ours = false;
+  if (sdl_->window != nullptr) {
+    save_place();
+    // The last word of the desktop first: a window another program has
+    // just destroyed is not destroyed again, since SDL would wait for ever
+    // for it to be taken off the screen.
+    if (sdl_->x_display != nullptr) XSync(sdl_->x_display, False);
+    poll();
+    if (!sdl_->gone) SDL_DestroyWindow(sdl_->window);
+  }
+  signal(SIGINT, SIG_DFL);
 }
 
 std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::string& why_not) {
@@ -295,6 +329,9 @@ std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::st
   // them under the desktop entry (the player's own setting still wins).
   setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
+  // SIGTERM keeps its own effect and ends the program whatever it is
+  // waiting for; SDL's handler would only queue a request to quit.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A desktop that has only just started may turn its first connections
   // away for a moment: a few tries before the window is given up.
   const NoSignalsInNewThreads signals_stay_on_this_thread;
@@ -314,6 +351,9 @@ std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::st
     return nullptr;
   }
   if (std::strcmp(driver, "x11") == 0) {
+    // A write to a server that has gone is the connection lost, not a
+    // signal that ends the program with a status of its own.
+    signal(SIGPIPE, SIG_IGN);
     XSetIOErrorHandler(on_x_connection_lost);
     XSetErrorHandler(on_x_error);
   }
@@ -324,7 +364,12 @@ std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::st
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  if (settings.interrupt_is_break) window->set_interrupt_is_break(true);
+  if (g_wake_event == 0) {
+    g_wake_event = SDL_RegisterEvents(1);
+    if (g_wake_event == static_cast<Uint32>(-1)) g_wake_event = 0;
+  }
+  g_quit_asked = 0;
+  window->set_interrupt_is_break(settings.interrupt_is_break);
   return window;
 }
 
@@ -365,6 +410,15 @@ bool PcWindow::create(std::string& why_not) {
   SDL_SetWindowMinimumSize(sdl_->window, static_cast<int>(smallest.x / scale + 0.999),
                            static_cast<int>(smallest.y / scale + 0.999));
   set_icon(sdl_->window);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(sdl_->window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    // Its destruction by another program comes only as the desktop's own
+    // event, which SDL passes on when asked.
+    sdl_->x_display = info.info.x11.display;
+    sdl_->x_window = info.info.x11.window;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  }
   SDL_ShowWindow(sdl_->window);
   return true;
 }
@@ -382,18 +436,9 @@ void PcWindow::save_place() {
   // simply not kept.
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
-  const std::filesystem::path part = file.string() + ".part";
-  {
-    std::ofstream out(part, std::ios::trunc);
-    out << format_window_place(p);
-    out.flush();
-    if (!out) {
-      std::filesystem::remove(part, ec);
-      return;
-    }
-  }
-  std::filesystem::rename(part, file, ec);
-  if (ec) std::filesystem::remove(part, ec);
+  const std::string text = format_window_place(p);
+  std::string error;
+  write_file_atomically(file.string(), text.data(), text.size(), error);
 }
 
 void PcWindow::changed(uint32_t surround, int first_row, int last_row) {
@@ -432,22 +477,14 @@ void PcWindow::set_source(int source_w, int source_h, int min_whole) {
 }
 
 void PcWindow::set_interrupt_is_break(bool on) {
+  // SIGINT is the break key of a text program, or the close button of the
+  // menu; SDL's own handlers are off (see open).
   settings_.interrupt_is_break = on;
-  if (on == g_sigint_ours) return;
-  if (on) {
-    if (g_wake_event == 0) {
-      g_wake_event = SDL_RegisterEvents(1);
-      if (g_wake_event == static_cast<Uint32>(-1)) g_wake_event = 0;
-    }
-    struct sigaction sa {};
-    sa.sa_handler = on_interrupt;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, &g_sigint_before);
-  } else {
-    sigaction(SIGINT, &g_sigint_before, nullptr);
-  }
+  struct sigaction sa {};
+  sa.sa_handler = on ? on_interrupt : on_quit_signal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
   g_interrupts = 0;
-  g_sigint_ours = on;
 }
 
 WindowClick PcWindow::take_click() {
@@ -472,7 +509,8 @@ void PcWindow::poll() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(&event);
   flush_pending_key();
-  if (g_x_window_lost) closed_ = true;
+  if (g_x_window_lost) closed_ = sdl_->gone = true;
+  if (g_quit_asked) closed_ = true;
 }
 
 void PcWindow::pump(std::optional<int64_t> deadline_us, bool until_key) {
@@ -555,6 +593,13 @@ void PcWindow::handle(const void* sdl_event) {
       clicks_.push_back(WindowClick{static_cast<int>(static_cast<int64_t>(px - dest.x) * settings_.source_w / dest.w),
                                     static_cast<int>(static_cast<int64_t>(py - dest.y) * settings_.source_h / dest.h),
                                     std::max<int>(1, event.button.clicks)});
+      break;
+    }
+    case SDL_SYSWMEVENT: {
+      const SDL_SysWMmsg* msg = event.syswm.msg;
+      if (msg != nullptr && msg->subsystem == SDL_SYSWM_X11 && sdl_->x_window != 0 &&
+          msg->msg.x11.event.type == DestroyNotify && msg->msg.x11.event.xdestroywindow.window == sdl_->x_window)
+        closed_ = sdl_->gone = true;
       break;
     }
     case SDL_WINDOWEVENT:

@@ -384,3 +384,27 @@ TEST(Break, GolfToneOfZeroAfterBreakDoesNotEnd) {
 }
 
 }  // namespace
+
+// A paste far beyond any typing: the first keys stay in order, the rest is
+// dropped, and what is kept stays small.
+TEST(Keys, APasteBeyondTheTypeAheadBoundKeepsItsFirstKeys) {
+  struct Case {
+    const char* what;
+    char byte;
+  };
+  for (const Case& c : {Case{"letters", 'x'}, Case{"NUL bytes", '\0'}}) {
+    SCOPED_TRACE(c.what);
+    TestConsole t;
+    std::string paste(20000, c.byte);
+    paste[0] = 'a';
+    paste[1] = 'b';
+    t.terminal.push_text(100, paste);
+    t.console.pause_us(1000);
+    EXPECT_EQ(t.console.poll_key(), "a");
+    EXPECT_EQ(t.console.poll_key(), "b");
+    int kept = 2;
+    while (!t.console.poll_key().empty()) ++kept;
+    EXPECT_GE(kept, 15);
+    EXPECT_LE(kept, 256);
+  }
+}

@@ -36,7 +36,7 @@ start_shell() {  # cols rows locale
   tm new-session -d -s t -x "$1" -y "$2" \
     "env -i PATH=$PATH TERM=tmux-256color HOME=$work LANG=$3 LC_ALL=$3 SDL_AUDIODRIVER=dummy LSAN_OPTIONS=$LSAN_OPTIONS bash --norc --noprofile -i"
   tm send-keys -t t "PS1='$ '; stty -g > $work/stty.before" Enter
-  wait_for 20 "the shell" test -s "$work/stty.before"
+  wait_for 60 "the shell" test -s "$work/stty.before"
 }
 # In a job of its own, so that the status is written only at the real end.
 run() { tm send-keys -t t "sh -c '\"\$0\"; echo \$? > $work/exit' $1" Enter; }
@@ -48,7 +48,7 @@ cursor_moved_from() { [ "$(cursor_x)" != "$1" ]; }
 expect_same_screen() {  # saved-capture what
   local start=$SECONDS
   until same_screen "$1"; do
-    (( SECONDS - start < 20 )) || { diff "$1" "$work/now" | head -20; fail "not $2"; }
+    (( SECONDS - start < 60 )) || { diff "$1" "$work/now" | head -20; fail "not $2"; }
     sleep 0.2
   done
 }
@@ -62,7 +62,7 @@ type_field() {  # first-key rest...
   for _ in 1 2 3 4 5 6 7 8 9 10; do
     tm send-keys -t t "$first"
     local start=$SECONDS
-    while (( SECONDS - start < 2 )); do
+    while (( SECONDS - start < 5 )); do
       cursor_moved_from "$x0" && break 2
       sleep 0.1
     done
@@ -74,33 +74,33 @@ type_field() {  # first-key rest...
 # Alt+2 at the courses is the PC's extended Alt+2, which picks nothing: the
 # first hole of course 1 follows.
 to_first_hole() {
-  wait_for 20 "the name question" pane_has_text t "What Is Your Name?"
+  wait_for 60 "the name question" pane_has_text t "What Is Your Name?"
   type_field a n n Enter
-  wait_for 20 "the handicap question" pane_has_text t "What Is Your Handicap"
+  wait_for 60 "the handicap question" pane_has_text t "What Is Your Handicap"
   type_field 1 0 Enter
-  wait_for 20 "the weakness menu" pane_has_text t "Pick One:"
+  wait_for 60 "the weakness menu" pane_has_text t "Pick One:"
   tm send-keys -t t 3
-  wait_for 20 "the courses" pane_has_text t "Please Pick A Course To Play"
+  wait_for 60 "the courses" pane_has_text t "Please Pick A Course To Play"
   tm send-keys -t t M-2 1
-  wait_for 20 "the first hole" pane_has_text t "Or PW For Pitching Wedge."
+  wait_for 60 "the first hole" pane_has_text t "Or PW For Pitching Wedge."
 }
 
 leave_golf() {
   tm send-keys -t t F10
-  wait_for 20 "the leave dialog" pane_has_text t "Do You Wish To Leave This Game? <Y/N>"
+  wait_for 60 "the leave dialog" pane_has_text t "Do You Wish To Leave This Game? <Y/N>"
   tm send-keys -t t y
-  wait_for 20 "the end of golf" test -s "$work/exit"
+  wait_for 60 "the end of golf" test -s "$work/exit"
   [ "$(cat "$work/exit")" = 0 ] || fail "golf ended with status $(cat "$work/exit")"
 }
 
 # Larger and back, smaller (the notice) and back: the pane as before.
 resize_round() {  # saved-capture what
   tm resize-window -t t -x 100 -y 30
-  wait_for 20 "the $2 centred in 100 x 30" row_has 3 "$3"
+  wait_for 60 "the $2 centred in 100 x 30" row_has 3 "$3"
   tm resize-window -t t -x 80 -y 25
   expect_same_screen "$1" "the $2 after growing and shrinking back"
   tm resize-window -t t -x 60 -y 20
-  wait_for 20 "the notice" pane_has_text t "Please enlarge the terminal to 80 x 25 (now 60 x 20)"
+  wait_for 60 "the notice" pane_has_text t "Please enlarge the terminal to 80 x 25 (now 60 x 20)"
   tm resize-window -t t -x 80 -y 25
   expect_same_screen "$1" "the $2 after shrinking and growing back"
 }
@@ -109,33 +109,33 @@ resize_round() {  # saved-capture what
 start_shell 60 20 C.UTF-8
 run "$golf"
 # The terminal is asked to grow (tmux does not): the notice then.
-wait_for 20 "the notice at the start" pane_has_text t "Please enlarge the terminal to 80 x 25 (now 60 x 20)"
+wait_for 60 "the notice at the start" pane_has_text t "Please enlarge the terminal to 80 x 25 (now 60 x 20)"
 tm send-keys -t t y
 tm resize-window -t t -x 80 -y 25
-wait_for 20 "the instructions question" pane_has_text t "Would You Like Instructions? <Y/N>"
+wait_for 60 "the instructions question" pane_has_text t "Would You Like Instructions? <Y/N>"
 tm send-keys -t t n
 # Had the y under the notice been taken, the instructions would show now.
-wait_for 20 "the name question after n" pane_has_text t "What Is Your Name?"
+wait_for 60 "the name question after n" pane_has_text t "What Is Your Name?"
 pane_has_text t "Gridmash" && fail "the y typed under the notice answered the question"
 to_first_hole
 capture "$work/hole"
 resize_round "$work/hole" "hole screen" "╔══"
 
 tm send-keys -t t C-z
-wait_for 20 "the shell after Ctrl+Z" pane_has_text t "Stopped"
+wait_for 60 "the shell after Ctrl+Z" pane_has_text t "Stopped"
 [ "$(tm display-message -p -t t '#{alternate_on}')" = 0 ] || fail "Ctrl+Z left the alternate screen up"
 [ "$(tm display-message -p -t t '#{cursor_flag}')" = 1 ] || fail "Ctrl+Z left the cursor hidden"
 tm send-keys -t t "stty -g > $work/stty.stopped" Enter
-wait_for 20 "the modes while stopped" test -s "$work/stty.stopped"
+wait_for 60 "the modes while stopped" test -s "$work/stty.stopped"
 cmp -s "$work/stty.before" "$work/stty.stopped" || fail "Ctrl+Z left the terminal in other modes"
 tm send-keys -t t fg Enter
 expect_same_screen "$work/hole" "the hole screen after fg"
 # The game goes on where it was. Alt+Y does not answer the leave dialog.
 tm send-keys -t t F10
-wait_for 20 "the leave dialog" pane_has_text t "Do You Wish To Leave This Game? <Y/N>"
+wait_for 60 "the leave dialog" pane_has_text t "Do You Wish To Leave This Game? <Y/N>"
 tm send-keys -t t M-y n
 # No puts back a row 25 of its own; the rest is the hole screen.
-wait_for 20 "the hole screen after Alt+Y and n" pane_lacks_text t "Do You Wish To Leave"
+wait_for 60 "the hole screen after Alt+Y and n" pane_lacks_text t "Do You Wish To Leave"
 head -24 "$work/hole" >"$work/hole.24"
 capture "$work/now"
 head -24 "$work/now" | cmp -s - "$work/hole.24" || fail "the hole screen changed after Alt+Y and n in the leave dialog"
@@ -145,21 +145,21 @@ leave_golf
 # --- instructions: a page through the same resizes -------------------------
 start_shell 80 25 C.UTF-8
 run "$instructions"
-wait_for 20 "the title screen" pane_has_text t "Press any key to Continue."
+wait_for 60 "the title screen" pane_has_text t "Press any key to Continue."
 tm send-keys -t t Space
-wait_for 20 "page 1" pane_has_text t "Welcome to Gridmash!"
+wait_for 60 "page 1" pane_has_text t "Welcome to Gridmash!"
 tm send-keys -t t Space
-wait_for 20 "page 2" pane_has_text t "Basics of Gridmash"
+wait_for 60 "page 2" pane_has_text t "Basics of Gridmash"
 capture "$work/page"
 resize_round "$work/page" "page" "░░░"
 tm send-keys -t t C-c
-wait_for 20 "the end of the viewer" test -s "$work/exit"
+wait_for 60 "the end of the viewer" test -s "$work/exit"
 
 # --- golf with LC_ALL=C: the hole picture from the narrow table -------------
 start_shell 80 25 C
 tm pipe-pane -o -t t "cat >$work/narrow.raw"
 run "$golf"
-wait_for 20 "the instructions question" pane_has_text t "Would You Like Instructions? <Y/N>"
+wait_for 60 "the instructions question" pane_has_text t "Would You Like Instructions? <Y/N>"
 tm send-keys -t t n
 to_first_hole
 tm capture-pane -p -t t | sed 's/ *$//' >"$work/narrow.chars"

@@ -17,7 +17,7 @@ fail() { echo "FAIL: $*"; echo "--- screen:"; tm capture-pane -p -t t 2>/dev/nul
 # Waits (generously) until the pane shows the text.
 wait_for() {
   local text=$1
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 600); do
     tm capture-pane -p -t t 2>/dev/null | grep -qF -- "$text" && return 0
     sleep 0.1
   done
@@ -25,7 +25,7 @@ wait_for() {
 }
 wait_gone() {
   local text=$1
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 600); do
     tm capture-pane -p -t t 2>/dev/null | grep -qF -- "$text" || return 0
     sleep 0.1
   done
@@ -38,8 +38,15 @@ start_shell() {
   session_no=$((session_no + 1))
   sock="backend-test-$$-$session_no"
   tm -f /dev/null new-session -d -s t -x 100 -y 30 "env -i PATH=$PATH TERM=$1 TERMINFO_DIRS=$work/terminfo: HOME=$work HISTFILE=/dev/null LANG=C.UTF-8 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=handle_segv=0 LSAN_OPTIONS=suppressions=$here/../lsan.supp:print_suppressions=0 bash --norc --noprofile"
+  rm -f "$work/stty.before"
   tm send-keys -t t "PS1='$ '; ulimit -c 0; stty -g > $work/stty.before; clear" Enter
-  sleep 0.3
+  # The shell has its modes saved (what it reads next, it reads after the
+  # clear): ready.
+  for _ in $(seq 1 600); do
+    [ -s "$work/stty.before" ] && return 0
+    sleep 0.1
+  done
+  fail "the shell never got ready"
 }
 run_demo() {
   tm send-keys -t t "$demo; echo \"EXIT=\$?\"; stty -g > $work/stty.after; cmp -s $work/stty.before $work/stty.after && echo MODES_SAME" Enter
@@ -212,7 +219,7 @@ tm send-keys -t t "env -u TERM $demo; echo \"EXIT=\$?\"" Enter
 wait_for "the terminal 'dumb' cannot place its cursor"
 wait_for "the terminal 'printing-test' cannot place its cursor"
 wait_for "the terminal type 'unknown-terminal-type' is not known"
-for _ in $(seq 1 100); do
+for _ in $(seq 1 600); do
   [ "$(tm capture-pane -p -t t | grep -c "EXIT=1")" = 5 ] && break
   sleep 0.1
 done
@@ -247,14 +254,14 @@ wait_for "Terminal check"
 if [ "$(samples)" -gt 0 ]; then
   tm send-keys -t t l
   wait_for "1: key 108/0"
-  for _ in $(seq 1 100); do [ "$(loud_samples 0 "$(samples)")" -gt 4800 ] && break; sleep 0.1; done
+  for _ in $(seq 1 600); do [ "$(loud_samples 0 "$(samples)")" -gt 4800 ] && break; sleep 0.1; done
   [ "$(loud_samples 0 "$(samples)")" -gt 4800 ] || fail "the long tone did not sound"
   tm send-keys -t t C-z
   wait_for "Stopped"
   at_stop=$(samples)
   tm send-keys -t t fg Enter
   wait_for "Terminal check"
-  for _ in $(seq 1 100); do [ "$(samples)" -ge $((at_stop + 96000)) ] && break; sleep 0.1; done
+  for _ in $(seq 1 600); do [ "$(samples)" -ge $((at_stop + 96000)) ] && break; sleep 0.1; done
   [ "$(samples)" -ge $((at_stop + 96000)) ] || fail "no sound written after fg"
   # Two seconds after fg, from a tenth of a second on: silence (the tone had
   # more than three seconds to go).

@@ -12,6 +12,7 @@
 //   golf:KEYS            golf's screen after the keys, a second apart, each
 //                        group of KEYS between bars typed as one entry
 //                        (e.g. "n|ann\r": N, then "ann" and Enter)
+//   football:KEYS        the football game's screen after the keys, as golf's
 //   text:STRING          the string anywhere on the screen, in any colours
 //   ninth:CHARS:COLOURS  the screen of cells: the ninth column of every cell,
 //                        lit for the line-drawing codes 0xC0-0xDF where
@@ -30,6 +31,7 @@
 
 #include "console/backend/text_picture.h"
 #include "console/testing/test_platform.h"
+#include "football/football.h"
 #include "golf/golf.h"
 #include "instructions/viewer.h"
 #include "platform/window/cp437_font.h"
@@ -122,6 +124,26 @@ ScreenModel golf_after(const std::string& keys) {
   GolfGame game(t.console);
   try {
     run_golf(game);
+  } catch (const ScriptedTerminal::ScriptExhausted&) {
+  }
+  return t.terminal.shown();
+}
+
+// The football game on the virtual clock with the keys given, as golf's.
+ScreenModel football_after(const std::string& keys) {
+  TestConsole t(BreakMode::end_program);
+  int64_t at = 0;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] == '|') {
+      at += 1000000;
+      continue;
+    }
+    at += 20000;
+    t.terminal.push_char(at, keys[i]);
+  }
+  t.terminal.set_idle_limit_us(5000000);
+  try {
+    football::run_football(t.console, football::FootballOptions{});
   } catch (const ScriptedTerminal::ScriptExhausted&) {
   }
   return t.terminal.shown();
@@ -228,10 +250,11 @@ int main(int argc, char** argv) {
 
   ScreenModel screen;
   if (what.rfind("text:", 0) == 0) return find_text(shot, what.substr(5));
-  if (what.rfind("golf:", 0) == 0) {
-    std::string keys = what.substr(5);
+  if (what.rfind("golf:", 0) == 0 || what.rfind("football:", 0) == 0) {
+    const bool golf = what.rfind("golf:", 0) == 0;
+    std::string keys = what.substr(golf ? 5 : 9);
     for (size_t i = 0; (i = keys.find("\\r", i)) != std::string::npos;) keys.replace(i, 2, "\r");
-    screen = golf_after(keys);
+    screen = golf ? golf_after(keys) : football_after(keys);
   } else if (what.rfind("instructions:", 0) == 0) {
     screen = instructions_after(std::stoi(what.substr(13)));
   } else if (what.rfind("cells:", 0) == 0 || what.rfind("ninth:", 0) == 0) {

@@ -2,7 +2,7 @@
 # golf and the instructions in their own window on a virtual X server, each
 # screen read back from screenshots and compared with the screen model cell
 # by cell (text_screen_check).
-#   text_window.sh SCENARIO GOLF INSTRUCTIONS TEXT_SCREEN_CHECK SEND_CLOSE FIXTURES
+#   text_window.sh SCENARIO GOLF INSTRUCTIONS TEXT_SCREEN_CHECK SEND_CLOSE FIXTURES FOOTBALL
 # Scenarios:
 #   golf_to_the_first_hole     no terminal: the window; profile, course 1, the
 #                              first hole's cells; F10 and N, Shift+F10 and Y: status 0
@@ -18,6 +18,8 @@
 #                              screen and back, the key never reaching the program
 #   window_without_desktop     --window with no desktop: one line naming why, status 1;
 #                              neither a terminal nor a desktop: the same
+#   football_first_screens     the football game's title, kind of game, names and
+#                              first defense cell by cell; Ctrl+C: status 0
 #   break_keys                 the viewer ended with status 0 by Ctrl+C, Ctrl+Pause
 #                              and SIGINT, each its Ctrl+Break
 #   identity                   golf's window: its title, WM_CLASS and icon read back
@@ -28,7 +30,7 @@
 #   window_keys                F1's summary over the title until a key, F12 to whole
 #                              multiples and back: the viewer sees none of these keys
 set -u
-scenario=$1 golf=$2 instructions=$3 check=$4 send_close=$5 fixtures=$6
+scenario=$1 golf=$2 instructions=$3 check=$4 send_close=$5 fixtures=$6 football=${7:-}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=../e2e_lib.sh
 . "$here/../e2e_lib.sh"
@@ -215,6 +217,24 @@ case "$scenario" in
     keys x
     expect_screen "instructions:2"
     ;;
+  football_first_screens)
+    start_window_program "$work" "$work/program.out" "$football" || fail "no football window"
+    expect_screen "football:"
+    keys x
+    expect_screen "football:x"
+    xdotool type --window "$window" 3
+    keys Return
+    expect_screen "football:x|3\\r"
+    xdotool type --window "$window" Home
+    keys Return
+    expect_screen "football:x|3\\r|Home\\r"
+    xdotool type --window "$window" Away
+    keys Return
+    expect_screen "football:x|3\\r|Home\\r|Away\\r"
+    echo "the football game's first screens show cell by cell"
+    keys ctrl+c
+    expect_status 0 30 "Ctrl+C in the football window"
+    ;;
   break_keys)
     for how in ctrl+c ctrl+Pause SIGINT; do
       start_window_program "$work" "$work/program.out" "$instructions" || fail "no instructions window"
@@ -237,6 +257,34 @@ case "$scenario" in
     [ "$win_x $win_y $win_w $win_h" = "40 50 1000 760" ] ||
       fail "golf's window opened at $win_x $win_y $win_w $win_h, not where the last one was (40 50 1000 760)"
     echo "golf's window opened at 40 50 1000 760, where the instructions' window was"
+    ;;
+  place_hostile)
+    # What lies where the window's place is kept never stops a window: a
+    # pipe (never waited on), a link to an endless device (never read on),
+    # a link at a temporary name (never written through); a relative state
+    # folder is not used.
+    state=$work/state/sports-disk
+    mkdir -p "$state"
+    echo "keep me" >"$work/victim"
+    for how in fifo zero part relative; do
+      rm -f "$state/window-place" "$state/window-place.part"
+      case "$how" in
+        fifo) mkfifo "$state/window-place" ;;
+        zero) ln -s /dev/zero "$state/window-place" ;;
+        part) ln -s "$work/victim" "$state/window-place.part" ;;
+      esac
+      if [ "$how" = relative ]; then
+        XDG_STATE_HOME=state-here HOME=home-here start_window_program "$work" "$work/program.out" "$instructions" ||
+          fail "no window with a relative state folder"
+      else
+        start_window_program "$work" "$work/program.out" "$instructions" || fail "no window with the place file a $how"
+      fi
+      "$send_close" "$window" || fail "could not ask the window to close"
+      expect_status 0 30 "the window closed, the place file a $how"
+    done
+    [ "$(cat "$work/victim")" = "keep me" ] || fail "the place was written through a link at its temporary name"
+    [ -e "$work/state-here" ] || [ -e "$work/home-here" ] && fail "a relative state folder was used"
+    echo "a pipe, an endless device, a linked temporary name and a relative folder: each window opened and closed with 0"
     ;;
   identity)
     start_golf

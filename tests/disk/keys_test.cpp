@@ -28,7 +28,7 @@ TEST(Keys, HelpAndManualPageSayTheSame) {
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
   // The window's own keys are in the table, and so is every program.
-  for (const char* title : {"The menu", "Golf", "The instructions", "In a window"}) {
+  for (const char* title : {"The menu", "Golf", "The instructions", "Football", "In a window"}) {
     EXPECT_NE(text.find(std::string("\n") + title + "\n"), std::string::npos) << title;
     EXPECT_NE(roff.find(std::string(".SS ") + title + "\n"), std::string::npos) << title;
   }

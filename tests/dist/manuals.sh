@@ -20,7 +20,7 @@ check_page() {  # page programs...
     done
   done
 }
-check_page sports-disk.6.gz sports-disk launcher golf instructions
+check_page sports-disk.6.gz sports-disk launcher golf instructions football
 [ -x "$bin/cprtool" ] && check_page cprtool.1.gz cprtool
 [ "$failed" = 0 ] && echo "manual pages render without warnings and describe every option"
 exit "$failed"

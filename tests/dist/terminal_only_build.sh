@@ -9,11 +9,11 @@ if ! cmake -S "$source" -B "$work" -DCMAKE_BUILD_TYPE=Release -DSPORTS_WINDOW=OF
      -DBUILD_TESTING=OFF >"$work/configure.log" 2>&1; then
   echo "FAIL: configure"; cat "$work/configure.log"; exit 1
 fi
-if ! cmake --build "$work" -j 8 --target golf instructions launcher >"$work/build.log" 2>&1; then
+if ! cmake --build "$work" -j 8 --target golf instructions football launcher >"$work/build.log" 2>&1; then
   echo "FAIL: build"; tail -n 40 "$work/build.log"; exit 1
 fi
 failed=0
-for program in golf instructions launcher; do
+for program in golf instructions football launcher; do
   needed=$(readelf -d "$work/bin/$program" | grep NEEDED)
   if printf '%s\n' "$needed" | grep -q -e SDL2 -e png; then
     echo "FAIL: $program links:"; printf '%s\n' "$needed"; failed=1
@@ -21,5 +21,5 @@ for program in golf instructions launcher; do
   "$work/bin/$program" --version >/dev/null || { echo "FAIL: $program --version"; failed=1; }
 done
 [ -e "$work/bin/cprtool" ] && { echo "FAIL: cprtool built without PNG support"; failed=1; }
-[ "$failed" = 0 ] && echo "terminal-only build: golf, instructions and launcher without SDL2 or libpng"
+[ "$failed" = 0 ] && echo "terminal-only build: golf, instructions, football and launcher without SDL2 or libpng"
 exit "$failed"

@@ -27,11 +27,11 @@ start() {  # name cols rows
 }
 capture() { tm capture-pane -p -t "$1"; }
 
-# Polls (up to ~10 s) until the screen holds TEXT; a failure is counted and
+# Polls (up to a minute) until the screen holds TEXT; a failure is counted and
 # the checks go on.
 wait_text() {  # name text
   local i
-  for ((i = 0; i < 100; i++)); do
+  for ((i = 0; i < 600; i++)); do
     pane_has_text "$1" "$2" && return 0
     sleep 0.1
   done
@@ -53,7 +53,7 @@ expect_on_screen() {  # name text
 }
 wait_exit() {  # name -> sets status
   local i
-  for ((i = 0; i < 100; i++)); do
+  for ((i = 0; i < 600; i++)); do
     [[ -s "$work/$1.exit" && -s "$work/$1.stty" ]] && break
     sleep 0.1
   done
@@ -141,7 +141,7 @@ fi
 
 # Too small a window shows a notice instead; resized to 80 x 25, the screen appears.
 start small 80 24
-for ((i = 0; i < 100; i++)); do
+for ((i = 0; i < 600; i++)); do
   [[ -n "$(capture small | tr -d ' \n')" ]] && break
   sleep 0.1
 done

@@ -539,6 +539,9 @@ TEST(Files, LoadAddsTwoZeroBytesAndSaveReplacesTheFile) {
   EXPECT_EQ(error, "cannot read " + (dir / "missing.cpr").string() + ": No such file or directory");
   EXPECT_FALSE(save_file((dir / "no-such-folder" / "b.cpr").string(), Bytes{1}, error));
   EXPECT_EQ(error, "cannot write " + (dir / "no-such-folder" / "b.cpr").string() + ": No such file or directory");
+  // A name's control characters are shown escaped.
+  EXPECT_FALSE(load_file((dir / "a\nb\x1b]0;x\x07.cpr").string(), error));
+  EXPECT_EQ(error, "cannot read " + (dir / "a\\nb\\e]0;x\\x07.cpr").string() + ": No such file or directory");
   std::filesystem::remove_all(dir);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -92,6 +93,19 @@ TEST_F(DataFolder, WhenNoneHoldsThemEveryPlaceIsNamedWithWhatItLacked) {
             "  the current folder " + at("dir_as_file") + ": no sports.cpr\n"
             "  the installed data folder " + at("gone") + ": no such folder\n"
             "Name their folder with --data DIR or SPORTS_DISK_DATA.");
+}
+
+// A name from outside never reaches the terminal with its controls: a
+// newline could forge a line of the message, an escape sequence could
+// drive the terminal.
+TEST_F(DataFolder, ControlCharactersInFolderNamesAreShownEscaped) {
+  DataPlaces places;
+  places.environment = at("two\nlines\x1b[2J");
+  std::string error;
+  ASSERT_FALSE(find_data_folder(places, error));
+  EXPECT_NE(error.find(at("two") + "\\nlines\\e[2J: no such folder"), std::string::npos) << error;
+  EXPECT_EQ(error.find('\x1b'), std::string::npos);
+  EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 2);
 }
 
 TEST_F(DataFolder, TheCurrentFolderIsNamedInFull) {

@@ -4,8 +4,8 @@
 # server: one window for the whole disk, driven by keys, each screen read
 # back from screenshots.
 #   play_loop.sh BUILD_DIR DATA_DIR rows|programs|killed|clone
-#   rows:     row 3's notice on the screen and the menu again, row 4 twice
-#             (sound off, on), row 5 leaves
+#   rows:     row 3's football game in the same window, Ctrl+C and the menu
+#             again, row 4 twice (sound off, on), row 5 leaves
 #   programs: sound off, golf in the same window (left with F10 and Y), the
 #             menu, the instructions there too (fourteen keys), the menu, row 5
 #   killed:   the window killed from outside: the disk ends with 0
@@ -145,7 +145,11 @@ disk_window
 case "$scenario" in
   rows)
     choose "Down Down Return"
-    window_had_text "The Gridmash football game itself is not on this disk."
+    # Row 3: the football game in the disk's window; Ctrl+C ends it and the
+    # menu comes back.
+    window=$first_window
+    window_has_text "Press any key to Continue."
+    xdotool key --window "$first_window" ctrl+c
     choose "Down Down Down Return"
     window_had_text "Sound is now off for the games."
     choose "Up Up Return"

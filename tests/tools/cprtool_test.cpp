@@ -534,12 +534,12 @@ TEST_F(Cprtool, NamesInMessagesHaveTheirControlCharactersEscaped) {
   };
   const Case cases[] = {
       {"two\nlines", "two\\nlines"},
-      {"\x1B[31mred\x1B[0m", "\\x1B[31mred\\x1B[0m"},
+      {"\x1B[31mred\x1B[0m", "\\e[31mred\\e[0m"},
       {"tab\there\r", "tab\\there\\r"},
       {"del\x7F", "del\\x7F"},
       // The C1 controls, raw and in UTF-8, and bytes that are no UTF-8.
       {"csi\x9B" "2J", "csi\\x9B2J"},
-      {"csi\xC2\x9B" "2J", "csi\\xC2\\x9B2J"},
+      {"csi\xC2\x9B" "2J", "csi\\u009B2J"},
       {"cut\xE2\x82", "cut\\xE2\\x82"},
       // Printable UTF-8 is shown as it is.
       {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},

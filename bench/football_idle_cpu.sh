@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# How much CPU the football game uses while it waits for a key: runs it in a
+# detached 80 x 25 tmux session and reads its CPU time before and after a
+# wait of SECONDS (default 10) at the title screen and at the first play of
+# a two-player game (the blinking kickoff choice). A measurement, not a test.
+# Usage: football_idle_cpu.sh [PATH_TO_FOOTBALL] [SECONDS]
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=bench_lib.sh
+. "$here/bench_lib.sh"
+bin=$(program_or_newest football "${1:-}") || exit 2
+seconds=${2:-10}
+
+start_bench_tmux
+tm new-session -d -s bench -x 80 -y 25 "export TERM=tmux-256color; exec '$bin' --terminal"
+pid=$(tm display-message -p -t bench '#{pane_pid}')
+hz=$(getconf CLK_TCK)
+
+measure() {  # $1: what the game is waiting at
+  sleep 0.5
+  local t0 k0 t1 k1
+  t0=$(date +%s%N); k0=$(cpu_ticks "$pid")
+  sleep "$seconds"
+  t1=$(date +%s%N); k1=$(cpu_ticks "$pid")
+  local wall_ns=$((t1 - t0)) used_ticks=$((k1 - k0))
+  echo "football idle at $1 for $(awk "BEGIN{printf \"%.2f\", $wall_ns/1e9}") s:"
+  echo "  utime+stime: $used_ticks ticks of 1/$hz s = $(awk "BEGIN{printf \"%.4f\", 100*$used_ticks/$hz/($wall_ns/1e9)}") % of one core (target below 0.5 %)"
+}
+answer() { wait_for "$1"; tm send-keys -t bench -l "$2"; tm send-keys -t bench Enter; }
+
+wait_for "Press any key to Continue."
+measure "the title screen"
+tm send-keys -t bench x
+answer "KIND OF GAME?" 1
+answer "NAME OF THE FIRST TEAM?" Home
+answer "NAME OF THE SECOND TEAM?" Away
+answer "DEFENSE OF Home?" 4
+answer "DEFENSE OF Away?" 4
+wait_for "PRESS ANY KEY TO START THE GAME"
+tm send-keys -t bench x
+wait_for "1 NORMAL KICKOFF"
+measure "the kickoff choice (blinking)"

@@ -1,0 +1,22 @@
+#include "football/program.h"
+
+#include "football/football.h"
+
+#include "console/poison.h"
+
+const TextProgram& football_program() {
+  // Set from the command line of a stand-alone run; the disk's row 3 plays
+  // with every pause.
+  static football::FootballOptions options;
+  static const TextProgram program = {
+      {"football", "[--quick] [--window | --terminal] [--scale fit|integer]",
+       "Gridmash, the football game of the thirteen instruction pages: two players,\n"
+       "a player against the computer, or the computer against itself, four\n"
+       "15-minute quarters on the PC's 80 x 25 text screen, in the terminal it is\n"
+       "started from, else in a window of its own. Ctrl+Break ends it at once.",
+       {{"--quick", "", "skip the game's pauses; every question is still asked"}}},
+      BreakMode::end_program,
+      [](TextConsole& console) { football::run_football(console, options); },
+      [](const cli::Parsed& parsed) { options.quick = parsed.has("--quick"); }};
+  return program;
+}

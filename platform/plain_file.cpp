@@ -1,0 +1,254 @@
+#include "platform/plain_file.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <time.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/printable.h"
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+namespace {
+
+std::string reason(int error_number) { return std::strerror(error_number); }
+
+std::string kind_of(mode_t mode) {
+  if (S_ISDIR(mode)) return reason(EISDIR);
+  if (S_ISFIFO(mode)) return "a pipe, not a plain file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a plain file";
+  if (S_ISSOCK(mode)) return "a socket, not a plain file";
+  return "not a plain file";
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // 0 or the error number of the close (where some file systems report a
+  // late write error).
+  int close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+// Ten characters no other program can guess, from the kernel's randomness
+// (the clock and the process id mixed, should that be unavailable).
+std::string random_suffix() {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char bytes[10];
+  if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+    static unsigned long counter = 0;
+    struct timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    unsigned long mix = static_cast<unsigned long>(::getpid()) * 2654435761u ^
+                        static_cast<unsigned long>(now.tv_nsec) ^ ++counter * 40503u;
+    for (auto& b : bytes) {
+      mix = mix * 6364136223846793005ul + 1442695040888963407ul;
+      b = static_cast<unsigned char>(mix >> 56);
+    }
+  }
+  std::string s;
+  for (unsigned char b : bytes) s += kLetters[b % (sizeof kLetters - 1)];
+  return s;
+}
+
+bool write_all(int fd, const unsigned char* data, size_t length) {
+  while (length > 0) {
+    const ssize_t n = ::write(fd, data, length);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    length -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string folder_of(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// The name at the end of a chain of symbolic links from path (path itself
+// when it is none), whether or not that name exists; 0, or the error number.
+int follow_links(const std::string& path, std::string& end) {
+  end = path;
+  for (int hops = 0;; ++hops) {
+    struct stat info {};
+    if (::lstat(end.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+    if (!S_ISLNK(info.st_mode)) return 0;
+    if (hops == 40) return ELOOP;
+    std::vector<char> target(PATH_MAX + 1);
+    const ssize_t n = ::readlink(end.c_str(), target.data(), PATH_MAX);
+    if (n < 0) return errno;
+    const std::string to(target.data(), static_cast<size_t>(n));
+    // A relative link is relative to the folder holding it.
+    end = to.starts_with('/') || folder_of(end) == "." ? to : folder_of(end) + "/" + to;
+  }
+}
+
+// Whether the mode bits give this user write permission (and, for a folder,
+// search permission): the class of owner, group or others that applies,
+// even for the superuser, whom the kernel would let through regardless.
+bool mode_lets_me_write(const struct stat& info, bool folder) {
+  bool in_group = ::getegid() == info.st_gid;
+  if (!in_group) {
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(count > 0 ? static_cast<size_t>(count) : 0);
+    if (count > 0 && ::getgroups(count, groups.data()) == count)
+      for (gid_t group : groups) in_group = in_group || group == info.st_gid;
+  }
+  const mode_t write = ::geteuid() == info.st_uid ? S_IWUSR : in_group ? S_IWGRP : S_IWOTH;
+  const mode_t search = ::geteuid() == info.st_uid ? S_IXUSR : in_group ? S_IXGRP : S_IXOTH;
+  return (info.st_mode & write) != 0 && (!folder || (info.st_mode & search) != 0);
+}
+
+}  // namespace
+
+// Deviation: Data files are plain files
+// Reads up to limit bytes; nullopt with error set on failure.
+static std::optional<std::vector<uint8_t>> read_plain(const std::string& path, size_t limit, std::string& error) {
+  // Not blocking, so that a pipe with no writer is refused rather than
+  // waited on.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat info {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) {
+    error = "cannot read " + printable_name(path) + ": " + reason(errno);
+    return std::nullopt;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = "cannot read " + printable_name(path) + ": " + kind_of(info.st_mode);
+    return std::nullopt;
+  }
+  std::vector<uint8_t> data;
+  data.resize(std::min<size_t>(limit, info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0));
+  size_t got = 0;
+  for (;;) {
+    if (got == data.size()) {
+      if (data.size() >= limit) break;
+      // The file grew, or its size was not known: read on in steps.
+      data.resize(std::min(limit, data.size() + 65536));
+    }
+    const ssize_t n = ::read(fd.get(), data.data() + got, data.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = "cannot read " + printable_name(path) + ": " + reason(errno);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  data.resize(got);
+  return data;
+}
+
+std::optional<std::vector<uint8_t>> read_whole_file(const std::string& path, size_t max_bytes,
+                                                    std::string& error) {
+  // One byte more than allowed tells a file that is too long.
+  auto data = read_plain(path, max_bytes + 1, error);
+  if (data && data->size() > max_bytes) {
+    error = "cannot read " + printable_name(path) + ": too long (more than " + std::to_string(max_bytes) + " bytes)";
+    return std::nullopt;
+  }
+  return data;
+}
+
+std::optional<std::vector<uint8_t>> read_file_start(const std::string& path, size_t max_bytes,
+                                                    std::string& error) {
+  return read_plain(path, max_bytes, error);
+}
+
+std::optional<std::string> read_small_file(const std::string& path, size_t max_bytes, std::string& error) {
+  const auto data = read_whole_file(path, max_bytes, error);
+  if (!data) return std::nullopt;
+  return std::string(data->begin(), data->end());
+}
+
+// Deviation: Saving never destroys the old file
+bool write_file_atomically(const std::string& path, const void* data, size_t length, std::string& error,
+                           unsigned mode) {
+  auto fail = [&](int error_number) {
+    error = "cannot write " + printable_name(path) + ": " + reason(error_number);
+    return false;
+  };
+  if (path.empty()) return fail(ENOENT);
+  // What the name stands for, through any links: a link the kernel makes to
+  // a pipe or a terminal (/dev/stdout) has no path to follow further.
+  struct stat info {};
+  const bool replacing = ::stat(path.c_str(), &info) == 0;
+  if (!replacing && errno != ENOENT) return fail(errno);
+  if (replacing && !S_ISREG(info.st_mode)) {
+    error = "cannot write " + printable_name(path) + ": " + kind_of(info.st_mode);
+    return false;
+  }
+  // The file the links lead to is the one replaced, so that the links stay;
+  // a dangling link is written through to the file it names.
+  std::string target;
+  if (const int failed = follow_links(path, target); failed != 0) return fail(failed);
+  const std::string folder = folder_of(target);
+
+  // Refused where a shell's redirection would be, and by the mode bits
+  // where the superuser would be let through: a read-only target, a folder
+  // that cannot take a new file.
+  if (replacing) {
+    if (::access(target.c_str(), W_OK) != 0) return fail(errno);
+    if (!mode_lets_me_write(info, false)) return fail(EACCES);
+  }
+  struct stat folder_info {};
+  if (::stat(folder.c_str(), &folder_info) != 0) return fail(errno);
+  if (!S_ISDIR(folder_info.st_mode)) return fail(ENOTDIR);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return fail(errno);
+  if (!mode_lets_me_write(folder_info, true)) return fail(EACCES);
+
+  mode_t file_mode = replacing ? (info.st_mode & 07777) : static_cast<mode_t>(mode & 0666);
+  if (!replacing) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    file_mode &= ~mask;
+  }
+  // A short name whatever the target's length, so a target named as long
+  // as a folder allows still leaves room for it; created exclusively and
+  // never through a link.
+  const std::string prefix = folder == "/" ? std::string("/") : folder + "/";
+  std::string temporary;
+  int fd_number = -1;
+  for (int attempt = 0; attempt < 100 && fd_number < 0; ++attempt) {
+    temporary = prefix + ".tmp" + random_suffix();
+    fd_number = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_number < 0 && errno != EEXIST) return fail(errno);
+  }
+  if (fd_number < 0) return fail(EEXIST);
+  Fd fd(fd_number);
+  auto fail_removing = [&](int error_number) {
+    ::unlink(temporary.c_str());
+    return fail(error_number);
+  };
+  if (replacing && ::geteuid() == 0) (void)::fchown(fd.get(), info.st_uid, info.st_gid);
+  if (::fchmod(fd.get(), file_mode) != 0) return fail_removing(errno);
+  if (!write_all(fd.get(), static_cast<const unsigned char*>(data), length)) return fail_removing(errno);
+  if (::fsync(fd.get()) != 0) return fail_removing(errno);
+  // Some file systems report a late write error only on closing.
+  if (const int closed = fd.close(); closed != 0) return fail_removing(closed);
+  if (::rename(temporary.c_str(), target.c_str()) != 0) return fail_removing(errno);
+  return true;
+}

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The football game end to end in tmux: the title screen, the kind of game,
+# two names and two defenses, the coin toss and the first play of a game
+# against the computer; Ctrl+C there ends it with status 0 and a sane
+# terminal. A quick computer game watched to its first statistics.
+# Usage: football_e2e.sh PATH_TO_FOOTBALL
+set -u
+bin=$1
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=../e2e_lib.sh
+. "$here/../e2e_lib.sh"
+export LC_ALL=C.UTF-8
+need_tmux
+default_lsan_options
+make_work_dir football-e2e
+private_tmux "football_e2e_$$" plain
+trap 'tm kill-server 2>/dev/null; remove_work_dir_unless_kept' EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); keep_work=1; }
+
+start() {  # name [options]
+  local name=$1
+  shift
+  tm new-session -d -s "$name" -x 80 -y 25 \
+    "export TERM=tmux-256color; '$bin' $*; echo EXIT=\$? > '$work/$name.exit'; stty -a > '$work/$name.stty' 2>&1; sleep 600"
+}
+capture() { tm capture-pane -p -t "$1"; }
+# Polls (up to ~30 s on a busy machine) until the screen holds TEXT.
+wait_text() {  # name text
+  local i
+  for ((i = 0; i < 300; i++)); do
+    pane_has_text "$1" "$2" && return 0
+    sleep 0.1
+  done
+  fail "$1: '$2' never appeared"; capture "$1"; return 1
+}
+wait_exit() {  # name -> sets status
+  local i
+  for ((i = 0; i < 300; i++)); do
+    [[ -s "$work/$1.exit" && -s "$work/$1.stty" ]] && break
+    sleep 0.1
+  done
+  status=$(sed -n 's/^EXIT=//p' "$work/$1.exit" 2>/dev/null)
+}
+expect_sane_terminal() {  # name
+  local s
+  s=$(cat "$work/$1.stty" 2>/dev/null)
+  { grep -qw -- 'icanon' <<<"$s" && ! grep -qw -- '-icanon' <<<"$s"; } || fail "$1: icanon not restored"
+  { grep -qw -- 'echo' <<<"$s" && ! grep -qw -- '-echo' <<<"$s"; } || fail "$1: echo not restored"
+}
+# Types an entry once the question is on the screen.
+answer() {  # name question text
+  wait_text "$1" "$2" || return 1
+  tm send-keys -t "$1" -l "$3"
+  tm send-keys -t "$1" Enter
+}
+
+# Against the computer, to the first play, then Ctrl+C.
+start game
+wait_text game "Press any key to Continue." && tm send-keys -t game x
+answer game "KIND OF GAME?" 2
+answer game "NAME OF YOUR TEAM?" Bears
+answer game "NAME OF THE COMPUTER'S TEAM?" Lions
+answer game "DEFENSE OF Bears?" 4
+answer game "DEFENSE OF Lions?" 1
+wait_text game "PRESS ANY KEY TO START THE GAME" && tm send-keys -t game x
+# The first play: the player kicks off (1), or receives and is asked for a play.
+for ((i = 0; i < 300; i++)); do
+  screen=$(capture game)
+  if grep -qF "Bears KICKS OFF TO Lions: 1 NORMAL KICKOFF" <<<"$screen"; then
+    tm send-keys -t game 1
+    wait_text game "YOUR DEFENSE?" && wait_text game "DEFENSES: 1 RUN  2 PASS  3 PASS BLITZ"
+    break
+  fi
+  grep -qE "Bears BALL ON .*PLAY\?" <<<"$screen" && break
+  sleep 0.1
+done
+((i < 300)) || fail "game: no first play after the toss"
+for label in "[DWN:]" "[BALL ON:]" "[TOGO:]" "SHORT DIVE" "RAZZLE-DAZZLE" "FIELDGOAL" "PUNT"; do
+  capture game | grep -qF -- "$label" || fail "game: '$label' not on the screen"
+done
+tm send-keys -t game C-c
+wait_exit game
+[[ "$status" == 0 ]] || fail "game: exit status '$status' after Ctrl+C"
+expect_sane_terminal game
+
+# The computer against itself, quick: its first quarter's statistics in seconds.
+start quick --quick
+wait_text quick "Press any key to Continue." && tm send-keys -t quick x
+answer quick "KIND OF GAME?" 3
+answer quick "NAME OF THE FIRST TEAM?" Home
+answer quick "NAME OF THE SECOND TEAM?" Away
+answer quick "DEFENSE OF Home?" 2
+answer quick "DEFENSE OF Away?" 3
+wait_text quick "PRESS ANY KEY TO START THE GAME" && tm send-keys -t quick x
+wait_text quick "END OF QUARTER 1" && wait_text quick "TIME OF POSSESSION"
+tm send-keys -t quick C-c
+wait_exit quick
+[[ "$status" == 0 ]] || fail "quick: exit status '$status' after Ctrl+C"
+
+# --help lists every option.
+help=$("$bin" --help)
+for option in --quick --window --terminal --help --version; do
+  grep -qF -- "$option" <<<"$help" || fail "--help does not list $option"
+done
+
+if ((failures)); then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "football end to end: all checks passed"

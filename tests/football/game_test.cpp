@@ -1,0 +1,392 @@
+// The football game on the scripted terminal and the virtual clock: the
+// questions before the game, the kickoff and play selection, whole games of
+// the computer against itself to the statistics of each quarter and the
+// end, the break key, and a monkey typing random keys.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/testing/test_platform.h"
+#include "football/football.h"
+#include "football/screen.h"
+#include "instructions/title_screen.h"
+
+using namespace football;
+
+namespace {
+
+constexpr int64_t kSecondUs = 1000000;
+
+struct GameRun {
+  std::optional<int> status;  // nullopt: still waiting for a key when the script ran out
+  ScreenModel screen;          // the screen then, or at the end
+  size_t tones = 0;
+};
+
+struct Rig {
+  TestConsole tc{BreakMode::end_program};
+  int64_t at_us = 0;
+  // Between entries; longer than the game's pauses where they are not skipped,
+  // since keys typed while the game is busy are dropped at the next question.
+  int64_t gap_us = kSecondUs;
+  Rig() { tc.terminal.set_idle_limit_us(10 * kSecondUs); }
+
+  // Each entry gap_us after the last, its characters 50 ms apart.
+  Rig& type(std::string_view text) {
+    at_us += gap_us;
+    for (char c : text) {
+      tc.terminal.push_char(at_us, c);
+      at_us += 50000;
+    }
+    return *this;
+  }
+  Rig& keys(int n) {
+    for (int i = 0; i < n; ++i) type("x");
+    return *this;
+  }
+  GameRun run(bool quick = true) {
+    GameRun r;
+    try {
+      r.status = run_football(tc.console, FootballOptions{quick});
+    } catch (const ScriptedTerminal::ScriptExhausted&) {
+    }
+    r.screen = tc.console.screen();
+    r.tones = tc.speaker.tones.size();
+    return r;
+  }
+};
+
+std::string row(const ScreenModel& s, int r) { return s.row_text(r); }
+bool shows(const ScreenModel& s, std::string_view text) {
+  for (int r = 1; r <= kScreenRows; ++r)
+    if (row(s, r).find(text) != std::string::npos) return true;
+  return false;
+}
+std::string info(const ScreenModel& s, int r) {
+  std::string t = s.row_text(r, kInfoColumn, kInfoColumn + kInfoWidth - 1);
+  t.erase(t.find_last_not_of(' ') + 1);
+  return t;
+}
+
+// The keys of a computer game up to the coin toss: the title, the kind of
+// game, two names and two defensive levels.
+Rig& computer_game(Rig& rig) { return rig.keys(1).type("3\r").type("HOME\r").type("VISITORS\r").type("1\r").type("4\r"); }
+
+TEST(FootballGame, TitleScreenIsTheInstructionsTitle) {
+  Rig rig;
+  const GameRun r = rig.run();
+  ASSERT_FALSE(r.status);
+  for (const auto& e : instructions::kTitleScreen) {
+    EXPECT_EQ(r.screen.row_text(e.row, e.column, e.column + static_cast<int>(e.text.size()) - 1), e.text);
+  }
+}
+
+TEST(FootballGame, KindOfGameIsAskedAgainUntilOneTwoOrThree) {
+  for (const char* wrong : {"4\r", "0\r", "x\r", "12\r", "\r"}) {
+    Rig rig;
+    rig.keys(1).type(wrong);
+    GameRun r = rig.run();
+    ASSERT_FALSE(r.status);
+    EXPECT_EQ(info(r.screen, kFirstInfoRow).rfind("KIND OF GAME?", 0), 0u) << wrong;
+    EXPECT_EQ(info(r.screen, kFirstInfoRow).back(), ':') << wrong << ": the entry is cleared";
+  }
+  Rig rig;
+  rig.keys(1).type("4\r").type("2\r");
+  const GameRun r = rig.run();
+  EXPECT_EQ(info(r.screen, kFirstInfoRow), "NAME OF YOUR TEAM?");
+}
+
+TEST(FootballGame, NamesTakeTwelveCharactersAndRefuseCommasAsTyped) {
+  Rig rig;
+  rig.keys(1).type("2\r").type("Be,ars of the North\r").type("\r").type("Lions\r");
+  const GameRun r = rig.run();
+  ASSERT_FALSE(r.status);
+  // The comma and everything past twelve characters were refused with a tone;
+  // an empty name is asked again.
+  EXPECT_EQ(r.screen.row_text(kNameRow, 4, 15), "Bears of the");
+  EXPECT_EQ(r.screen.row_text(kNameRow, 66, 77), "       Lions");
+  EXPECT_GE(r.tones, 8u);
+  EXPECT_EQ(info(r.screen, kFirstInfoRow), "DEFENSE OF Bears of the?");
+}
+
+// Keeps every screen the game gave the terminal to show.
+class RecordingTerminal : public Terminal {
+ public:
+  RecordingTerminal(ScriptedTerminal& inner, VirtualClock& clock) : inner_(inner), clock_(clock) {}
+  void show(const ScreenModel& screen) override {
+    shown.push_back(screen);
+    times_us.push_back(clock_.now_us());
+    inner_.show(screen);
+  }
+  std::optional<TerminalEvent> next_event(int64_t timeout_us) override { return inner_.next_event(timeout_us); }
+  void restore(bool keep_screen) override { inner_.restore(keep_screen); }
+  std::vector<ScreenModel> shown;
+  std::vector<int64_t> times_us;
+
+ private:
+  ScriptedTerminal& inner_;
+  VirtualClock& clock_;
+};
+
+// A game on a recording terminal: every screen shown, with its time.
+struct RecordedGame {
+  VirtualClock clock;
+  ScriptedTerminal script{clock};
+  RecordingTerminal terminal{script, clock};
+  RecordingSpeaker speaker;
+  TextConsole console{terminal, clock, speaker, BreakMode::end_program};
+
+  // Ends once the script has run out for idle_limit_us of virtual time.
+  void play(const std::vector<std::string>& entries, bool quick, int64_t idle_limit_us = 10 * kSecondUs,
+            int64_t gap_us = kSecondUs) {
+    script.set_idle_limit_us(idle_limit_us);
+    int64_t at = 0;
+    for (const std::string& entry : entries) {
+      at += gap_us;
+      for (char c : entry) script.push_char(at += 50000, c);
+    }
+    try {
+      run_football(console, FootballOptions{quick});
+    } catch (const ScriptedTerminal::ScriptExhausted&) {
+    }
+  }
+  // When a screen showing `text` was first shown (-1: never).
+  int64_t first_shown_us(std::string_view text) const;
+};
+
+int64_t RecordedGame::first_shown_us(std::string_view text) const {
+  for (size_t k = 0; k < terminal.shown.size(); ++k)
+    if (shows(terminal.shown[k], text)) return terminal.times_us[k];
+  return -1;
+}
+
+TEST(FootballGame, EachDefensiveLevelIsShownThenHiddenFromTheOtherTeam) {
+  RecordedGame game;
+  game.play({"x", "1\r", "A\r", "B\r", "3\r"}, false);
+  const RecordingTerminal& terminal = game.terminal;
+  // Not quick: the pick stays up for its pause, then the other team is asked
+  // with the pick gone from the screen.
+  size_t pick = 0;
+  for (size_t k = 0; k < terminal.shown.size() && !pick; ++k)
+    if (info(terminal.shown[k], kFirstInfoRow) == "A PLAYS A DEFENSE GOOD SPECIAL TEAMS") pick = k;
+  ASSERT_GT(pick, 0u);
+  const ScreenModel& last = terminal.shown.back();
+  EXPECT_EQ(info(last, kFirstInfoRow), "DEFENSE OF B?");
+  EXPECT_FALSE(shows(last, "A PLAYS A DEFENSE"));
+  EXPECT_FALSE(shows(last, "DEFENSE OF A? 3"));
+}
+
+TEST(FootballGame, KeysTypedWhileTheGameIsBusyAnswerNoQuestion) {
+  // The second level typed at once, while the first is still being shown.
+  Rig rig;
+  rig.keys(1).type("1\r").type("A\r").type("B\r").type("3\r");
+  rig.at_us += 100000;
+  for (char c : std::string("2\r")) rig.tc.terminal.push_char(rig.at_us += 50000, c);
+  const GameRun r = rig.run(false);
+  ASSERT_FALSE(r.status);
+  EXPECT_EQ(info(r.screen, kFirstInfoRow), "DEFENSE OF B?");
+}
+
+TEST(FootballGame, CoinTossThenAnyKeyStartsTheGame) {
+  Rig rig;
+  computer_game(rig);
+  GameRun r = rig.run();
+  ASSERT_FALSE(r.status);
+  EXPECT_TRUE(shows(r.screen, "COIN TOSS: "));
+  EXPECT_TRUE(info(r.screen, kFirstInfoRow).ends_with("WINS AND RECEIVES"));
+  EXPECT_EQ(info(r.screen, kSecondInfoRow), "PRESS ANY KEY TO START THE GAME");
+  // The scoreboard's three labels, exactly so.
+  EXPECT_TRUE(shows(r.screen, "[DWN:]"));
+  EXPECT_TRUE(shows(r.screen, "[BALL ON:]"));
+  EXPECT_TRUE(shows(r.screen, "[TOGO:]"));
+  EXPECT_TRUE(shows(r.screen, "15:00"));
+  for (int p = 1; p <= kPlayCount; ++p) EXPECT_TRUE(shows(r.screen, std::string(play_name(static_cast<Play>(p)))));
+}
+
+// A game against the computer at several times of day, so that each team
+// wins the toss in one of them: the player's first questions after the toss.
+TEST(FootballGame, AgainstTheComputerTheKickoffOptionFlashesAndTheDefenseIsAsked) {
+  bool saw_kickoff = false, saw_receive = false;
+  for (int second = 0; second < 20 && !(saw_kickoff && saw_receive); ++second) {
+    RecordedGame game;
+    game.clock.set_time_of_day(10, 0, second);
+    game.play({"x", "2\r", "Bears\r", "Lions\r", "4\r", "4\r", "x", "1", "3"}, false, 10 * kSecondUs,
+              6 * kSecondUs);
+    const int64_t kick_asked = game.first_shown_us("Bears KICKS OFF TO Lions: 1 NORMAL KICKOFF  2 ON-SIDE KICK ?");
+    if (kick_asked > 0) {
+      saw_kickoff = true;
+      for (size_t k = 0; k < game.terminal.shown.size(); ++k) {
+        const ScreenModel& s = game.terminal.shown[k];
+        if (info(s, kFirstInfoRow) != "Bears KICKS OFF TO Lions: 1 NORMAL KICKOFF  2 ON-SIDE KICK ?") continue;
+        // The option flashes.
+        EXPECT_TRUE(attr_blink(s.at(kFirstInfoRow, kInfoColumn).attr));
+        break;
+      }
+      // After the kick the computer has the ball: the player's defense first,
+      // confirmed; then the computer's play on the first line. The last
+      // result stays on the second line while the defense is asked.
+      const int64_t asked = game.first_shown_us("YOUR DEFENSE?");
+      const int64_t confirmed = game.first_shown_us("DEFENSE: PASS BLITZ");
+      const int64_t called = game.first_shown_us(". PLAY: ");
+      EXPECT_GT(asked, kick_asked);
+      EXPECT_GT(confirmed, kick_asked);
+      EXPECT_GT(called, confirmed);
+      const ScreenModel& last = game.terminal.shown.back();
+      EXPECT_TRUE(info(last, kFirstInfoRow).starts_with("Lions BALL ON")) << info(last, kFirstInfoRow);
+      EXPECT_TRUE(info(last, kFirstInfoRow).ends_with("YOUR DEFENSE?")) << info(last, kFirstInfoRow);
+      EXPECT_TRUE(shows(last, kDefenseLegend));
+      EXPECT_FALSE(info(last, kSecondInfoRow).empty());
+    } else {
+      saw_receive = true;
+      // The computer's kickoff: the option flashes while it thinks.
+      EXPECT_GT(game.first_shown_us("Lions KICKS OFF TO Bears: 1 NORMAL KICKOFF  2 ON-SIDE KICK ?"), 0);
+      const std::string line1 = info(game.terminal.shown.back(), kFirstInfoRow);
+      EXPECT_TRUE(line1.starts_with("Bears BALL ON") && line1.ends_with("PLAY? 13")) << line1;
+    }
+  }
+  EXPECT_TRUE(saw_kickoff);
+  EXPECT_TRUE(saw_receive);
+}
+
+// Two players: the keys decide everything; a field goal from too far is
+// refused and the play asked again.
+TEST(FootballGame, PlaySelectionRefusesAFieldGoalOutOfRange) {
+  Rig rig;
+  rig.keys(1).type("1\r").type("A\r").type("B\r").type("4\r").type("4\r").keys(1).type("1");
+  const GameRun after_kick = [&] {
+    Rig copy;
+    copy.keys(1).type("1\r").type("A\r").type("B\r").type("4\r").type("4\r").keys(1).type("1");
+    return copy.run();
+  }();
+  ASSERT_FALSE(after_kick.status);
+  const std::string line1 = info(after_kick.screen, kFirstInfoRow);
+  ASSERT_TRUE(line1.ends_with("PLAY?")) << line1;
+  if (line1.find("BALL ON OWN") == std::string::npos) GTEST_SKIP() << "the kick was returned past midfield";
+  rig.type("8\r");
+  const GameRun r = rig.run();
+  ASSERT_FALSE(r.status);
+  EXPECT_EQ(info(r.screen, kSecondInfoRow), "TOO FAR FOR A FIELDGOAL: WITHIN 50 YARDS OF THE GOAL ONLY");
+  EXPECT_TRUE(info(r.screen, kFirstInfoRow).ends_with("PLAY?"));
+}
+
+TEST(FootballGame, ComputerAloneShowsTheStatisticsAfterEachQuarterAndTheEnd) {
+  // After the toss each key ends one quarter's statistics.
+  const char* headings[] = {"END OF QUARTER 1", "END OF THE FIRST HALF", "END OF QUARTER 3",
+                            "END OF THE FOURTH QUARTER"};
+  for (int q = 0; q < 4; ++q) {
+    Rig rig;
+    computer_game(rig).keys(1 + q);
+    const GameRun r = rig.run();
+    ASSERT_FALSE(r.status) << q;
+    EXPECT_TRUE(shows(r.screen, headings[q])) << q;
+    EXPECT_TRUE(shows(r.screen, "TEAM STATISTICS"));
+    EXPECT_TRUE(shows(r.screen, "FIRST DOWNS"));
+    EXPECT_TRUE(shows(r.screen, "PRESS ANY KEY TO CONTINUE"));
+    EXPECT_TRUE(shows(r.screen, "HOME"));
+    EXPECT_TRUE(shows(r.screen, "VISITORS"));
+    // Every second of the quarters so far belongs to one team's possession.
+    int seconds = 0;
+    for (int row = 1; row <= kScreenRows; ++row) {
+      const std::string line = r.screen.row_text(row);
+      if (line.find("TIME OF POSSESSION") == std::string::npos) continue;
+      for (size_t at = line.find(':'); at != std::string::npos; at = line.find(':', at + 1))
+        seconds += std::stoi(line.substr(at - 2, 2)) * 60 + std::stoi(line.substr(at + 1, 2));
+    }
+    EXPECT_EQ(seconds, (q + 1) * kQuarterSeconds) << q;
+  }
+  // Then the end (after overtime, if the game went there), which says who won.
+  for (int extra = 0; extra < 3; ++extra) {
+    Rig rig;
+    computer_game(rig).keys(5 + extra);
+    const GameRun r = rig.run();
+    ASSERT_FALSE(r.status);
+    if (!shows(r.screen, "FINAL SCORE:")) continue;
+    const std::string line2 = info(r.screen, kSecondInfoRow);
+    EXPECT_TRUE(line2 == "HOME WINS THE GAME!  PRESS ANY KEY" || line2 == "VISITORS WINS THE GAME!  PRESS ANY KEY" ||
+                line2 == "THE GAME ENDS IN A TIE.  PRESS ANY KEY")
+        << line2;
+    Rig last;
+    computer_game(last).keys(6 + extra);
+    const GameRun end = last.run();
+    ASSERT_TRUE(end.status);
+    EXPECT_EQ(*end.status, 0);
+    return;
+  }
+  ADD_FAILURE() << "no end screen";
+}
+
+TEST(FootballGame, SameKeysAtTheSameTimesGiveTheSameGame) {
+  Rig a, b;
+  computer_game(a).keys(3);
+  computer_game(b).keys(3);
+  EXPECT_EQ(a.run().screen, b.run().screen);
+  Rig c;
+  c.tc.clock.set_time_of_day(0, 0, 30);
+  computer_game(c).keys(3);
+  EXPECT_NE(c.run().screen, a.tc.console.screen());
+}
+
+TEST(FootballGame, PausesAreSkippedInQuickModeOnly) {
+  const std::vector<std::string> keys = {"x", "3\r", "HOME\r", "VISITORS\r", "1\r", "4\r", "x"};
+  RecordedGame quick, slow;
+  quick.play(keys, true, 10 * kSecondUs, 3 * kSecondUs);
+  slow.play(keys, false, 3600 * kSecondUs, 3 * kSecondUs);
+  const int64_t quick_us = quick.first_shown_us("END OF QUARTER 1");
+  const int64_t slow_us = slow.first_shown_us("END OF QUARTER 1");
+  ASSERT_GT(quick_us, 0);
+  ASSERT_GT(slow_us, 0);
+  // Quick: the quarter is over as soon as the toss is seen; otherwise a
+  // readable pace of seconds a play.
+  EXPECT_LT(quick_us, 25 * kSecondUs);
+  EXPECT_GT(slow_us, 100 * kSecondUs);
+  // And the statistics wait for their key in both.
+  EXPECT_EQ(quick.first_shown_us("END OF THE FIRST HALF"), -1);
+  EXPECT_EQ(slow.first_shown_us("END OF THE FIRST HALF"), -1);
+}
+
+TEST(FootballGame, BreakKeyEndsTheGameAtOnceWithStatus0) {
+  struct Case {
+    const char* where;
+    int keys_before;
+    bool quick;
+  };
+  for (const Case c : {Case{"title", 0, true}, Case{"kind of game", 1, true}, Case{"while playing", 7, false},
+                       Case{"statistics", 8, true}}) {
+    Rig fresh;
+    fresh.gap_us = 3 * kSecondUs;
+    std::vector<std::string> entries = {"x", "3\r", "HOME\r", "VISITORS\r", "1\r", "4\r", "x", "x"};
+    for (int k = 0; k < c.keys_before; ++k) fresh.type(entries[static_cast<size_t>(k)]);
+    fresh.tc.terminal.push_break(fresh.at_us + 5 * kSecondUs);
+    const GameRun r = fresh.run(c.quick);
+    ASSERT_TRUE(r.status) << c.where;
+    EXPECT_EQ(*r.status, 0) << c.where;
+  }
+}
+
+// A monkey: thousands of random keys of every kind; nothing breaks under the
+// sanitizers, every cell stays on the screen, and the game keeps asking.
+TEST(FootballGame, RandomKeysFindNothing) {
+  const std::string alphabet = "0123456789012345678912345\r\r\r\r\b,abcXYZ ";
+  for (unsigned seed : {1u, 2u, 3u}) {
+    std::mt19937 gen(seed);
+    Rig rig;
+    for (int i = 0; i < 3000; ++i) {
+      rig.at_us += 30000 + static_cast<int64_t>(gen() % 400000);
+      if (gen() % 50 == 0) {
+        rig.tc.terminal.push_extended(rig.at_us, static_cast<uint8_t>(59 + gen() % 30));
+      } else {
+        rig.tc.terminal.push_char(rig.at_us, alphabet[gen() % alphabet.size()]);
+      }
+    }
+    const GameRun r = rig.run(seed != 1);
+    if (r.status) {
+      EXPECT_EQ(*r.status, 0);
+    }
+    EXPECT_EQ(r.screen.cursor_row >= 1 && r.screen.cursor_row <= kScreenRows, true);
+  }
+}
+
+}  // namespace

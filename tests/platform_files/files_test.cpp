@@ -1,0 +1,149 @@
+// Hostile files where a small one is expected, and hostile names in messages.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/plain_file.h"
+#include "platform/printable.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Folder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "files-test.XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir_ / "locked", fs::perms::owner_all, ec);
+    fs::remove_all(dir_, ec);
+  }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  static std::string contents(const std::string& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static void write(const std::string& p, const std::string& text) { std::ofstream(p) << text; }
+  size_t entries() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), {})); }
+  fs::path dir_;
+};
+
+TEST_F(Folder, ReadingTakesOnlyAPlainFileOfBoundedSize) {
+  write(path("place"), "10 20 640 400\n");
+  write(path("long"), std::string(300, '1'));
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", path("zero"));
+  fs::create_symlink(path("place"), path("link"));
+  fs::create_directory(path("folder"));
+  struct Case {
+    const char* name;
+    bool read;
+    const char* why;  // a part of the error
+  };
+  for (const Case& c : {Case{"place", true, ""}, Case{"link", true, ""}, Case{"long", false, "too long"},
+                        Case{"fifo", false, "a pipe"}, Case{"zero", false, "a device"},
+                        Case{"folder", false, "directory"}, Case{"missing", false, "No such file"}}) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    const auto start = std::chrono::steady_clock::now();
+    const auto text = read_small_file(path(c.name), 256, error);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(text.has_value(), c.read);
+    if (c.read) {
+      EXPECT_EQ(*text, "10 20 640 400\n");
+    } else {
+      EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    }
+  }
+}
+
+TEST_F(Folder, ReplacingWritesAFreshFileAndRenamesIt) {
+  std::string error;
+  ASSERT_TRUE(write_file_atomically(path("place"), "1 2 3 4\n", 8, error, 0600)) << error;
+  EXPECT_EQ(contents(path("place")), "1 2 3 4\n");
+  struct stat info {};
+  ASSERT_EQ(stat(path("place").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u & ~[] { mode_t m = umask(0); umask(m); return m; }());
+  ASSERT_TRUE(write_file_atomically(path("place"), "5 6 7 8\n", 8, error)) << error;
+  EXPECT_EQ(contents(path("place")), "5 6 7 8\n");
+  EXPECT_EQ(entries(), 1u) << "a temporary file was left behind";
+}
+
+TEST_F(Folder, ATemporaryNameAsALinkElsewhereIsNeverWrittenThrough) {
+  // Whatever fixed temporary names a writer might use, linked to a victim.
+  write(path("victim"), "keep me");
+  for (const char* name : {"place.part", ".place.tmp", "place.tmp", "place~"})
+    fs::create_symlink(path("victim"), path(name));
+  std::string error;
+  ASSERT_TRUE(write_file_atomically(path("place"), "new", 3, error)) << error;
+  EXPECT_EQ(contents(path("victim")), "keep me");
+  EXPECT_EQ(contents(path("place")), "new");
+}
+
+TEST_F(Folder, LinksStayAndWhatIsNotAPlainWritableFileIsRefused) {
+  write(path("target"), "old");
+  fs::create_symlink(path("target"), path("link"));
+  fs::create_symlink("dangling-target", path("dangling"));
+  std::string error;
+  ASSERT_TRUE(write_file_atomically(path("link"), "via link", 8, error)) << error;
+  EXPECT_TRUE(fs::is_symlink(path("link")));
+  EXPECT_EQ(contents(path("target")), "via link");
+  ASSERT_TRUE(write_file_atomically(path("dangling"), "made", 4, error)) << error;
+  EXPECT_TRUE(fs::is_symlink(path("dangling")));
+  EXPECT_EQ(contents(path("dangling-target")), "made");
+
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  fs::create_directory(path("folder"));
+  write(path("read-only"), "ro");
+  fs::permissions(path("read-only"), fs::perms::owner_read);
+  fs::create_directory(path("locked"));
+  fs::permissions(path("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+  // Refused by the mode bits as a shell's redirection would refuse anyone,
+  // root too.
+  struct Case {
+    std::string name;
+    bool refused;
+  };
+  for (const Case& c : {Case{"fifo", true}, Case{"folder", true}, Case{"read-only", true},
+                        Case{"locked/file", true}, Case{"missing-folder/file", true}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(write_file_atomically(path(c.name), "x", 1, error), !c.refused) << error;
+  }
+  EXPECT_EQ(contents(path("read-only")), "ro");
+}
+
+TEST_F(Folder, ANameOfTheLongestLengthIsWritten) {
+  // A temporary name longer than the file's own would not fit.
+  const std::string name(254, 'n');
+  std::string error;
+  EXPECT_TRUE(write_file_atomically(path(name), "x", 1, error)) << error;
+  EXPECT_EQ(entries(), 1u);
+}
+
+TEST(PrintableName, ControlCharactersAreEscaped) {
+  struct Case {
+    std::string name, shown;
+  };
+  for (const Case& c : {Case{"plain.cpr", "plain.cpr"}, Case{"two\nlines", "two\\nlines"},
+                        Case{"\x1b]0;title\x07", "\\e]0;title\\x07"}, Case{"tab\tcr\r", "tab\\tcr\\r"},
+                        Case{std::string("nul\0x", 5), "nul\\x00x"}, Case{"del\x7f", "del\\x7F"},
+                        Case{"back\\slash", "back\\\\slash"}, Case{"\xc2\x9b" "31m", "\\u009B31m"},
+                        Case{"gr\xc3\xbcn", "gr\xc3\xbcn"}}) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(printable_name(c.name), c.shown);
+  }
+}
+
+}  // namespace
