@@ -8,19 +8,9 @@
 namespace football {
 namespace {
 
-// One of the plays, each with its weight out of the sum.
-Play pick(RandomSource& random, std::initializer_list<std::pair<Play, int>> weights) {
-  int total = 0;
-  for (const auto& w : weights) total += w.second;
-  int n = static_cast<int>(random.next() * static_cast<float>(total));
-  for (const auto& w : weights) {
-    if (n < w.second) return w.first;
-    n -= w.second;
-  }
-  return weights.begin()->first;
-}
-
-Defense pick_defense(RandomSource& random, std::initializer_list<std::pair<Defense, int>> weights) {
+// One of the choices (plays or defenses), each with its weight out of the sum.
+template <typename Choice>
+Choice pick_weighted(RandomSource& random, std::initializer_list<std::pair<Choice, int>> weights) {
   int total = 0;
   for (const auto& w : weights) total += w.second;
   int n = static_cast<int>(random.next() * static_cast<float>(total));
@@ -89,40 +79,40 @@ Play choose_play(const GameState& state, RandomSource& random) {
   const int lead = margin(state);
   const int to_go = state.to_go;
   if ((late(state, 60) && lead < 0) || (late(state, 150) && lead < -8)) {
-    if (to_go <= 3) return pick(random, {{Play::short_pass, 50}, {Play::off_tackle, 30}, {Play::long_pass, 20}});
-    return pick(random, {{Play::long_pass, 55}, {Play::short_pass, 33}, {Play::razzle_dazzle, 12}});
+    if (to_go <= 3) return pick_weighted<Play>(random, {{Play::short_pass, 50}, {Play::off_tackle, 30}, {Play::long_pass, 20}});
+    return pick_weighted<Play>(random, {{Play::long_pass, 55}, {Play::short_pass, 33}, {Play::razzle_dazzle, 12}});
   }
   if (late(state, 300) && lead > 0) {
-    return pick(random, {{Play::short_dive, 40}, {Play::off_tackle, 40}, {Play::power_sweep, 20}});
+    return pick_weighted<Play>(random, {{Play::short_dive, 40}, {Play::off_tackle, 40}, {Play::power_sweep, 20}});
   }
   if (to_go <= 2) {
-    return pick(random, {{Play::short_dive, 40}, {Play::off_tackle, 35}, {Play::power_sweep, 10},
+    return pick_weighted<Play>(random, {{Play::short_dive, 40}, {Play::off_tackle, 35}, {Play::power_sweep, 10},
                          {Play::short_pass, 15}});
   }
   if (state.down == 1) {
-    return pick(random, {{Play::short_dive, 15}, {Play::power_sweep, 20}, {Play::off_tackle, 20},
+    return pick_weighted<Play>(random, {{Play::short_dive, 15}, {Play::power_sweep, 20}, {Play::off_tackle, 20},
                          {Play::flair_pass, 15}, {Play::short_pass, 20}, {Play::long_pass, 10}});
   }
   if (to_go <= 6) {
-    return pick(random, {{Play::short_dive, 10}, {Play::power_sweep, 20}, {Play::off_tackle, 20},
+    return pick_weighted<Play>(random, {{Play::short_dive, 10}, {Play::power_sweep, 20}, {Play::off_tackle, 20},
                          {Play::flair_pass, 20}, {Play::short_pass, 25}, {Play::long_pass, 5}});
   }
-  return pick(random, {{Play::power_sweep, 15}, {Play::off_tackle, 10}, {Play::flair_pass, 20},
+  return pick_weighted<Play>(random, {{Play::power_sweep, 15}, {Play::off_tackle, 10}, {Play::flair_pass, 20},
                        {Play::short_pass, 35}, {Play::long_pass, 20}});
 }
 
 Defense choose_defense(const GameState& state, RandomSource& random) {
   const bool kicking_likely = state.down == 4 && state.to_go > 3 && !(late(state, 300) && margin(state) < 0);
   if (kicking_likely) {
-    return pick_defense(random, {{Defense::special_teams, 70}, {Defense::all_round, 30}});
+    return pick_weighted<Defense>(random, {{Defense::special_teams, 70}, {Defense::all_round, 30}});
   }
   if (state.to_go <= 2) {
-    return pick_defense(random, {{Defense::run, 60}, {Defense::all_round, 25}, {Defense::blitz, 15}});
+    return pick_weighted<Defense>(random, {{Defense::run, 60}, {Defense::all_round, 25}, {Defense::blitz, 15}});
   }
   if (state.to_go >= 8 && state.down > 1) {
-    return pick_defense(random, {{Defense::pass, 45}, {Defense::blitz, 25}, {Defense::all_round, 30}});
+    return pick_weighted<Defense>(random, {{Defense::pass, 45}, {Defense::blitz, 25}, {Defense::all_round, 30}});
   }
-  return pick_defense(random, {{Defense::all_round, 40}, {Defense::run, 20}, {Defense::pass, 25},
+  return pick_weighted<Defense>(random, {{Defense::all_round, 40}, {Defense::run, 20}, {Defense::pass, 25},
                                {Defense::blitz, 15}});
 }
 
