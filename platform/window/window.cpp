@@ -142,7 +142,11 @@ std::optional<WindowPlace> parse_window_place(const std::string& text) {
   std::istringstream in(text);
   WindowPlace p;
   std::string rest;
-  if (!(in >> p.x >> p.y >> p.w >> p.h) || (in >> rest)) return std::nullopt;
+  if (!(in >> p.x >> p.y >> p.w >> p.h)) return std::nullopt;
+  if (in >> rest) {
+    if (rest != "full" || (in >> rest)) return std::nullopt;
+    p.full_screen = true;
+  }
   constexpr int kLimit = 1 << 15;
   auto within = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
   if (!within(p.x, -kLimit, kLimit) || !within(p.y, -kLimit, kLimit) || !within(p.w, 1, kLimit) ||
@@ -153,7 +157,7 @@ std::optional<WindowPlace> parse_window_place(const std::string& text) {
 
 std::string format_window_place(const WindowPlace& p) {
   return std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.w) + " " +
-         std::to_string(p.h) + "\n";
+         std::to_string(p.h) + (p.full_screen ? " full" : "") + "\n";
 }
 
 std::string window_title_for(const std::string& called) {
@@ -410,6 +414,9 @@ bool PcWindow::create(std::string& why_not) {
   SDL_SetWindowMinimumSize(sdl_->window, static_cast<int>(smallest.x / scale + 0.999),
                            static_cast<int>(smallest.y / scale + 0.999));
   set_icon(sdl_->window);
+  // Full screen as the last window was, over the place it will go back to.
+  const bool full_screen = placed && place->full_screen;
+  if (full_screen) sdl_->windowed = *place;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(sdl_->window, &info) && info.subsystem == SDL_SYSWM_X11) {
@@ -420,12 +427,14 @@ bool PcWindow::create(std::string& why_not) {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   }
   SDL_ShowWindow(sdl_->window);
+  if (full_screen) SDL_SetWindowFullscreen(sdl_->window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   return true;
 }
 
 void PcWindow::save_place() {
   WindowPlace p = sdl_->windowed;
-  if ((SDL_GetWindowFlags(sdl_->window) & SDL_WINDOW_FULLSCREEN) == 0) {
+  p.full_screen = (SDL_GetWindowFlags(sdl_->window) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (!p.full_screen) {
     frame_corner(sdl_->window, p.x, p.y);
     SDL_GetWindowSize(sdl_->window, &p.w, &p.h);
   }

@@ -131,8 +131,11 @@ class PcWindow {
 
 // Where a window last was (x, y, width, height), remembered between the
 // programs so the next one opens in its place; nullopt when none was kept.
+// full_screen: the window was in full screen, over this place; the next
+// opens in full screen too (a line "x y w h full").
 struct WindowPlace {
   int x = 0, y = 0, w = 0, h = 0;
+  bool full_screen = false;
   bool operator==(const WindowPlace&) const = default;
 };
 std::optional<WindowPlace> parse_window_place(const std::string& text);

@@ -27,6 +27,9 @@
 #                              the picture at its own width (720 x 540)
 #   ten_openings               under jwm: the viewer opened and closed ten times
 #                              opens ten times at the same place
+#   full_screen_kept           under jwm: a window closed in full screen; the next
+#                              program opens in full screen, and Alt+Enter takes
+#                              it back to the place the first had before
 #   window_keys                F1's summary over the title until a key, F12 to whole
 #                              multiples and back: the viewer sees none of these keys
 set -u
@@ -351,6 +354,23 @@ case "$scenario" in
     keys x
     expect_screen "instructions:2"
     echo "F12 again: the sharp fill; the viewer saw neither F12"
+    ;;
+  full_screen_kept)
+    start_jwm
+    start_window_program "$work" "$work/program.out" "$instructions" --window || fail "no instructions window"
+    expect_screen "instructions:0"
+    window_geometry "$window"
+    windowed="${win_w}x$win_h"
+    keys alt+Return
+    wait_for 30 "full screen" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 1280x1024'"
+    "$send_close" "$window" || fail "could not ask the window to close"
+    expect_status 0 10 "the instructions closed in full screen"
+    grep -q ' full$' "$work/state/sports-disk/window-place" || fail "no full screen kept: $(cat "$work/state/sports-disk/window-place")"
+    start_golf
+    wait_for 30 "golf in full screen" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 1280x1024'"
+    keys alt+Return
+    wait_for 30 "golf's window back" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: $windowed'"
+    echo "golf opened in full screen as the instructions closed, and went back to $windowed"
     ;;
   full_screen)
     start_jwm

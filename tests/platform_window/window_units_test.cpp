@@ -278,8 +278,13 @@ TEST(ScalePicture, TheRowsOfAChangeAreAllThatChange) {
 TEST(WindowPlace, ReadsWhatWasWrittenAndNothingElse) {
   const WindowPlace p{-20, 35, 1280, 960};
   EXPECT_EQ(parse_window_place(format_window_place(p)), p);
+  // Full screen over that place.
+  const WindowPlace full{-20, 35, 1280, 960, true};
+  EXPECT_EQ(format_window_place(full), "-20 35 1280 960 full\n");
+  EXPECT_EQ(parse_window_place(format_window_place(full)), full);
   for (const char* text : {"", "10 20 30", "10 20 30 40 50", "a b c d", "0 0 0 480", "0 0 640 -1",
-                           "0 0 99999999 480", "0 0 640 480x"}) {
+                           "0 0 99999999 480", "0 0 640 480x", "0 0 640 480 Full",
+                           "0 0 640 480 full full", "0 0 640 480 fullscreen"}) {
     EXPECT_FALSE(parse_window_place(text).has_value()) << '"' << text << '"';
   }
 }
