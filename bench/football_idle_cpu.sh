@@ -6,8 +6,8 @@
 # Usage: football_idle_cpu.sh [PATH_TO_FOOTBALL] [SECONDS]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source-path=SCRIPTDIR source=bench_lib.sh
-. "$here/bench_lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../tests/e2e_lib.sh
+. "$here/../tests/e2e_lib.sh"
 bin=$(program_or_newest football "${1:-}") || exit 2
 seconds=${2:-10}
 
@@ -26,9 +26,9 @@ measure() {  # $1: what the game is waiting at
   echo "football idle at $1 for $(awk "BEGIN{printf \"%.2f\", $wall_ns/1e9}") s:"
   echo "  utime+stime: $used_ticks ticks of 1/$hz s = $(awk "BEGIN{printf \"%.4f\", 100*$used_ticks/$hz/($wall_ns/1e9)}") % of one core (target below 0.5 %)"
 }
-answer() { wait_for "$1"; tm send-keys -t bench -l "$2"; tm send-keys -t bench Enter; }
+answer() { wait_for_text bench "$1" 30; tm send-keys -t bench -l "$2"; tm send-keys -t bench Enter; }
 
-wait_for "Press any key to Continue."
+wait_for_text bench "Press any key to Continue." 30
 measure "the title screen"
 tm send-keys -t bench x
 answer "KIND OF GAME?" 1
@@ -36,7 +36,7 @@ answer "NAME OF THE FIRST TEAM?" Home
 answer "NAME OF THE SECOND TEAM?" Away
 answer "DEFENSE OF Home?" 4
 answer "DEFENSE OF Away?" 4
-wait_for "PRESS ANY KEY TO START THE GAME"
+wait_for_text bench "PRESS ANY KEY TO START THE GAME" 30
 tm send-keys -t bench x
-wait_for "1 NORMAL KICKOFF"
+wait_for_text bench "1 NORMAL KICKOFF" 30
 measure "the kickoff choice (blinking)"

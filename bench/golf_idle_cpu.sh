@@ -7,15 +7,15 @@
 # Usage: golf_idle_cpu.sh [PATH_TO_GOLF] [SECONDS]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source-path=SCRIPTDIR source=bench_lib.sh
-. "$here/bench_lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../tests/e2e_lib.sh
+. "$here/../tests/e2e_lib.sh"
 bin=$(program_or_newest golf "${1:-}") || exit 2
 seconds=${2:-10}
 
 start_bench_tmux
 # A typed entry drops the keys already waiting when it starts, so give the
 # game a moment to reach its key wait after the prompt shows.
-prompt() { wait_for "$1"; sleep 0.3; }
+prompt() { wait_for_text bench "$1" 10; sleep 0.3; }
 
 tm new-session -d -s bench -x 80 -y 25 "export TERM=tmux-256color; exec '$bin'"
 pid=$(tm display-message -p -t bench '#{pane_pid}')
@@ -37,7 +37,7 @@ measure() {  # $1: what the game is waiting at
   fi
 }
 
-wait_for "Would You Like Instructions? <Y/N>"
+wait_for_text bench "Would You Like Instructions? <Y/N>" 10
 measure "the instructions offer"
 
 tm send-keys -t bench n
@@ -51,5 +51,5 @@ prompt "Pick One:"
 tm send-keys -t bench 3
 prompt "Please Pick A Course To Play"
 tm send-keys -t bench 1
-wait_for "Choose Your Club."
+wait_for_text bench "Choose Your Club." 10
 measure "the club prompt"

@@ -2,7 +2,7 @@
 // random keys mixed in, whole games of three rounds through the driver.
 #include <benchmark/benchmark.h>
 
-#include "tests/golf_play/auto_player.h"
+#include "tests/golf/play/auto_player.h"
 
 namespace {
 

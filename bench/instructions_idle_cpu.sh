@@ -5,8 +5,8 @@
 # Usage: instructions_idle_cpu.sh [PATH_TO_INSTRUCTIONS] [SECONDS]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source-path=SCRIPTDIR source=bench_lib.sh
-. "$here/bench_lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../tests/e2e_lib.sh
+. "$here/../tests/e2e_lib.sh"
 bin=$(program_or_newest instructions "${1:-}") || exit 2
 seconds=${2:-10}
 
@@ -14,9 +14,9 @@ start_bench_tmux
 
 tm new-session -d -s bench -x 80 -y 25 "export TERM=tmux-256color; exec '$bin'"
 pid=$(tm display-message -p -t bench '#{pane_pid}')
-wait_for "Press any key to Continue."
+wait_for_text bench "Press any key to Continue." 10
 tm send-keys -t bench x
-wait_for "Welcome to Gridmash!"
+wait_for_text bench "Welcome to Gridmash!" 10
 sleep 0.5  # let the page's drawing finish before the count starts
 
 cpu_ns() {  # CPU time of the process so far, in nanoseconds

@@ -6,8 +6,8 @@
 # Usage: instructions_page_bytes.sh [PATH_TO_INSTRUCTIONS]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source-path=SCRIPTDIR source=bench_lib.sh
-. "$here/bench_lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../tests/e2e_lib.sh
+. "$here/../tests/e2e_lib.sh"
 bin=$(program_or_newest instructions "${1:-}") || exit 2
 
 start_bench_tmux
@@ -26,7 +26,7 @@ measure() {  # label expected-text
   local before after
   before=$(size)
   tm send-keys -t bench x
-  wait_for "$2"
+  wait_for_text bench "$2" 10
   settle
   after=$(size)
   printf '  %-22s %6d bytes\n' "$1" $((after - before))
@@ -39,12 +39,12 @@ tm new-session -d -s bench -x 80 -y 25 \
 tm pipe-pane -o -t bench "cat >> '$work/out'"
 sleep 0.2
 touch "$work/go"
-wait_for "Press any key to Continue."
+wait_for_text bench "Press any key to Continue." 10
 settle
 echo "instructions, bytes written to the terminal (TERM=tmux-256color, 80 x 25):"
 printf '  %-22s %6d bytes\n' "start to title screen" "$(size)"
 measure "title to page 1" "Welcome to Gridmash!"
 measure "page 1 to page 2" "Basics of Gridmash"
 for page in 3 4 5 6; do tm send-keys -t bench x; done
-wait_for "How to Play the Game"
+wait_for_text bench "How to Play the Game" 10
 measure "page 6 to page 7" " SCOREBOARD:  "

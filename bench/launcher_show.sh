@@ -10,8 +10,8 @@
 # Usage: launcher_show.sh [PATH_TO_LAUNCHER] [DATA_DIR] [RUNS] [SECONDS]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source-path=SCRIPTDIR source=bench_lib.sh
-. "$here/bench_lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../tests/e2e_lib.sh
+. "$here/../tests/e2e_lib.sh"
 launcher=$(program_or_newest launcher "${1:-}") || exit 2
 launcher=$(readlink -f "$launcher")
 data=$(readlink -f "${2:-$here/../data}")
@@ -23,8 +23,6 @@ idle_seconds=${4:-5}
 # wipe's 200 lines of 20 ms.
 nominal_ms=$(( 8000 * 40 / 1000 + 2 * 25 + 2 * 35 * 150 + 200 * 20 ))
 
-# shellcheck source-path=SCRIPTDIR source=../tests/e2e_lib.sh
-. "$here/../tests/e2e_lib.sh"
 default_lsan_options
 make_work_dir launcher-e2e
 # shellcheck disable=SC2154 # work is set by make_work_dir

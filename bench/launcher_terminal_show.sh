@@ -7,15 +7,13 @@
 set -u
 build=$(readlink -f "$1") idle_s=${2:-10}
 root=$(cd "$(dirname "$0")/.." && pwd)
-# shellcheck source-path=SCRIPTDIR source=bench_lib.sh
-. "$root/bench/bench_lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../tests/e2e_lib.sh
+. "$root/tests/e2e_lib.sh"
 data=$root/data launcher=$build/bin/launcher check=$build/bin/terminal_screen_check
 for f in "$launcher" "$check"; do [ -x "$f" ] || { echo "not built: $f"; exit 1; }; done
-work=$(mktemp -d "${TMPDIR:-/tmp}/launcher_terminal_bench.XXXXXX")
-sock="launcher_terminal_bench_$$"
-tm() { tmux -L "$sock" -f "$work/tmux.conf" "$@"; }
+make_work_dir launcher_terminal_bench
+private_tmux "launcher_terminal_bench_$$"
 trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
-printf 'set -g status off\nset -g default-terminal tmux-256color\n' >"$work/tmux.conf"
 ticks_per_s=$(getconf CLK_TCK)
 
 measure() {  # width height

@@ -9,16 +9,14 @@
 # Usage: text_window_idle_cpu.sh [PATH_TO_GOLF] [SECONDS]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source-path=SCRIPTDIR source=bench_lib.sh
-. "$here/bench_lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../tests/e2e_lib.sh
+. "$here/../tests/e2e_lib.sh"
 golf=$(program_or_newest golf "${1:-}") || exit 2
 golf=$(readlink -f "$golf")
 check=$(dirname "$golf")/text_screen_check
 blink=$(dirname "$golf")/../bench/text_window_blink
 seconds=${2:-10}
 
-# shellcheck source-path=SCRIPTDIR source=../tests/e2e_lib.sh
-. "$here/../tests/e2e_lib.sh"
 default_lsan_options
 make_work_dir text-window-bench
 # shellcheck disable=SC2154 # work is set by make_work_dir

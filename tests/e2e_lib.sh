@@ -2,7 +2,8 @@
 # Shared by the end-to-end test scripts (bash) and the bench: a private tmux
 # server, a virtual X server of the test's own, a work folder kept on
 # failure, and waits that poll for what must come rather than sleeping a
-# fixed time. Sourced as "$here/../e2e_lib.sh" by the scripts in tests/*/.
+# fixed time. Sourced by every test script in tests/ (as "$here/../e2e_lib.sh",
+# or "$here/../../e2e_lib.sh" a folder deeper) and by the scripts of bench/.
 
 e2e_lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -32,8 +33,27 @@ private_tmux() {  # name [plain]
 }
 tm() { tmux -L "$sock" -f "$tmux_conf" "$@"; }
 
-# Polls the command (every 0.2 s) until it succeeds; after $1 seconds calls
-# fail (the script's own) with "no $2 after $1 s".
+# The one way a script fails: says why (with the case fail_case, when the
+# script sets it), shows tmux session fail_pane (when set and running) and the
+# files named in fail_files, runs the script's on_fail when it defines one,
+# keeps the work folder and exits with 1.
+fail() {
+  echo "FAIL${fail_case:+ ($fail_case)}: $*"
+  if [ -n "${fail_pane:-}" ] && [ -n "${sock:-}" ] && tm has-session -t "$fail_pane" 2>/dev/null; then
+    echo "--- pane:"
+    tm capture-pane -p -t "$fail_pane" | head -60
+  fi
+  local f
+  for f in ${fail_files:-}; do
+    [ -f "$f" ] && { echo "--- $f:"; cat "$f"; }
+  done
+  if declare -F on_fail >/dev/null; then on_fail; fi
+  keep_work=1
+  exit 1
+}
+
+# The one bounded wait: polls the command (every 0.2 s) until it succeeds;
+# after $1 seconds fails with "no $2 after $1 s".
 wait_for() {  # seconds description command...
   local limit=$1 what=$2 start=$SECONDS
   shift 2
@@ -44,6 +64,9 @@ wait_for() {  # seconds description command...
 }
 pane_has_text() { tm capture-pane -p -t "$1" | grep -qF -- "$2"; }
 pane_lacks_text() { ! pane_has_text "$1" "$2"; }
+wait_for_text() {  # session text [seconds, default 60]
+  wait_for "${3:-60}" "'$2' on the screen" pane_has_text "$1" "$2"
+}
 # The launcher's picture drawn in half and quarter blocks.
 pane_has_blocks() { tm capture-pane -p -t "$1" | grep -q '[▀▄▌▐▘▝▖▗▚▞▙▛▜▟█]'; }
 
@@ -242,4 +265,33 @@ expect_menu() {
   cat "$work/import.err" "$work/check.out"
   keep_work=1
   return 1
+}
+
+# For the measurements of bench/: prints $2 when given, else the program $1
+# of the newest build folder (build*/bin); fails with a word on stderr when
+# that is not a program.
+program_or_newest() {  # name [path given]
+  local bin=${2:-}
+  if [[ -z "$bin" ]]; then
+    # shellcheck disable=SC2012 # newest build folder first
+    bin=$(ls -t "$e2e_lib_dir"/../build*/bin/"$1" 2>/dev/null | head -1 || true)
+  fi
+  [[ -x "$bin" ]] || { echo "no $1 binary (pass its path)" >&2; return 2; }
+  echo "$bin"
+}
+
+# utime + stime of process $1 so far, in clock ticks (getconf CLK_TCK a
+# second); the fields are counted after the command name, which may hold blanks.
+cpu_ticks() {
+  local f
+  read -ra f < <(sed 's/.*) //' "/proc/$1/stat")
+  echo $(( f[11] + f[12] ))
+}
+
+# A measurement's work folder and tmux server (tmux's own defaults), both
+# ended at exit; its session is called "bench".
+start_bench_tmux() {
+  make_work_dir bench
+  private_tmux "bench-$$" plain
+  trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
 }

@@ -21,12 +21,7 @@ make_work_dir disk-terminal
 private_tmux "disk_e2e_$$"
 trap 'tm kill-server 2>/dev/null; remove_work_dir_unless_kept' EXIT
 
-fail() {
-  echo "FAIL ($scenario): $*"
-  echo "--- pane:"; tm capture-pane -p -t disk 2>/dev/null
-  keep_work=1
-  exit 1
-}
+fail_case=$scenario fail_pane=disk
 
 # The pane once it holds blocks and stays the same between two looks.
 settled_pane() {

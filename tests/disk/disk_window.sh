@@ -21,12 +21,7 @@ jwm_pid=$!
 trap 'kill "$jwm_pid" 2>/dev/null; stop_xvfb; [ -n "${launcher_pid:-}" ] && kill "$launcher_pid" 2>/dev/null; remove_work_dir_unless_kept' EXIT
 wait_for 30 "the window manager" sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"
 
-fail() {
-  echo "FAIL: $*"
-  echo "--- the disk's output:"; cat "$work/disk.out"
-  keep_work=1
-  exit 1
-}
+on_fail() { echo "--- the disk's output:"; cat "$work/disk.out"; }
 
 # No terminal: standard input and output are no terminal.
 start_window_program "$work" "$work/disk.out" env SPORTS_DISK_DATA="$data" "$disk" || fail "no window"

@@ -29,12 +29,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAIL: $*"
-  if tm has-session -t disk 2>/dev/null; then echo "--- pane:"; tm capture-pane -p -t disk | head -60; fi
-  keep_work=1
-  exit 1
-}
+fail_pane=disk
 
 build=$work/build
 "$source/dist/build-deb.sh" "$build" >"$work/build.log" 2>&1 || { tail -n 40 "$work/build.log"; fail "build-deb.sh"; }

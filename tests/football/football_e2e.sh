@@ -17,7 +17,7 @@ private_tmux "football_e2e_$$" plain
 trap 'tm kill-server 2>/dev/null; remove_work_dir_unless_kept' EXIT
 
 failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); keep_work=1; }
+note_failure() { echo "FAIL: $*"; failures=$((failures + 1)); keep_work=1; }
 
 start() {  # name [options]
   local name=$1
@@ -33,7 +33,7 @@ wait_text() {  # name text
     pane_has_text "$1" "$2" && return 0
     sleep 0.1
   done
-  fail "$1: '$2' never appeared"; capture "$1"; return 1
+  note_failure "$1: '$2' never appeared"; capture "$1"; return 1
 }
 wait_exit() {  # name -> sets status
   local i
@@ -46,8 +46,8 @@ wait_exit() {  # name -> sets status
 expect_sane_terminal() {  # name
   local s
   s=$(cat "$work/$1.stty" 2>/dev/null)
-  { grep -qw -- 'icanon' <<<"$s" && ! grep -qw -- '-icanon' <<<"$s"; } || fail "$1: icanon not restored"
-  { grep -qw -- 'echo' <<<"$s" && ! grep -qw -- '-echo' <<<"$s"; } || fail "$1: echo not restored"
+  { grep -qw -- 'icanon' <<<"$s" && ! grep -qw -- '-icanon' <<<"$s"; } || note_failure "$1: icanon not restored"
+  { grep -qw -- 'echo' <<<"$s" && ! grep -qw -- '-echo' <<<"$s"; } || note_failure "$1: echo not restored"
 }
 # Types an entry once the question is on the screen.
 answer() {  # name question text
@@ -76,13 +76,13 @@ for ((i = 0; i < 300; i++)); do
   grep -qE "Bears BALL ON .*PLAY\?" <<<"$screen" && break
   sleep 0.1
 done
-((i < 300)) || fail "game: no first play after the toss"
+((i < 300)) || note_failure "game: no first play after the toss"
 for label in "[DWN:]" "[BALL ON:]" "[TOGO:]" "SHORT DIVE" "RAZZLE-DAZZLE" "FIELDGOAL" "PUNT"; do
-  capture game | grep -qF -- "$label" || fail "game: '$label' not on the screen"
+  capture game | grep -qF -- "$label" || note_failure "game: '$label' not on the screen"
 done
 tm send-keys -t game C-c
 wait_exit game
-[[ "$status" == 0 ]] || fail "game: exit status '$status' after Ctrl+C"
+[[ "$status" == 0 ]] || note_failure "game: exit status '$status' after Ctrl+C"
 expect_sane_terminal game
 
 # The computer against itself, quick: its first quarter's statistics in seconds.
@@ -97,12 +97,12 @@ wait_text quick "PRESS ANY KEY TO START THE GAME" && tm send-keys -t quick x
 wait_text quick "END OF QUARTER 1" && wait_text quick "TIME OF POSSESSION"
 tm send-keys -t quick C-c
 wait_exit quick
-[[ "$status" == 0 ]] || fail "quick: exit status '$status' after Ctrl+C"
+[[ "$status" == 0 ]] || note_failure "quick: exit status '$status' after Ctrl+C"
 
 # --help lists every option.
 help=$("$bin" --help)
 for option in --quick --window --terminal --help --version; do
-  grep -qF -- "$option" <<<"$help" || fail "--help does not list $option"
+  grep -qF -- "$option" <<<"$help" || note_failure "--help does not list $option"
 done
 
 if ((failures)); then

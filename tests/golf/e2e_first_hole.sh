@@ -24,13 +24,7 @@ touch "$work/done"
 exec sleep 600
 RUN
 
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen:"
-  tm capture-pane -p -t e2e 2>/dev/null || true
-  keep_work=1
-  exit 1
-}
+fail_pane=e2e
 
 screen() { tm capture-pane -p -t e2e; }
 # Generous limits, since a loaded machine may be slow.

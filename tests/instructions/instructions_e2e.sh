@@ -17,7 +17,8 @@ private_tmux "instructions_e2e_$$" plain
 trap 'tm kill-server 2>/dev/null; remove_work_dir_unless_kept' EXIT
 
 failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); keep_work=1; }
+# A failure is counted and the script goes on, to report every one.
+note_failure() { echo "FAIL: $*"; failures=$((failures + 1)); keep_work=1; }
 
 # Starts the viewer in a detached session of the given size; after it ends the
 # pane records its exit status and the terminal settings, then idles.
@@ -35,7 +36,7 @@ wait_text() {  # name text
     pane_has_text "$1" "$2" && return 0
     sleep 0.1
   done
-  fail "$1: '$2' never appeared"; capture "$1"; return 1
+  note_failure "$1: '$2' never appeared"; capture "$1"; return 1
 }
 # The text at ROW, COLUMN (1-based) of the pane.
 text_at() {  # name row col length
@@ -46,10 +47,10 @@ text_at() {  # name row col length
 expect_at() {  # name row col text
   local got
   got=$(text_at "$1" "$2" "$3" "${#4}")
-  [[ "$got" == "$4" ]] || fail "$1: at ($2,$3) want '$4' got '$got'"
+  [[ "$got" == "$4" ]] || note_failure "$1: at ($2,$3) want '$4' got '$got'"
 }
 expect_on_screen() {  # name text
-  capture "$1" | grep -qF -- "$2" || { fail "$1: '$2' no longer on the screen"; capture "$1"; }
+  capture "$1" | grep -qF -- "$2" || { note_failure "$1: '$2' no longer on the screen"; capture "$1"; }
 }
 wait_exit() {  # name -> sets status
   local i
@@ -62,8 +63,8 @@ wait_exit() {  # name -> sets status
 expect_sane_terminal() {  # name
   local s
   s=$(cat "$work/$1.stty" 2>/dev/null)
-  { grep -qw -- 'icanon' <<<"$s" && ! grep -qw -- '-icanon' <<<"$s"; } || fail "$1: icanon not restored"
-  { grep -qw -- 'echo' <<<"$s" && ! grep -qw -- '-echo' <<<"$s"; } || fail "$1: echo not restored"
+  { grep -qw -- 'icanon' <<<"$s" && ! grep -qw -- '-icanon' <<<"$s"; } || note_failure "$1: icanon not restored"
+  { grep -qw -- 'echo' <<<"$s" && ! grep -qw -- '-echo' <<<"$s"; } || note_failure "$1: echo not restored"
 }
 
 shade80=$(printf '░%.0s' {1..80})
@@ -103,7 +104,7 @@ for i in "${!marks[@]}"; do
 done
 tm send-keys -t full x
 wait_exit full
-[[ "$status" == 0 ]] || fail "full: exit status '$status' after fourteen keys"
+[[ "$status" == 0 ]] || note_failure "full: exit status '$status' after fourteen keys"
 expect_sane_terminal full
 # The last page stays on the screen after the end (the shell's line below
 # it may have moved it up a row, so its lines are looked for anywhere).
@@ -116,7 +117,7 @@ start brk 80 25
 wait_text brk "Press any key to Continue." && tm send-keys -t brk Enter
 wait_text brk "Welcome to Gridmash!" && tm send-keys -t brk C-c
 wait_exit brk
-[[ "$status" == 0 ]] || fail "brk: exit status '$status' after Ctrl+C"
+[[ "$status" == 0 ]] || note_failure "brk: exit status '$status' after Ctrl+C"
 expect_sane_terminal brk
 expect_on_screen brk "░${inside:0:26}Welcome to Gridmash!"
 
@@ -128,7 +129,7 @@ if wait_text big "Ver. 1.2"; then
   prefix=${line%%Ver. 1.2*}
   col=$((${#prefix} + 1))
   top=$((row - 11)) left=$((col - 32))
-  ((top >= 0 && left >= 0 && top + 25 <= 31 && left + 80 <= 100)) || fail "big: screen at row $top col $left does not fit"
+  ((top >= 0 && left >= 0 && top + 25 <= 31 && left + 80 <= 100)) || note_failure "big: screen at row $top col $left does not fit"
   expect_at big $((top + 10)) $((left + 32)) "Gridmash"
   expect_at big $((top + 13)) $((left + 27)) "Brightfold Software"
   expect_at big $((top + 24)) $((left + 24)) "Press any key to Continue."
@@ -146,8 +147,8 @@ for ((i = 0; i < 600; i++)); do
   sleep 0.1
 done
 shot=$(capture small)
-[[ -n "$(tr -d ' \n' <<<"$shot")" ]] || fail "small: nothing shown in an 80 x 24 window"
-grep -qF "Ver. 1.2" <<<"$shot" && fail "small: the title screen was drawn into an 80 x 24 window"
+[[ -n "$(tr -d ' \n' <<<"$shot")" ]] || note_failure "small: nothing shown in an 80 x 24 window"
+grep -qF "Ver. 1.2" <<<"$shot" && note_failure "small: the title screen was drawn into an 80 x 24 window"
 tm resize-window -t small -x 80 -y 25
 wait_text small "Ver. 1.2" && {
   expect_at small 10 32 "Gridmash"
@@ -157,8 +158,8 @@ wait_text small "Ver. 1.2" && {
 # Not on a terminal: a message on standard error and status 1.
 timeout 10 "$bin" </dev/null >"$work/notty.out" 2>"$work/notty.err"
 status=$?
-[[ "$status" == 1 ]] || fail "not a terminal: exit status $status, want 1"
-[[ -s "$work/notty.err" ]] || fail "not a terminal: no message on standard error"
+[[ "$status" == 1 ]] || note_failure "not a terminal: exit status $status, want 1"
+[[ -s "$work/notty.err" ]] || note_failure "not a terminal: no message on standard error"
 
 if ((failures)); then
   echo "$failures failure(s)"

@@ -4,6 +4,7 @@
 
 #include "launcher/cga_screen.h"
 #include "launcher/picture_codec.h"
+#include "tests/launcher/plain_decoder.h"
 #include "launcher_test_support.h"
 
 namespace {
@@ -397,47 +398,6 @@ TEST(Uncompress, OverlongCodesWriteNothingOutsideThePicture) {
   }
 }
 
-// The codes read one byte at a time, as they are defined: the picture and
-// how the stream ended.
-std::pair<StreamEnd, int> decode_byte_by_byte(const Bytes& s, uint8_t* picture) {
-  size_t at = 0;
-  int count = 0, written = 0;
-  auto put = [&](uint8_t value) {
-    if (written < kPictureBytes) picture[stream_offset(written++)] = value;
-  };
-  auto number = [&](int bytes, int& value) {
-    if (s.size() - at < static_cast<size_t>(bytes)) return false;
-    value = s[at] | (bytes == 2 ? s[at + 1] << 8 : 0);
-    at += bytes;
-    return true;
-  };
-  for (;;) {
-    if (at >= s.size()) return {StreamEnd::kRunsOut, written};
-    const int first = s[at++], kind = first & 0xE0;
-    if (kind == 0x00) return {StreamEnd::kEndCode, written};
-    if (kind == 0x20 || kind == 0xE0) return {StreamEnd::kIllegalCode, written};
-    if (kind == 0x80 || kind == 0xA0) {
-      const int length = first & 0x0F;
-      int repeats = 0;
-      if (!number(kind == 0x80 ? 1 : 2, repeats) || s.size() - at < static_cast<size_t>(length))
-        return {StreamEnd::kRunsOut, written};
-      count += repeats * length;
-      for (int r = 0; r < repeats; ++r)
-        for (int i = 0; i < length; ++i) put(s[at + i]);
-      at += length;
-    } else {
-      int n = first & 0x1F;
-      if (kind != 0xC0 && !number(kind == 0x40 ? 1 : 2, n)) return {StreamEnd::kRunsOut, written};
-      count += n;
-      for (int i = 0; i < n; ++i) {
-        if (at >= s.size()) return {StreamEnd::kRunsOut, written};
-        put(s[at++]);
-      }
-    }
-    if (count >= kPictureBytes) return {StreamEnd::kFull, written};
-  }
-}
-
 TEST(Uncompress, GivesWhatTheCodesReadOneByOneGive) {
   // Streams of the codes the decoder takes its short ways with (short
   // literals, runs of one byte, repeats of every pattern length, 8-bit
@@ -500,7 +460,7 @@ TEST(Uncompress, GivesWhatTheCodesReadOneByOneGive) {
       const Bytes part(stream.begin(), stream.end() - static_cast<ptrdiff_t>(cut));
       PictureBuffer picture = random_picture(seed), expected = picture;
       const DecodeResult result = uncompress(part, picture.data());
-      const auto [end, written] = decode_byte_by_byte(part, expected.data());
+      const auto [end, written] = decode_plainly(part, expected.data());
       ASSERT_EQ(result.end, end) << "seed " << seed << ", cut " << cut;
       ASSERT_EQ(result.covered, written) << "seed " << seed << ", cut " << cut;
       ASSERT_EQ(picture, expected) << "seed " << seed << ", cut " << cut;

@@ -1,0 +1,31 @@
+# Included by the CMakeLists.txt beside it. golf and the instructions in
+# their own window: the text picture on the virtual clock, and the real
+# programs under a virtual X server.
+sports_unit_tests(console_window_tests SOURCES text_picture_test.cpp LIBRARIES console_text_picture)
+
+if(NOT TARGET golf OR NOT TARGET instructions OR NOT TARGET football)
+  return()
+endif()
+
+add_executable(text_screen_check text_screen_check.cpp)
+target_link_libraries(text_screen_check PRIVATE window_shot console_text_picture console_testing instructions_core
+                      golf_core football_core)
+
+find_package(X11 REQUIRED)
+add_executable(send_close send_close.cpp)
+target_link_libraries(send_close PRIVATE X11::X11)
+
+set(e2e ${CMAKE_CURRENT_SOURCE_DIR}/text_window.sh)
+set(fixtures ${CMAKE_SOURCE_DIR}/tests/golf)
+foreach(scenario golf_to_the_first_hole instructions_pages close_ends_with_0
+                 killed_window_ends_with_0 destroyed_window_ends_with_0
+                 lost_server_ends_with_0 resize full_screen place_kept place_hostile
+                 break_keys identity smallest_size ten_openings window_keys full_screen_kept
+                 window_without_desktop football_first_screens)
+  sports_e2e_test(text_window_${scenario}
+    COMMAND ${e2e} ${scenario} $<TARGET_FILE:golf> $<TARGET_FILE:instructions>
+            $<TARGET_FILE:text_screen_check> $<TARGET_FILE:send_close> ${fixtures}
+            $<TARGET_FILE:football>)
+endforeach()
+sports_e2e_test(text_window_when_the_terminal_is_too_small
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/small_terminal.sh $<TARGET_FILE:golf> $<TARGET_FILE:send_close>)
