@@ -50,6 +50,14 @@ case "$what" in
       cmake --build "$root/build-fuzz" -j "$jobs" --target $fuzz_targets
       fuzz_dir="$root/build-fuzz/bin"
     fi
+    # One link-time-optimised build of the programs, no tests: the linker then
+    # sees every type of every layer at once, and two different types of one
+    # name (a breach of the one-definition rule) fail the run here.
+    odr_flags="-flto=auto -Werror=odr -Werror=lto-type-mismatch"
+    cmake -S "$root" -B "$root/build-lto" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+      -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON -DCMAKE_CXX_FLAGS="$odr_flags" \
+      -DCMAKE_EXE_LINKER_FLAGS="$odr_flags" >/dev/null
+    cmake --build "$root/build-lto" -j "$jobs" --target sports-disk launcher golf instructions football cprtool make_data
     cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DSPORTS_SANITIZE=ON \
       -DSPORTS_FUZZ_BIN_DIR="$fuzz_dir" >/dev/null
     cmake --build "$root/build-test" -j "$jobs"

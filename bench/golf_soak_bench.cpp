@@ -4,6 +4,10 @@
 
 #include "tests/golf/play/auto_player.h"
 
+using namespace platform;
+using namespace console;
+using namespace golf;
+
 namespace {
 
 // Plays one whole game a pass, each built by make_game from the next seed,

@@ -23,6 +23,9 @@
 #include "launcher/cga_screen.h"
 #include "launcher/picture_codec.h"
 
+using namespace platform;
+using namespace launcher;
+
 namespace {
 
 const char* const kPictures[] = {"emblem.cpr", "starburs.cpr", "sports.cpr"};

@@ -13,6 +13,9 @@
 #include "console/backend/window_terminal.h"
 #include "platform/host/host.h"
 
+using namespace platform;
+using namespace console;
+
 namespace {
 
 double cpu_seconds() {

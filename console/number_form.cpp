@@ -11,6 +11,10 @@
 
 #include "console/text_console.h"
 
+using namespace platform;
+
+namespace console {
+
 namespace {
 
 // Decimal digits, least significant first.
@@ -120,3 +124,5 @@ std::string format_number(float value) {
   out += ' ';
   return out;
 }
+
+}  // namespace console

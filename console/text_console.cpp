@@ -8,6 +8,10 @@
 #include <cstdio>
 #include <exception>
 
+using namespace platform;
+
+namespace console {
+
 std::string ScreenModel::row_text(int row, int from, int to) const {
   std::string text;
   for (int col = from; col <= to; ++col) text += static_cast<char>(at(row, col).ch);
@@ -543,3 +547,5 @@ std::string TextConsole::time_of_day() {
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", h, m, s);
   return text;
 }
+
+}  // namespace console

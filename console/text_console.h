@@ -14,8 +14,10 @@
 #include "platform/cp437.h"
 #include "platform/screen_size.h"
 
-constexpr int kScreenRows = kTextRows;
-constexpr int kScreenCols = kTextCols;
+namespace console {
+
+constexpr int kScreenRows = platform::kTextRows;
+constexpr int kScreenCols = platform::kTextCols;
 
 // PC timer: a tone's length is counted in ticks of 65536 / 1193180 s.
 constexpr int kTimerHz = 1193180;
@@ -253,3 +255,5 @@ struct ConsoleEnd {
   bool failed = false;
 };
 int run_console_program(TextConsole& console, const std::function<void()>& body, ConsoleEnd& end);
+
+}  // namespace console

@@ -19,6 +19,13 @@
 #include "launcher/program.h"
 #include "platform/host/host.h"
 
+using namespace platform;
+using namespace console;
+using namespace launcher;
+using namespace golf;
+using namespace instructions;
+using namespace disk;
+
 namespace {
 
 const cli::Program kDisk = {
@@ -124,7 +131,7 @@ int run_disk(const cli::Parsed& options, DiskSettings settings) {
     return text_outcome(*host, "instructions", instructions_program(), machine(sound_on));
   };
   programs.football = [&](bool sound_on) {
-    return text_outcome(*host, "football", football_program(), machine(sound_on));
+    return text_outcome(*host, "football", football::football_program(), machine(sound_on));
   };
   programs.say = [&](const std::string& text) {
     return text_outcome(*host, "sports-disk", message_program(text), machine(false));
@@ -160,7 +167,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(name, "instructions") == 0)
       return run_text_program(called(instructions_program()), argc - 1, argv + 1, settings.sound_on);
     if (std::strcmp(name, "football") == 0)
-      return run_text_program(called(football_program()), argc - 1, argv + 1, settings.sound_on);
+      return run_text_program(called(football::football_program()), argc - 1, argv + 1, settings.sound_on);
     if (std::strcmp(name, "launcher") == 0)
       return launcher_main(argc - 1, argv + 1, SPORTS_DISK_DATA_FROM_COMMAND, "sports-disk launcher");
   }

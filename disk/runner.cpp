@@ -1,5 +1,6 @@
 #include "disk/runner.h"
 
+namespace disk {
 
 namespace {
 
@@ -44,3 +45,5 @@ int run_disk_round(DiskPrograms& programs, DiskRound& round) {
     if (outcome.display_gone) return 0;
   }
 }
+
+}  // namespace disk

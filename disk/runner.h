@@ -8,6 +8,8 @@
 
 #include "disk/settings.h"
 
+namespace disk {
+
 // How one program's run ended.
 struct ProgramOutcome {
   int status = 0;
@@ -36,3 +38,4 @@ struct DiskRound {
 // closed display, 1 after a program that crashed.
 int run_disk_round(DiskPrograms& programs, DiskRound& round);
 
+}  // namespace disk

@@ -6,6 +6,8 @@
 
 #include "platform/plain_file.h"
 
+namespace disk {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -58,7 +60,7 @@ DiskSettings read_settings(const std::string& path) {
   // Only a plain file, and only its start: a pipe or a device there would
   // never end.
   std::string error;
-  const auto start = read_file_start(path, kReadLimit, error);
+  const auto start = platform::read_file_start(path, kReadLimit, error);
   if (!start) return {};
   const std::string text(start->begin(), start->end());
   return parse_settings(text);
@@ -81,9 +83,11 @@ bool save_settings(const std::string& path, const DiskSettings& settings, std::s
   }
   const std::string text = format_settings(settings);
   std::string error;
-  if (write_file_atomically(path, text.data(), text.size(), error, 0644)) return true;
+  if (platform::write_file_atomically(path, text.data(), text.size(), error, 0644)) return true;
   // The reason alone: the message around it names the file.
   const size_t colon = error.rfind(": ");
   why_not = colon == std::string::npos ? error : error.substr(colon + 2);
   return false;
 }
+
+}  // namespace disk

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+namespace disk {
+
 enum class ShowWhen { first, always };
 
 struct DiskSettings {
@@ -33,3 +35,5 @@ DiskSettings read_settings(const std::string& path);
 bool save_settings(const std::string& path, const DiskSettings& settings, std::string& why_not);
 
 std::optional<ShowWhen> parse_show(const std::string& word);
+
+}  // namespace disk

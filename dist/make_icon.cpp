@@ -18,6 +18,10 @@
 #include "tools/canvas.h"
 #include "tools/png_picture.h"
 
+using namespace platform;
+using namespace launcher;
+using namespace tools;
+
 namespace {
 
 struct Rgba {

@@ -5,6 +5,8 @@
 
 #include "console/poison.h"
 
+using namespace console;
+
 namespace football {
 namespace {
 

@@ -8,9 +8,9 @@
 namespace football {
 
 // The play of the team with the ball. Never a field goal out of range.
-Play choose_play(const GameState& state, RandomSource& random);
+Play choose_play(const GameState& state, console::RandomSource& random);
 // The defense of the team without the ball.
-Defense choose_defense(const GameState& state, RandomSource& random);
+Defense choose_defense(const GameState& state, console::RandomSource& random);
 // True when the kicking team tries the on-side kick: behind late in the game.
 bool choose_onside(const GameState& state);
 

@@ -13,6 +13,8 @@
 
 #include "console/poison.h"
 
+using namespace console;
+
 namespace football {
 namespace {
 

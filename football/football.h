@@ -12,6 +12,6 @@ struct FootballOptions {
 
 // The whole game from the title screen to the final score. Returns the exit
 // status: 0 at the end and on the break key.
-int run_football(TextConsole& console, const FootballOptions& options);
+int run_football(console::TextConsole& console, const FootballOptions& options);
 
 }  // namespace football

@@ -4,6 +4,10 @@
 
 #include "console/poison.h"
 
+using namespace console;
+
+namespace football {
+
 const TextProgram& football_program() {
   // Set from the command line of a stand-alone run; the disk's row 3 plays
   // with every pause.
@@ -20,3 +24,5 @@ const TextProgram& football_program() {
       [](const cli::Parsed& parsed) { options.quick = parsed.has("--quick"); }};
   return program;
 }
+
+}  // namespace football

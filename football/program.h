@@ -5,4 +5,8 @@
 
 #include "console/backend/text_program.h"
 
-const TextProgram& football_program();
+namespace football {
+
+const console::TextProgram& football_program();
+
+}  // namespace football

@@ -138,7 +138,7 @@ GameState new_game(const std::array<std::string, 2>& names, const std::array<Lev
                    const std::array<bool, 2>& computer);
 // The coin toss (phase coin_toss): its winner receives the kickoff that
 // opens the game or overtime. Returns the winner.
-int coin_toss(GameState& state, RandomSource& random);
+int coin_toss(GameState& state, console::RandomSource& random);
 
 // Who plays toward the right of the screen: the first team in quarters 1 and
 // 3 and in overtime, the second in quarters 2 and 4.
@@ -171,19 +171,19 @@ struct PlayDraw {
   int yards = 0;
   int air_yards = 0;
 };
-PlayDraw draw_play(Play play, Defense defense, Level level, RandomSource& random);
+PlayDraw draw_play(Play play, Defense defense, Level level, console::RandomSource& random);
 
 // The next kickoff, normal or on-side (phase kickoff).
-PlayResult kick_off(GameState& state, bool onside, RandomSource& random);
+PlayResult kick_off(GameState& state, bool onside, console::RandomSource& random);
 // The free kick after a safety (phase free_kick).
-PlayResult free_kick(GameState& state, RandomSource& random);
+PlayResult free_kick(GameState& state, console::RandomSource& random);
 // One play from scrimmage against the defense called. A field goal out of
 // range is not a play: the caller asks again (field_goal_in_range).
-PlayResult run_play(GameState& state, Play play, Defense defense, RandomSource& random);
+PlayResult run_play(GameState& state, Play play, Defense defense, console::RandomSource& random);
 // The ball moved `yards` from scrimmage (a loss when negative) with the
 // time `seconds` of a play: the downs, the scores and the clock as after
 // any running play, without its odds.
-PlayResult gain_from_scrimmage(GameState& state, int yards, int seconds, RandomSource& random);
+PlayResult gain_from_scrimmage(GameState& state, int yards, int seconds, console::RandomSource& random);
 // After the statistics of a quarter: the next quarter, overtime or the end.
 void start_next_quarter(GameState& state);
 

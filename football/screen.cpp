@@ -7,6 +7,8 @@
 
 #include "console/poison.h"
 
+using namespace console;
+
 namespace football {
 namespace {
 

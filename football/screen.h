@@ -40,21 +40,21 @@ int marker_column(int absolute_yards);
 std::string clock_text(int seconds);
 
 // The whole game screen with its divisions empty, then filled from the state.
-void draw_game_screen(TextConsole& console, const GameState& state);
+void draw_game_screen(console::TextConsole& console, const GameState& state);
 // The scoreboard from the state (before the toss: the names alone).
-void draw_scoreboard(TextConsole& console, const GameState& state, bool in_play);
+void draw_scoreboard(console::TextConsole& console, const GameState& state, bool in_play);
 // The field with the marker at a place yards from the left goal line (none: -1).
-void draw_field(TextConsole& console, int marker_abs);
-void draw_play_selection(TextConsole& console);
+void draw_field(console::TextConsole& console, int marker_abs);
+void draw_play_selection(console::TextConsole& console);
 // The keys of the five defenses below the play selection, or nothing.
-void draw_defense_legend(TextConsole& console, bool shown);
+void draw_defense_legend(console::TextConsole& console, bool shown);
 constexpr std::string_view kDefenseLegend = "DEFENSES: 1 RUN  2 PASS  3 PASS BLITZ  4 SPECIAL TEAMS  5 ALL-ROUND";
 // One line of the information area, cleared and written (blink: the text flashes).
-void write_info(TextConsole& console, int row, std::string_view text, bool blink = false);
-void clear_info(TextConsole& console);
+void write_info(console::TextConsole& console, int row, std::string_view text, bool blink = false);
+void clear_info(console::TextConsole& console);
 
 // The statistics of both teams so far, headed by what just ended.
-void draw_statistics(TextConsole& console, const GameState& state, std::string_view heading);
+void draw_statistics(console::TextConsole& console, const GameState& state, std::string_view heading);
 
 // The second information line for a play's result, and the line that
 // follows a touchdown (the extra point), empty when there is none.

@@ -4,6 +4,8 @@
 
 #include "console/poison.h"
 
+using namespace console;
+
 namespace football {
 
 void simulate_game(GameState& state, RandomSource& random, const PlayWatcher& watch) {

@@ -12,6 +12,6 @@ using PlayWatcher = std::function<void(const GameState& before, const PlayResult
 
 // Plays from the state's phase to the end of the game; `watch` sees every
 // play from scrimmage and every kick.
-void simulate_game(GameState& state, RandomSource& random, const PlayWatcher& watch = {});
+void simulate_game(GameState& state, console::RandomSource& random, const PlayWatcher& watch = {});
 
 }  // namespace football

@@ -8,6 +8,11 @@
 
 #include "console/poison.h"
 
+using namespace platform;
+using namespace console;
+
+namespace golf {
+
 namespace {
 
 bool is_w(const std::string& key) { return is_letter(key, 'W'); }
@@ -160,3 +165,5 @@ void choose_club(GolfGame& g) {
     if (choose_swing(g)) return;
   }
 }
+
+}  // namespace golf

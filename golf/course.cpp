@@ -7,6 +7,8 @@
 
 #include "console/poison.h"
 
+namespace golf {
+
 namespace {
 
 struct CourseTable {
@@ -126,3 +128,5 @@ HoleRecord course_hole_record(int course, int hole) {
   for (int i = 1; i < hole; ++i) reader.read_hole_record();
   return reader.read_hole_record();
 }
+
+}  // namespace golf

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace golf {
+
 struct HoleRecord {
   float par = 0, yards = 0, left_hazard = 0, right_hazard = 0;
   float fairway_tolerance = 0, green_row = 0, spare = 0;
@@ -41,3 +43,5 @@ class CourseReader {
 // The record of one hole (course 1-3, hole 1-18) taken straight from the
 // table, for checks that need no reader.
 HoleRecord course_hole_record(int course, int hole);
+
+}  // namespace golf

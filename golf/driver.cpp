@@ -12,6 +12,11 @@
 
 #include "console/poison.h"
 
+using namespace platform;
+using namespace console;
+
+namespace golf {
+
 namespace {
 
 // Deviation: The slow machine's pace, named
@@ -382,3 +387,5 @@ void say_goodbye(GolfGame& g) {
   g.con.set_colours(7);
   g.con.end_program(0);
 }
+
+}  // namespace golf

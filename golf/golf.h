@@ -6,9 +6,11 @@
 #include "golf/course.h"
 #include "golf/golf_state.h"
 
+namespace golf {
+
 struct GolfGame {
-  explicit GolfGame(TextConsole& console) : con(console) {}
-  TextConsole& con;
+  explicit GolfGame(console::TextConsole& console) : con(console) {}
+  console::TextConsole& con;
   CourseReader course_reader;
   golf_state st;
 };
@@ -53,3 +55,5 @@ float distance_after_putt(float feet, float draw, float factor, bool poor_putter
 void announce_score(GolfGame& g);
 void end_of_hole_report(GolfGame& g);
 void round_summary(GolfGame& g);  // returns for another round, else say_goodbye
+
+}  // namespace golf

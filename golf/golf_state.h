@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 
+namespace golf {
+
 struct golf_state {
   // --- the round (driver and scoring) ---
   std::string player_name;               // blank + first 7 typed characters
@@ -55,3 +57,5 @@ struct golf_state {
 };
 
 inline void reset_golf_state(golf_state& s) { s = golf_state{}; }
+
+}  // namespace golf

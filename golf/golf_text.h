@@ -8,6 +8,8 @@
 
 #include "golf/golf.h"
 
+namespace golf {
+
 inline std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 inline std::string repeat(unsigned char ch, int n) { return std::string(static_cast<size_t>(n), static_cast<char>(ch)); }
 inline std::string one_char(unsigned char ch) { return std::string(1, static_cast<char>(ch)); }
@@ -69,3 +71,5 @@ inline const std::string& hazard_name_of(const golf_state& s, float code) {
   if (index < 1 || index > kHazardNameCount) return kNone;
   return s.hazard_name[static_cast<size_t>(index)];
 }
+
+}  // namespace golf

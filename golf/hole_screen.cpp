@@ -8,6 +8,11 @@
 
 #include "console/poison.h"
 
+using namespace platform;
+using namespace console;
+
+namespace golf {
+
 namespace {
 
 void colour(GolfGame& g, int fg, int bg) { g.con.set_colours(fg, bg); }
@@ -170,3 +175,5 @@ void draw_hole_picture(GolfGame& g) {
   draw_side(g, static_cast<int>(g.st.right_hazard), true, g_row);
   draw_side(g, static_cast<int>(g.st.left_hazard), false, g_row);
 }
+
+}  // namespace golf

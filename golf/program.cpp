@@ -4,6 +4,11 @@
 
 #include "console/poison.h"
 
+using namespace platform;
+using namespace console;
+
+namespace golf {
+
 const TextProgram& golf_program() {
   static const TextProgram program = {
       {"golf", "[--window | --terminal] [--scale fit|integer]",
@@ -19,3 +24,5 @@ const TextProgram& golf_program() {
       {}};
   return program;
 }
+
+}  // namespace golf

@@ -5,4 +5,8 @@
 
 #include "console/backend/text_program.h"
 
-const TextProgram& golf_program();
+namespace golf {
+
+const console::TextProgram& golf_program();
+
+}  // namespace golf

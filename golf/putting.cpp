@@ -10,6 +10,11 @@
 
 #include "console/poison.h"
 
+using namespace platform;
+using namespace console;
+
+namespace golf {
+
 namespace {
 
 // Deviation: The slow machine's pace, named
@@ -219,3 +224,5 @@ void play_green(GolfGame& g) {
     place_ball(g);
   }
 }
+
+}  // namespace golf

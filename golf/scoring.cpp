@@ -9,6 +9,11 @@
 
 #include "console/poison.h"
 
+using namespace platform;
+using namespace console;
+
+namespace golf {
+
 namespace {
 
 // Indexes into golf_state::tally, in the summary's order.
@@ -136,3 +141,5 @@ void round_summary(GolfGame& g) {
     if (is_letter(key, 'N')) say_goodbye(g);
   }
 }
+
+}  // namespace golf

@@ -9,6 +9,11 @@
 
 #include "console/poison.h"
 
+using namespace platform;
+using namespace console;
+
+namespace golf {
+
 namespace {
 
 float draw(GolfGame& g) { return g.con.random().next(); }
@@ -192,3 +197,5 @@ void report_shot(GolfGame& g) {
   s.new_distance = s.previous_distance;
   report_shot(g);
 }
+
+}  // namespace golf

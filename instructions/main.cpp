@@ -2,4 +2,4 @@
 // in its own window.
 #include "instructions/program.h"
 
-int main(int argc, char** argv) { return run_text_program(instructions_program(), argc, argv); }
+int main(int argc, char** argv) { return console::run_text_program(instructions::instructions_program(), argc, argv); }

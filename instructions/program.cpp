@@ -4,6 +4,11 @@
 
 #include "console/poison.h"
 
+using namespace platform;
+using namespace console;
+
+namespace instructions {
+
 const TextProgram& instructions_program() {
   static const TextProgram program = {
       {"instructions", "[--window | --terminal] [--scale fit|integer]",
@@ -16,3 +21,5 @@ const TextProgram& instructions_program() {
       {}};
   return program;
 }
+
+}  // namespace instructions

@@ -3,4 +3,8 @@
 
 #include "console/backend/text_program.h"
 
-const TextProgram& instructions_program();
+namespace instructions {
+
+const console::TextProgram& instructions_program();
+
+}  // namespace instructions

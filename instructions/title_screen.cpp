@@ -2,6 +2,8 @@
 
 #include "console/poison.h"
 
+using namespace console;
+
 namespace instructions {
 
 const std::array<TitleEntry, 7> kTitleScreen = {{

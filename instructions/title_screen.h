@@ -30,8 +30,8 @@ struct TitleEntry {
 extern const std::array<TitleEntry, 7> kTitleScreen;
 
 // The texts of the title screen where they stand, in the colours set.
-void draw_title_screen(TextConsole& console);
+void draw_title_screen(console::TextConsole& console);
 // The whole title screen: its colours, a cleared screen, its texts.
-void show_title_screen(TextConsole& console);
+void show_title_screen(console::TextConsole& console);
 
 }  // namespace instructions

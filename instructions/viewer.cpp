@@ -4,6 +4,9 @@
 
 #include "console/poison.h"
 
+using namespace platform;
+using namespace console;
+
 namespace instructions {
 namespace {
 

@@ -14,11 +14,11 @@ constexpr uint8_t kBlankCell = 255;
 
 // The whole program: returns after the key press on the last page. The break
 // key ends it from inside the console (ProgramEnd).
-void run_instructions(TextConsole& console);
+void run_instructions(console::TextConsole& console);
 
-void draw_frame(TextConsole& console);
-void draw_page(TextConsole& console, const InstructionPage& page);
+void draw_frame(console::TextConsole& console);
+void draw_page(console::TextConsole& console, const InstructionPage& page);
 // Polls until a key press arrives and drops it; type-ahead is left alone.
-void wait_for_key_press(TextConsole& console);
+void wait_for_key_press(console::TextConsole& console);
 
 }  // namespace instructions

@@ -1,5 +1,9 @@
 #include "launcher/cga_screen.h"
 
+using namespace platform;
+
+namespace launcher {
+
 CgaMemory& screen_memory() {
   static CgaMemory memory{};
   return memory;
@@ -97,3 +101,5 @@ bool blit(const uint8_t* source, uint8_t* destination, int sx, int sy, int dx, i
   }
   return true;
 }
+
+}  // namespace launcher

@@ -10,6 +10,8 @@
 #include "launcher/screen_layout.h"
 #include "platform/pc_palette.h"
 
+namespace launcher {
+
 using PictureBuffer = std::vector<uint8_t>;  // kPictureBufferBytes, zero-filled
 
 // The program's screen memory.
@@ -30,7 +32,7 @@ constexpr std::array<int, 4> palette_pc_colours(int palette) {
 // The same four colours as 0xRRGGBB.
 constexpr std::array<uint32_t, 4> picture_colours(int palette) {
   std::array<uint32_t, 4> colours{};
-  for (int i = 0; i < 4; ++i) colours[i] = kPcColours[palette_pc_colours(palette)[i]];
+  for (int i = 0; i < 4; ++i) colours[i] = platform::kPcColours[palette_pc_colours(palette)[i]];
   return colours;
 }
 
@@ -40,3 +42,5 @@ constexpr std::array<uint32_t, 4> picture_colours(int palette) {
 // its two pictures.
 bool blit(const uint8_t* source, uint8_t* destination, int sx, int sy, int dx, int dy,
           int width_bytes, int height);
+
+}  // namespace launcher

@@ -5,6 +5,10 @@
 
 #include "platform/printable.h"
 
+using namespace platform;
+
+namespace launcher {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -59,3 +63,5 @@ std::string installed_data_folder(const char* from_here) {
   if (ec) return "";
   return (program.parent_path() / from_here).lexically_normal().string();
 }
+
+}  // namespace launcher

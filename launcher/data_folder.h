@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace launcher {
+
 constexpr std::array<const char*, 4> kLauncherDataFiles = {"emblem.cpr", "starburs.cpr", "sports.cpr",
                                                            "rnd.dat"};
 
@@ -28,3 +30,5 @@ std::optional<std::string> find_data_folder(const DataPlaces& places, std::strin
 // from_here: the path from the running program's folder to the data, when
 // it is not one of the programs (the disk's command).
 std::string installed_data_folder(const char* from_here = nullptr);
+
+}  // namespace launcher

@@ -11,6 +11,8 @@
 #include "launcher/screen_layout.h"
 #include "platform/steady_clock.h"
 
+namespace launcher {
+
 using CgaMemory = std::array<uint8_t, kCgaMemoryBytes>;
 
 // A BIOS key: scan code in the high byte, character code in the low byte.
@@ -86,3 +88,5 @@ class Display {
   // display that cannot show the menu legibly says the row in words.
   virtual void show_menu_row(int /*row*/) {}
 };
+
+}  // namespace launcher

@@ -7,6 +7,10 @@
 #include "launcher/picture_codec.h"
 #include "launcher/transitions.h"
 
+using namespace platform;
+
+namespace launcher {
+
 namespace {
 
 constexpr int64_t kDissolvePauseUs = 25'000;
@@ -211,3 +215,5 @@ int run_launcher(Display& real_display, const LauncherPictures& pictures, const 
     }
   }
 }
+
+}  // namespace launcher

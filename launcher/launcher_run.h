@@ -7,6 +7,8 @@
 
 #include "launcher/display.h"
 
+namespace launcher {
+
 // The three pictures, decoded, in the screen layout.
 struct LauncherPictures {
   std::vector<uint8_t> emblem, sheet, menu;
@@ -25,3 +27,5 @@ std::optional<LauncherPictures> load_launcher_pictures(const std::string& dir, s
 // frame with the pointer on row 1, nothing of the show seen or waited for.
 int run_launcher(Display& display, const LauncherPictures& pictures, const std::string& dir,
                  bool at_menu = false);
+
+}  // namespace launcher

@@ -6,5 +6,9 @@
 #include <array>
 #include <string_view>
 
+namespace launcher {
+
 inline constexpr std::array<std::string_view, 5> kMenuRowNames = {
     "Golf", "Gridmash Instructions", "Gridmash Football", "Sound On / Off", "Leave"};
+
+}  // namespace launcher

@@ -12,6 +12,10 @@
 #include <emmintrin.h>
 #endif
 
+using namespace platform;
+
+namespace launcher {
+
 namespace {
 
 constexpr int kLongestPatternCap = 15;
@@ -515,3 +519,5 @@ Compressed compress(const uint8_t* picture, int longest_pattern) {
   writer.byte(0x00);
   return {writer.take(), stats};
 }
+
+}  // namespace launcher

@@ -13,6 +13,8 @@
 
 #include "launcher/screen_layout.h"
 
+namespace launcher {
+
 // The whole file followed by 2 zero bytes, which end a stream that has no
 // end code; nullopt with error "cannot read PATH: REASON" when the file is
 // not a plain file, cannot be read, or is far longer than any picture.
@@ -88,3 +90,5 @@ Compressed compress(const uint8_t* picture, int longest_pattern);
 // included), 0 when the first copy is missing, -1 when fewer than
 // 2 x length + 1 positions are left.
 int count_repeats(const uint8_t* picture, int position, int length);
+
+}  // namespace launcher

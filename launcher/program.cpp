@@ -7,6 +7,10 @@
 #include "launcher/backend/open_display.h"
 #include "platform/host/host.h"
 
+using namespace platform;
+
+namespace launcher {
+
 namespace {
 
 const cli::Program kProgram = {
@@ -82,3 +86,5 @@ int launcher_main(int argc, const char* const* argv, const char* from_here, cons
   host.reset();
   return row;
 }
+
+}  // namespace launcher

@@ -9,7 +9,11 @@
 #include "launcher/data_folder.h"
 #include "launcher/launcher_run.h"
 
+namespace platform {
 class HostDisplay;
+}
+
+namespace launcher {
 
 struct LauncherData {
   std::string dir;
@@ -28,7 +32,7 @@ enum class MenuStart { show, menu };
 
 // The show (or not) and the menu on the host's display; returns the row
 // chosen (1 to 5), 0 when the display was closed.
-int run_launcher_program(HostDisplay& host, const LauncherData& data, MenuStart start);
+int run_launcher_program(platform::HostDisplay& host, const LauncherData& data, MenuStart start);
 
 // The whole stand-alone program; returns its exit status. from_here: as for
 // installed_data_folder, when the running program is not the launcher itself.
@@ -36,3 +40,5 @@ int run_launcher_program(HostDisplay& host, const LauncherData& data, MenuStart 
 // typed it ("sports-disk launcher").
 int launcher_main(int argc, const char* const* argv, const char* from_here = nullptr,
                   const char* called_as = "launcher");
+
+}  // namespace launcher

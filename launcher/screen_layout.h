@@ -10,8 +10,10 @@
 
 #include "platform/screen_size.h"
 
-constexpr int kScreenWidthPixels = kGraphicsPixelsWide;
-constexpr int kScreenHeightLines = kGraphicsPixelsHigh;
+namespace launcher {
+
+constexpr int kScreenWidthPixels = platform::kGraphicsPixelsWide;
+constexpr int kScreenHeightLines = platform::kGraphicsPixelsHigh;
 constexpr int kLineBytes = 80;
 constexpr int kOddBankOffset = 0x2000;
 
@@ -37,3 +39,5 @@ inline constexpr std::array<uint16_t, kScreenHeightLines> line_offset = [] {
 constexpr int stream_offset(int position) {
   return line_address(position % kScreenHeightLines) + position / kScreenHeightLines;
 }
+
+}  // namespace launcher

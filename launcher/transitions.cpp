@@ -5,6 +5,10 @@
 #include "launcher/cga_screen.h"
 #include "platform/plain_file.h"
 
+using namespace platform;
+
+namespace launcher {
+
 bool load_dissolve_order(const std::string& path, DissolveOrder& table) {
   // Up to 8000 little-endian entries; a short file fills only its first ones.
   // What is not a plain file (a pipe would never end) counts as missing.
@@ -58,3 +62,5 @@ bool wipe_up(Display& display, const uint8_t* picture, int wait_ms) {
   }
   return true;
 }
+
+}  // namespace launcher

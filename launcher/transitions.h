@@ -8,6 +8,8 @@
 
 #include "launcher/display.h"
 
+namespace launcher {
+
 using DissolveOrder = std::array<uint16_t, 8000>;
 
 // The 4.77 MHz machine took about this long per cell of the dissolve; the
@@ -24,3 +26,5 @@ bool dissolve(Display& display, const uint8_t* picture, const DissolveOrder& tab
               int last);
 // False: display closed.
 bool wipe_up(Display& display, const uint8_t* picture, int wait_ms);
+
+}  // namespace launcher

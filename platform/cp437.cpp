@@ -1,6 +1,8 @@
 // Code page 437, the character set of the PC text screen, as Unicode.
 #include "platform/cp437.h"
 
+namespace platform {
+
 namespace {
 
 // Every code shows as its glyph, control codes included; 0 and 255 are blanks.
@@ -100,3 +102,5 @@ char32_t utf8_next(std::string_view text, size_t& i) {
   while (extra-- > 0 && i < text.size()) value = value << 6 | (static_cast<unsigned char>(text[i++]) & 0x3F);
   return value;
 }
+
+}  // namespace platform

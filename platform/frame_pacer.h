@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace platform {
+
 class FramePacer {
  public:
   static constexpr int64_t kFrameIntervalUs = 16'000;
@@ -25,3 +27,5 @@ class FramePacer {
  private:
   int64_t last_frame_us_ = INT64_MIN / 2;
 };
+
+}  // namespace platform

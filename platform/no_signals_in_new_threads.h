@@ -9,6 +9,8 @@
 #include <pthread.h>
 #include <signal.h>
 
+namespace platform {
+
 class NoSignalsInNewThreads {
  public:
   NoSignalsInNewThreads() {
@@ -23,3 +25,5 @@ class NoSignalsInNewThreads {
  private:
   sigset_t before_;
 };
+
+}  // namespace platform

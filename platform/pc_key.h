@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace platform {
+
 struct PcKey {
   uint8_t ch = 0;    // character code; 0 for an extended key
   uint8_t scan = 0;  // the key's scan code (0 for characters typed beyond the US keys)
@@ -13,3 +15,5 @@ struct PcKey {
 
 // Ctrl+Break: the BIOS puts a zero word in its buffer.
 constexpr PcKey kCtrlBreak{0, 0};
+
+}  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/pc_keyboard.h"
 
+namespace platform {
+
 namespace {
 
 struct MovementCodes {
@@ -35,3 +37,5 @@ PcKey pc_movement_key(PcMovement key, PcModifiers mods) {
   const MovementCodes& codes = kMovement[static_cast<int>(key)];
   return extended(mods.alt ? codes.alt : mods.ctrl ? codes.ctrl : codes.plain);
 }
+
+}  // namespace platform

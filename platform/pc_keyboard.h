@@ -10,6 +10,8 @@
 
 #include "platform/pc_key.h"
 
+namespace platform {
+
 // PC scan codes of the extended keys.
 namespace pc_scan {
 constexpr uint8_t ctrl_2 = 3;      // Ctrl+2 (and Ctrl+@, Ctrl+Space): character 0
@@ -49,3 +51,5 @@ enum class PcMovement { up, down, left, right, home, end, page_up, page_down, in
 // A cursor or editing key: its scan code alone and with Ctrl or Alt held
 // (Alt wins); Shift leaves it as it is, as on the PC.
 PcKey pc_movement_key(PcMovement key, PcModifiers mods);
+
+}  // namespace platform

@@ -15,6 +15,8 @@
 #include <climits>
 #include <vector>
 
+namespace platform {
+
 namespace {
 
 std::string reason(int error_number) { return std::strerror(error_number); }
@@ -252,3 +254,5 @@ bool write_file_atomically(const std::string& path, const void* data, size_t len
   if (::rename(temporary.c_str(), target.c_str()) != 0) return fail_removing(errno);
   return true;
 }
+
+}  // namespace platform

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+
 // Far above any file the disk reads (the longest picture stream is about
 // 16 KB, a picture's PNG well below 1 MB), and small enough that a file too
 // long to be one is refused before it fills the memory.
@@ -44,3 +46,5 @@ std::optional<std::string> read_small_file(const std::string& path, size_t max_b
 // superuser, its owner). False with error "cannot write PATH: REASON" and nothing left behind on failure.
 bool write_file_atomically(const std::string& path, const void* data, size_t length, std::string& error,
                            unsigned mode = 0666);
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace platform {
+
 namespace {
 
 // The length of the well-formed UTF-8 sequence at text[i] (neither
@@ -58,3 +60,5 @@ std::string printable_name(std::string_view name) {
   }
   return out;
 }
+
+}  // namespace platform

@@ -3,6 +3,8 @@
 // graphics screen.
 #pragma once
 
+namespace platform {
+
 constexpr int kTextCols = 80;
 constexpr int kTextRows = 25;
 constexpr int kGlyphPixelsWide = 8;
@@ -12,3 +14,5 @@ constexpr int kTextPixelsWide = kTextCols * kCellPixelsWide;    // 720
 constexpr int kTextPixelsHigh = kTextRows * kGlyphPixelsHigh;   // 400
 constexpr int kGraphicsPixelsWide = 320;
 constexpr int kGraphicsPixelsHigh = 200;
+
+}  // namespace platform

@@ -5,7 +5,11 @@
 #include <chrono>
 #include <cstdint>
 
+namespace platform {
+
 inline int64_t steady_now_us() {
   using namespace std::chrono;
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
+
+}  // namespace platform

@@ -8,6 +8,10 @@
 #include "launcher/menu_rows.h"
 #include "tools/font.h"
 
+using namespace launcher;
+
+namespace tools {
+
 const std::array<std::string, 5> kMenuRowText = {std::string(kMenuRowNames[0]), std::string(kMenuRowNames[1]),
                                                  std::string(kMenuRowNames[2]), std::string(kMenuRowNames[3]),
                                                  std::string(kMenuRowNames[4])};
@@ -331,3 +335,5 @@ std::array<uint16_t, 8000> make_dissolve_order() {
   for (int i = 7999; i > 0; --i) std::swap(order[i], order[random.below(i + 1)]);
   return order;
 }
+
+}  // namespace tools

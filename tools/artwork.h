@@ -7,6 +7,8 @@
 
 #include "tools/canvas.h"
 
+namespace tools {
+
 // Where the launcher puts things (its screen places and sheet layout).
 constexpr int kPointerX = 91;
 constexpr int kPointerWidth = 28;
@@ -38,3 +40,5 @@ Canvas draw_starburst_sheet(const Canvas& menu);
 
 // The dissolve order: every cell offset 0-7999 once, shuffled from a fixed seed.
 std::array<uint16_t, 8000> make_dissolve_order();
+
+}  // namespace tools

@@ -6,6 +6,11 @@
 
 #include "launcher/screen_layout.h"
 
+using namespace platform;
+using namespace launcher;
+
+namespace tools {
+
 uint8_t picture_pixel(const uint8_t* picture, int x, int y) {
   const uint8_t byte = picture[line_address(y) + x / 4];
   return (byte >> (6 - 2 * (x % 4))) & 3;
@@ -126,3 +131,5 @@ uint32_t SmallRandom::below(uint32_t bound) {
   while (value >= limit);
   return value % bound;
 }
+
+}  // namespace tools

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tools {
+
 constexpr int kCanvasWidth = 320;
 constexpr int kCanvasHeight = 200;
 
@@ -57,3 +59,5 @@ struct SmallRandom {
   // 0 to bound - 1, by rejection so every value is equally likely.
   uint32_t below(uint32_t bound);
 };
+
+}  // namespace tools

@@ -14,6 +14,10 @@
 #include "launcher/picture_codec.h"
 #include "tools/png_picture.h"
 
+using namespace platform;
+using namespace launcher;
+using namespace tools;
+
 namespace {
 
 constexpr int kRawBytes = kCgaMemoryBytes;  // the screen memory, without the spare bytes

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <stdexcept>
 
+namespace tools {
+
 namespace {
 
 // Every glyph below was designed for this disk on a 5 x 7 grid (narrow
@@ -126,3 +128,5 @@ void draw_text(Canvas& canvas, const std::string& text, int x, int y, uint8_t co
   for (uint8_t& c : ink) c = colour;
   draw_text_shaded(canvas, text, x, y, sx, sy, ink);
 }
+
+}  // namespace tools

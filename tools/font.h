@@ -6,6 +6,8 @@
 
 #include "tools/canvas.h"
 
+namespace tools {
+
 constexpr int kFontCapHeight = 7;
 constexpr int kFontRows = 9;  // cap height plus the descender
 
@@ -30,3 +32,5 @@ void draw_text(Canvas& canvas, const std::string& text, int x, int y, uint8_t co
                int sy = 1);
 void draw_text_shaded(Canvas& canvas, const std::string& text, int x, int y, int sx, int sy,
                       const uint8_t (&colour_of_row)[kFontRows]);
+
+}  // namespace tools

@@ -10,6 +10,10 @@
 #include "tools/artwork.h"
 #include "tools/canvas.h"
 
+using namespace platform;
+using namespace launcher;
+using namespace tools;
+
 namespace {
 
 bool write_file(const std::string& path, std::span<const uint8_t> bytes) {

@@ -10,6 +10,11 @@
 #include "launcher/screen_layout.h"
 #include "tools/canvas.h"
 
+using namespace platform;
+using namespace launcher;
+
+namespace tools {
+
 namespace {
 
 struct ErrorSink {
@@ -254,3 +259,5 @@ bool write_picture_png(const std::string& path, const uint8_t* picture, std::str
   }
   return write_file_atomically(path, file->data(), file->size(), error);
 }
+
+}  // namespace tools

@@ -10,8 +10,10 @@
 
 #include "launcher/cga_screen.h"
 
+namespace tools {
+
 // The RGB of colours 0-3 in palette 1: black, light cyan, light magenta, white.
-inline constexpr std::array<uint32_t, 4> kPaletteRgb = picture_colours(1);
+inline constexpr std::array<uint32_t, 4> kPaletteRgb = launcher::picture_colours(1);
 
 // Reads any PNG (palette, grey, RGB, with or without alpha, 1-16 bits) and
 // maps each pixel's RGB to a colour. nullopt with error set when the file
@@ -29,3 +31,5 @@ std::optional<std::vector<uint8_t>> picture_png_bytes(const uint8_t* picture, st
 
 // Writes the picture as a 2-bit palette PNG; false with error set on failure.
 bool write_picture_png(const std::string& path, const uint8_t* picture, std::string& error);
+
+}  // namespace tools

@@ -10,6 +10,9 @@
 #include "console/backend/text_program.h"
 #include "console/backend/text_terminal.h"
 
+using namespace platform;
+using namespace console;
+
 namespace {
 
 void put_text(ScreenModel& s, int row, int col, const std::string& text, uint8_t attr = 0x07) {

@@ -11,6 +11,10 @@
 #include "console/backend/square_wave.h"
 #include "platform/no_signals_in_new_threads.h"
 
+using namespace platform;
+
+namespace console {
+
 namespace {
 
 constexpr int kSampleRate = 48000;
@@ -142,3 +146,5 @@ void SdlSpeaker::stop(int64_t /*at_us*/) {
   m.wave->stop_at(m.wave->position() + m.latency_samples);
   m.scheduled = false;
 }
+
+}  // namespace console

@@ -8,6 +8,8 @@
 
 #include "console/text_console.h"
 
+namespace console {
+
 class SdlSpeaker : public Speaker {
  public:
   SdlSpeaker();
@@ -26,3 +28,5 @@ class SdlSpeaker : public Speaker {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+}  // namespace console

@@ -3,6 +3,10 @@
 #include "platform/terminal/colour_map.h"
 #include "platform/terminal/narrow_glyphs.h"
 
+using namespace platform;
+
+namespace console {
+
 int ShownScreen::update(const ScreenModel& now, const DrawCell& draw) {
   int drawn = 0;
   for (int row = 1; row <= kScreenRows; ++row) {
@@ -80,3 +84,5 @@ std::string screen_as_sgr(const ScreenModel& screen, int colours, bool unicode) 
   }
   return out;
 }
+
+}  // namespace console

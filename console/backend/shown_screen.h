@@ -8,6 +8,8 @@
 
 #include "console/text_console.h"
 
+namespace console {
+
 class ShownScreen {
  public:
   // blink_hidden: the cell blinks and is in the off half of its blink.
@@ -36,3 +38,5 @@ class ShownScreen {
 // reset and CR LF, so the cursor is left below the picture. The glyphs are
 // UTF-8, or with unicode false their ASCII stand-ins.
 std::string screen_as_sgr(const ScreenModel& screen, int colours, bool unicode = true);
+
+}  // namespace console

@@ -5,6 +5,10 @@
 
 #include "console/text_console.h"
 
+using namespace platform;
+
+namespace console {
+
 SquareWave::SquareWave(int sample_rate, float amplitude, int ramp_samples)
     : sample_rate_(sample_rate), amplitude_(amplitude) {
   if (ramp_samples < 0) ramp_samples = static_cast<int>(std::lround(kRampSeconds * sample_rate));
@@ -71,3 +75,5 @@ void SquareWave::render(float* out, int count) {
     out[i] = running_ ? static_cast<float>(amplitude_ * gain_ * next_box_sample()) : 0.0f;
   }
 }
+
+}  // namespace console

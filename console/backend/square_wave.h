@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <deque>
 
+namespace console {
+
 class SquareWave {
  public:
   static constexpr double kRampSeconds = 0.0015;  // fade in from / out to silence
@@ -52,3 +54,5 @@ class SquareWave {
   double half_period_ = 1.0;
   double pending_half_period_ = 0.0;  // taken at the next edge
 };
+
+}  // namespace console

@@ -5,6 +5,10 @@
 #include "platform/window/cp437_font.h"
 #include "platform/pc_palette.h"
 
+using namespace platform;
+
+namespace console {
+
 namespace {
 
 constexpr int64_t kFrameHz = 60;
@@ -92,3 +96,5 @@ bool TextPicture::has_blinking(const ScreenModel& screen) {
     if (attr_blink(c.attr)) return true;
   return false;
 }
+
+}  // namespace console

@@ -9,11 +9,13 @@
 #include "console/text_console.h"
 #include "platform/screen_size.h"
 
-constexpr int kGlyphWidth = kGlyphPixelsWide;   // the font's glyphs
-constexpr int kGlyphHeight = kGlyphPixelsHigh;
-constexpr int kCellWidth = kCellPixelsWide;     // a cell on the screen: the glyph and a ninth column
-constexpr int kTextPictureWidth = kTextPixelsWide;    // 720
-constexpr int kTextPictureHeight = kTextPixelsHigh;  // 400
+namespace console {
+
+constexpr int kGlyphWidth = platform::kGlyphPixelsWide;   // the font's glyphs
+constexpr int kGlyphHeight = platform::kGlyphPixelsHigh;
+constexpr int kCellWidth = platform::kCellPixelsWide;     // a cell on the screen: the glyph and a ninth column
+constexpr int kTextPictureWidth = platform::kTextPixelsWide;    // 720
+constexpr int kTextPictureHeight = platform::kTextPixelsHigh;  // 400
 static_assert(kTextPictureWidth == kScreenCols * kCellWidth && kTextPictureHeight == kScreenRows * kGlyphHeight);
 
 // The display's two blink clocks, counted in frames of its 60 Hz refresh:
@@ -59,3 +61,5 @@ class TextPicture {
   ScreenModel last_;
   BlinkPhase last_phase_;
 };
+
+}  // namespace console

@@ -14,6 +14,10 @@
 #include "platform/window/window.h"
 #endif
 
+using namespace platform;
+
+namespace console {
+
 int64_t SystemClock::now_us() { return steady_now_us(); }
 
 TimeOfDay SystemClock::time_of_day() {
@@ -102,3 +106,5 @@ int run_text_program(const TextProgram& program, int argc, const char* const* ar
   if (!end.message.empty()) std::fprintf(stderr, "%s\n", end.message.c_str());
   return status;
 }
+
+}  // namespace console

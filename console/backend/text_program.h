@@ -11,9 +11,11 @@
 #include "console/text_console.h"
 #include "platform/host/host.h"
 
+namespace console {
+
 // What a host lends a text program for one run.
 struct TextMachine {
-  HostDisplay& display;
+  platform::HostDisplay& display;
   Clock& clock;
   Speaker& speaker;
 };
@@ -57,3 +59,5 @@ class SilentSpeaker : public Speaker {
 // a build without SDL2. Opened before the display, so that whatever the
 // sound system prints while starting lands before the screen is drawn.
 std::unique_ptr<Speaker> open_speaker();
+
+}  // namespace console

@@ -8,6 +8,10 @@
 #include "platform/steady_clock.h"
 #include "platform/terminal/colour_map.h"
 
+using namespace platform;
+
+namespace console {
+
 TextTerminal::TextTerminal(TerminalSession& session, HostDisplay* host) : session_(session), host_(host) {
   session_.set_needed_size(kScreenCols, kScreenRows);
   session_.set_always_unicode(false);
@@ -150,3 +154,5 @@ void TextTerminal::restore(bool keep_screen) {
                                 ? screen_as_sgr(model_, session_.colours(), session_.unicode())
                                 : std::string());
 }
+
+}  // namespace console

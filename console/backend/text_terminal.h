@@ -12,7 +12,11 @@
 #include "console/text_console.h"
 #include "platform/terminal/terminal_session.h"
 
+namespace platform {
 class HostDisplay;
+}
+
+namespace console {
 
 class TextTerminal : public Terminal {
  public:
@@ -20,7 +24,7 @@ class TextTerminal : public Terminal {
   // the repaint are the console's while it lives; the session goes on when
   // it goes (its owner ends it). With a host, the last screen kept by
   // restore(true) is printed when the host gives the terminal back.
-  explicit TextTerminal(TerminalSession& session, HostDisplay* host = nullptr);
+  explicit TextTerminal(platform::TerminalSession& session, platform::HostDisplay* host = nullptr);
   ~TextTerminal() override;
   TextTerminal(const TextTerminal&) = delete;
   TextTerminal& operator=(const TextTerminal&) = delete;
@@ -44,8 +48,8 @@ class TextTerminal : public Terminal {
   void place_cursor();
   void blink_if_due(int64_t now_us);
 
-  TerminalSession& session_;
-  HostDisplay* host_;
+  platform::TerminalSession& session_;
+  platform::HostDisplay* host_;
   bool open_ = true;
   bool have_model_ = false;
   ScreenModel model_;
@@ -53,3 +57,5 @@ class TextTerminal : public Terminal {
   int border_painted_ = -1;
   int64_t next_blink_us_ = 0;
 };
+
+}  // namespace console

@@ -5,6 +5,10 @@
 #include "platform/pc_palette.h"
 #include "platform/window/window.h"
 
+using namespace platform;
+
+namespace console {
+
 WindowTerminal::WindowTerminal(PcWindow& window) : window_(&window) {
   window_->set_source(kTextPictureWidth, kTextPictureHeight);
   window_->set_interrupt_is_break(true);
@@ -68,3 +72,5 @@ std::optional<TerminalEvent> WindowTerminal::next_event(int64_t timeout_us) {
 }
 
 void WindowTerminal::restore(bool) { window_ = nullptr; }
+
+}  // namespace console

@@ -9,13 +9,17 @@
 #include "console/backend/text_picture.h"
 #include "console/text_console.h"
 
+namespace platform {
 class PcWindow;
+}
+
+namespace console {
 
 class WindowTerminal : public Terminal {
  public:
   // Borrows the window for one program: its picture becomes the text
   // screen, SIGINT its break key; the window stays when the console goes.
-  explicit WindowTerminal(PcWindow& window);
+  explicit WindowTerminal(platform::PcWindow& window);
   ~WindowTerminal() override;
 
   void show(const ScreenModel& screen) override;
@@ -27,7 +31,9 @@ class WindowTerminal : public Terminal {
   void redraw(int64_t now_us);
   std::optional<TerminalEvent> take_event();
 
-  PcWindow* window_;  // nullptr once restored
+  platform::PcWindow* window_;  // nullptr once restored
   ScreenModel model_;
   TextPicture picture_;
 };
+
+}  // namespace console

@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+using namespace platform;
+
+namespace console {
+
 namespace {
 constexpr int64_t kDayUs = 24LL * 3600 * 1000000;
 }
@@ -73,3 +77,5 @@ std::optional<TerminalEvent> ScriptedTerminal::next_event(int64_t timeout_us) {
   }
   return std::nullopt;
 }
+
+}  // namespace console

@@ -9,6 +9,8 @@
 
 #include "console/text_console.h"
 
+namespace console {
+
 class VirtualClock : public Clock {
  public:
   int64_t now_us() override { return now_us_; }
@@ -81,3 +83,5 @@ struct TestConsole {
   RecordingSpeaker speaker;
   TextConsole console;
 };
+
+}  // namespace console

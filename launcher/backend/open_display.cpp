@@ -6,9 +6,15 @@
 #include "launcher/backend/sdl_display.h"
 #endif
 
+using namespace platform;
+
+namespace launcher {
+
 std::unique_ptr<Display> borrow_display(HostDisplay& host) {
 #if SPORTS_HAVE_SDL
   if (PcWindow* window = host.window()) return borrow_sdl_window(*window);
 #endif
   return borrow_terminal_display(*host.terminal());
 }
+
+}  // namespace launcher

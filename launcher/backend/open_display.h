@@ -5,8 +5,14 @@
 
 #include "launcher/display.h"
 
+namespace platform {
 class HostDisplay;
+}
+
+namespace launcher {
 
 // The window's or the terminal's display for the launcher, borrowing what
 // the host holds.
-std::unique_ptr<Display> borrow_display(HostDisplay& host);
+std::unique_ptr<Display> borrow_display(platform::HostDisplay& host);
+
+}  // namespace launcher

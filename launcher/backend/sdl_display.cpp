@@ -9,6 +9,10 @@
 #include "platform/pc_palette.h"
 #include "platform/window/window.h"
 
+using namespace platform;
+
+namespace launcher {
+
 namespace {
 
 class SdlDisplay final : public Display {
@@ -137,3 +141,5 @@ void cga_to_pixels(const CgaMemory& memory, const std::array<uint32_t, 4>& colou
 }
 
 std::unique_ptr<Display> borrow_sdl_window(PcWindow& window) { return std::make_unique<SdlDisplay>(window); }
+
+}  // namespace launcher

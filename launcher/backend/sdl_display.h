@@ -10,8 +10,14 @@
 #include "launcher/display.h"
 #include "platform/screen_size.h"
 
-constexpr int kCgaWidthPixels = kGraphicsPixelsWide;
-constexpr int kCgaHeightLines = kGraphicsPixelsHigh;
+namespace platform {
+class PcWindow;
+}
+
+namespace launcher {
+
+constexpr int kCgaWidthPixels = platform::kGraphicsPixelsWide;
+constexpr int kCgaHeightLines = platform::kGraphicsPixelsHigh;
 
 // Mode 4's four colours (0xAARRGGBB) for palette 0 or 1, intensity on;
 // colour 0 is the black background.
@@ -22,8 +28,8 @@ std::array<uint32_t, 4> cga_colours(int palette);
 void cga_to_pixels(const CgaMemory& memory, const std::array<uint32_t, 4>& colours,
                    uint32_t* pixels, int pitch_pixels);
 
-class PcWindow;
-
 // The launcher's display on a window it borrows: the window stays when the
 // display goes.
-std::unique_ptr<Display> borrow_sdl_window(PcWindow& window);
+std::unique_ptr<Display> borrow_sdl_window(platform::PcWindow& window);
+
+}  // namespace launcher

@@ -9,6 +9,10 @@
 #include "platform/terminal/colour_map.h"
 #include "platform/terminal/terminal_session.h"
 
+using namespace platform;
+
+namespace launcher {
+
 namespace {
 
 // Deviation: The launcher in a terminal
@@ -59,7 +63,7 @@ class BlockPicture final : public TerminalPicture {
     return style;
   }
 
-  void put_cell(TerminalSession& session, int row, int column, const Cell& cell, int palette) {
+  void put_cell(TerminalSession& session, int row, int column, const BlockCell& cell, int palette) {
     uint8_t quadrants = cell.quadrants;
     int foreground = cell.foreground;
     const int colours = session.colours();
@@ -102,3 +106,5 @@ class BlockPicture final : public TerminalPicture {
 }  // namespace
 
 std::unique_ptr<TerminalPicture> make_block_picture() { return std::make_unique<BlockPicture>(); }
+
+}  // namespace launcher

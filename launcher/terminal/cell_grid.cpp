@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 
+using namespace platform;
+
+namespace launcher {
+
 namespace {
 
 constexpr int kWidthPixels = 320;
@@ -198,7 +202,7 @@ CellGrid map_to_cells(const CgaMemory& memory, const PictureScale& scale,
         const int c = subs[i].colour;
         shown[i] = static_cast<uint8_t>(c == a || c == b ? c : (distance_squared(c, b) < distance_squared(c, a) ? b : a));
       }
-      Cell cell;
+      BlockCell cell;
       const int high = std::max(a, b), low = std::min(a, b);
       cell.background = static_cast<uint8_t>(low);
       cell.foreground = static_cast<uint8_t>(high);
@@ -211,3 +215,5 @@ CellGrid map_to_cells(const CgaMemory& memory, const PictureScale& scale,
   }
   return grid;
 }
+
+}  // namespace launcher

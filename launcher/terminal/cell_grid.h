@@ -12,14 +12,16 @@
 
 #include "launcher/display.h"
 
+namespace launcher {
+
 // Quadrant bits of a cell, set where the cell shows its foreground.
 constexpr uint8_t kTopLeft = 1, kTopRight = 2, kBottomLeft = 4, kBottomRight = 8;
 
-struct Cell {
+struct BlockCell {
   uint8_t quadrants = 0;  // kTopLeft | ...: the sub-cells in the foreground colour
   uint8_t foreground = 0; // CGA colour values 0-3
   uint8_t background = 0;
-  bool operator==(const Cell&) const = default;
+  bool operator==(const BlockCell&) const = default;
 };
 
 // How many pixels one sub-cell covers, and the grid that makes.
@@ -70,8 +72,8 @@ std::span<const PixelBox> menu_pointer_boxes();
 struct CellGrid {
   int width_cells = 0;
   int height_cells = 0;
-  std::vector<Cell> cells;  // row by row
-  const Cell& at(int column, int row) const { return cells[static_cast<size_t>(row) * width_cells + column]; }
+  std::vector<BlockCell> cells;  // row by row
+  const BlockCell& at(int column, int row) const { return cells[static_cast<size_t>(row) * width_cells + column]; }
   bool operator==(const CellGrid&) const = default;
 };
 
@@ -94,3 +96,5 @@ char32_t quadrant_glyph(uint8_t quadrants);
 
 // The pixel's colour value (0-3) at x, y of the screen memory.
 int pixel_at(const CgaMemory& memory, int x, int y);
+
+}  // namespace launcher

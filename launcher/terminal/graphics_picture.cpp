@@ -9,6 +9,10 @@
 #include "platform/terminal/colour_map.h"
 #include "platform/terminal/terminal_session.h"
 
+using namespace platform;
+
+namespace launcher {
+
 namespace {
 
 // How long the terminal has to answer what it can show: a terminal at hand
@@ -29,8 +33,8 @@ class GraphicsPicture final : public TerminalPicture {
     const auto [width_px, height_px] = session.pixel_size();
     const CellSize cell = cell_size_from(abilities_, session.cols(), session.rows(), width_px, height_px);
     // A sixel image that reaches the last row scrolls the screen up.
-    const std::optional<PictureLayout> layout =
-        layout_picture(session.cols(), session.rows(), cell, output_.protocol() == PictureProtocol::sixel, limit_);
+    const std::optional<PicturePlace> layout =
+        place_picture(session.cols(), session.rows(), cell, output_.protocol() == PictureProtocol::sixel, limit_);
     if (everything || layout != output_.layout()) {
       // Black around the picture, nothing left of an earlier one, and the
       // picture sent whole.
@@ -48,7 +52,7 @@ class GraphicsPicture final : public TerminalPicture {
   void leave(TerminalSession& session) override { session.write_raw(output_.remove()); }
 
   std::optional<std::pair<int, int>> pixel_at(int column, int row) const override {
-    const std::optional<PictureLayout>& l = output_.layout();
+    const std::optional<PicturePlace>& l = output_.layout();
     if (!l || l->width_px <= 0 || l->height_px <= 0) return std::nullopt;
     const int x = (column - l->column) * l->cell_width_px + l->cell_width_px / 2;
     const int y = (row - l->row) * l->cell_height_px + l->cell_height_px / 2;
@@ -84,3 +88,5 @@ std::unique_ptr<TerminalPicture> choose_terminal_picture(TerminalSession& sessio
   }
   return make_block_picture();
 }
+
+}  // namespace launcher

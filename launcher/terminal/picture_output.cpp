@@ -9,6 +9,10 @@
 #include "launcher/cga_screen.h"
 #include "launcher/terminal/cell_grid.h"
 
+using namespace platform;
+
+namespace launcher {
+
 namespace {
 
 constexpr int kScreenWidth = 320;
@@ -68,7 +72,7 @@ PictureLimit picture_limit_for(PictureProtocol protocol, const TerminalAbilities
   return limit;
 }
 
-std::optional<PictureLayout> layout_picture(int terminal_width_cells, int terminal_height_cells, CellSize cell,
+std::optional<PicturePlace> place_picture(int terminal_width_cells, int terminal_height_cells, CellSize cell,
                                             bool spare_last_row, PictureLimit limit) {
   if (cell.width_px <= 0 || cell.height_px <= 0 || terminal_width_cells <= 0) return std::nullopt;
   const int usable_rows = terminal_height_cells - (spare_last_row ? 1 : 0);
@@ -78,7 +82,7 @@ std::optional<PictureLayout> layout_picture(int terminal_width_cells, int termin
   // A multiple of 4 wide, so that the height is exactly three quarters.
   const int64_t width = std::min(area_w, area_h * 4 / 3) / 4 * 4;
   if (width < kSmallestWidthPx) return std::nullopt;
-  PictureLayout layout;
+  PicturePlace layout;
   layout.width_px = static_cast<int>(width);
   layout.height_px = static_cast<int>(width * 3 / 4);
   layout.cell_width_px = cell.width_px;
@@ -90,7 +94,7 @@ std::optional<PictureLayout> layout_picture(int terminal_width_cells, int termin
   return layout;
 }
 
-std::vector<uint8_t> scale_picture(const CgaMemory& memory, const PictureLayout& layout) {
+std::vector<uint8_t> scale_picture(const CgaMemory& memory, const PicturePlace& layout) {
   const int w = layout.width_px, h = layout.height_px;
   std::vector<uint8_t> pixels(static_cast<size_t>(w) * h);
   std::vector<int> source_x(static_cast<size_t>(w));
@@ -109,7 +113,7 @@ std::vector<uint8_t> scale_picture(const CgaMemory& memory, const PictureLayout&
   return pixels;
 }
 
-void PictureOutput::set_layout(const std::optional<PictureLayout>& layout) {
+void PictureOutput::set_layout(const std::optional<PicturePlace>& layout) {
   layout_ = layout;
   shown_.clear();
 }
@@ -123,7 +127,7 @@ void PictureOutput::set_palette(int palette) {
 std::string PictureOutput::frame(const CgaMemory& memory) {
   std::string out;
   if (!layout_) return out;
-  const PictureLayout& l = *layout_;
+  const PicturePlace& l = *layout_;
   next_ = scale_picture(memory, l);
   const bool whole = shown_.size() != next_.size();
   if (whole && protocol_ == PictureProtocol::kitty) out += remove();
@@ -163,7 +167,7 @@ std::string PictureOutput::remove() {
 }
 
 void PictureOutput::append_band(std::string& out, int first_band, int end_band) const {
-  const PictureLayout& l = *layout_;
+  const PicturePlace& l = *layout_;
   const int end_line = std::min(l.height_px, end_band * l.cell_height_px);
   if (protocol_ == PictureProtocol::sixel) {
     append_cursor_to(out, l.row + first_band, l.column);
@@ -177,7 +181,7 @@ void PictureOutput::append_band(std::string& out, int first_band, int end_band) 
 }
 
 void PictureOutput::append_sixel(std::string& out, int first_line, int end_line) const {
-  const PictureLayout& l = *layout_;
+  const PicturePlace& l = *layout_;
   unsigned char palette[12];
   const std::array<uint32_t, 4> colours = picture_colours(palette_);
   for (int i = 0; i < 4; ++i) {
@@ -204,7 +208,7 @@ void PictureOutput::append_sixel(std::string& out, int first_line, int end_line)
 }
 
 void PictureOutput::append_kitty(std::string& out, int band, int first_line, int end_line) const {
-  const PictureLayout& l = *layout_;
+  const PicturePlace& l = *layout_;
   const std::array<uint32_t, 4> colours = picture_colours(palette_);
   const size_t pixel_count = static_cast<size_t>(end_line - first_line) * l.width_px;
   std::vector<uint8_t> rgb(pixel_count * 3);
@@ -234,3 +238,5 @@ void PictureOutput::append_kitty(std::string& out, int band, int first_line, int
   }
   if (payload.empty()) out += "\x1b\\";
 }
+
+}  // namespace launcher

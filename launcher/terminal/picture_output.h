@@ -14,10 +14,12 @@
 #include "launcher/display.h"
 #include "launcher/terminal/terminal_probe.h"
 
+namespace launcher {
+
 enum class PictureProtocol { sixel, kitty };
 
 // Where the picture goes: its top left cell (from 0) and its size in pixels.
-struct PictureLayout {
+struct PicturePlace {
   int column = 0;
   int row = 0;
   int width_px = 0;
@@ -25,7 +27,7 @@ struct PictureLayout {
   int cell_width_px = 0;
   int cell_height_px = 0;
   int band_count() const { return (height_px + cell_height_px - 1) / cell_height_px; }
-  bool operator==(const PictureLayout&) const = default;
+  bool operator==(const PicturePlace&) const = default;
 };
 
 // The largest picture sent, whatever the terminal: ten times the screen a
@@ -49,11 +51,11 @@ PictureLimit picture_limit_for(PictureProtocol protocol, const TerminalAbilities
 // limit, centred on whole cells. spare_last_row keeps it off the last row:
 // a sixel image that reaches it scrolls the screen. nullopt when the cell
 // size is unknown or the picture would be smaller than 32 x 24 pixels.
-std::optional<PictureLayout> layout_picture(int terminal_width_cells, int terminal_height_cells, CellSize cell,
+std::optional<PicturePlace> place_picture(int terminal_width_cells, int terminal_height_cells, CellSize cell,
                                             bool spare_last_row, PictureLimit limit = {});
 
 // The picture's pixels as colour values 0-3, row by row, width_px x height_px.
-std::vector<uint8_t> scale_picture(const CgaMemory& memory, const PictureLayout& layout);
+std::vector<uint8_t> scale_picture(const CgaMemory& memory, const PicturePlace& layout);
 
 class PictureOutput {
  public:
@@ -62,8 +64,8 @@ class PictureOutput {
 
   // The terminal's size or contents changed: the next frame is sent whole
   // (for kitty, after the images of the old layout are deleted).
-  void set_layout(const std::optional<PictureLayout>& layout);
-  const std::optional<PictureLayout>& layout() const { return layout_; }
+  void set_layout(const std::optional<PicturePlace>& layout);
+  const std::optional<PicturePlace>& layout() const { return layout_; }
   void set_palette(int palette);
 
   // The bytes that bring the terminal's picture up to the memory; empty
@@ -79,7 +81,7 @@ class PictureOutput {
   void append_kitty(std::string& out, int band, int first_line, int end_line) const;
 
   PictureProtocol protocol_;
-  std::optional<PictureLayout> layout_;
+  std::optional<PicturePlace> layout_;
   int palette_ = 1;
   std::vector<uint8_t> shown_;  // the pixels the terminal has; empty: nothing yet
   std::vector<uint8_t> next_;
@@ -88,3 +90,5 @@ class PictureOutput {
 
 // The kitty image id of band b: ours alone, whatever else the terminal shows.
 constexpr uint32_t kitty_image_id(int band) { return 0x53440000u + static_cast<uint32_t>(band) + 1; }
+
+}  // namespace launcher

@@ -9,6 +9,10 @@
 #include "platform/frame_pacer.h"
 #include "platform/terminal/terminal_session.h"
 
+using namespace platform;
+
+namespace launcher {
+
 namespace {
 
 TerminalSession& for_blocks(TerminalSession& session) {
@@ -196,3 +200,5 @@ void TerminalDisplay::draw() {
 std::unique_ptr<Display> borrow_terminal_display(TerminalSession& session) {
   return std::make_unique<TerminalDisplay>(session);
 }
+
+}  // namespace launcher

@@ -9,8 +9,14 @@
 
 #include "launcher/display.h"
 
+namespace platform {
 class TerminalSession;
+}
+
+namespace launcher {
 
 // The launcher's display on a terminal session it borrows: the session goes
 // on when the display goes.
-std::unique_ptr<Display> borrow_terminal_display(TerminalSession& session);
+std::unique_ptr<Display> borrow_terminal_display(platform::TerminalSession& session);
+
+}  // namespace launcher

@@ -9,7 +9,11 @@
 
 #include "launcher/display.h"
 
+namespace platform {
 class TerminalSession;
+}
+
+namespace launcher {
 
 class TerminalPicture {
  public:
@@ -20,10 +24,10 @@ class TerminalPicture {
   // Shows the memory in the palette (0 or 1) on the session's terminal.
   // everything: the terminal has just been cleared (a new size, back from a
   // suspend, a new palette), so nothing of an earlier drawing is left.
-  virtual void draw(TerminalSession& session, const CgaMemory& memory, int palette, bool everything) = 0;
+  virtual void draw(platform::TerminalSession& session, const CgaMemory& memory, int palette, bool everything) = 0;
   // The program gives the terminal back: what would outlast the session
   // (a protocol's stored images) goes.
-  virtual void leave(TerminalSession&) {}
+  virtual void leave(platform::TerminalSession&) {}
   // The screen's pixel (of the 320 x 200) at the middle of the terminal's
   // cell (column, row, from 0) as last drawn; nullopt off the picture.
   virtual std::optional<std::pair<int, int>> pixel_at(int column, int row) const = 0;
@@ -35,4 +39,6 @@ class TerminalPicture {
 std::unique_ptr<TerminalPicture> make_block_picture();
 
 // The best picture this terminal can show: blocks where it shows no pictures.
-std::unique_ptr<TerminalPicture> choose_terminal_picture(TerminalSession& session);
+std::unique_ptr<TerminalPicture> choose_terminal_picture(platform::TerminalSession& session);
+
+}  // namespace launcher

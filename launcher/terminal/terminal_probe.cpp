@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace launcher {
+
 const std::string_view kProbeQueries =
     "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
     "\x1b[16t"
@@ -156,3 +158,5 @@ CellSize cell_size_from(const TerminalAbilities& abilities, int width_cells, int
   }
   return {};
 }
+
+}  // namespace launcher

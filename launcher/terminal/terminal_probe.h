@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace launcher {
+
 struct TerminalAbilities {
   bool sixel = false;
   bool kitty = false;
@@ -76,3 +78,5 @@ struct CellSize {
 };
 CellSize cell_size_from(const TerminalAbilities& abilities, int width_cells, int height_cells,
                         int window_width_px, int window_height_px);
+
+}  // namespace launcher

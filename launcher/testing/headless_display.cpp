@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+using namespace platform;
+
+namespace launcher {
+
 void HeadlessDisplay::script_key(int64_t at_us, BiosKey key) {
   // Kept in time order; keys at the same time stay in the order given.
   auto place = std::upper_bound(script_.begin() + static_cast<std::ptrdiff_t>(next_script_), script_.end(),
@@ -76,3 +80,5 @@ std::optional<MenuInput> HeadlessDisplay::read_input() {
   clicks_.pop_front();
   return MenuInput{std::nullopt, click};
 }
+
+}  // namespace launcher

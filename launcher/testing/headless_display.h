@@ -10,6 +10,8 @@
 
 #include "launcher/display.h"
 
+namespace launcher {
+
 class HeadlessDisplay : public Display {
  public:
   struct Frame {
@@ -59,3 +61,5 @@ class HeadlessDisplay : public Display {
   int present_calls_ = 0;
   int64_t sleep_calls_ = 0;
 };
+
+}  // namespace launcher

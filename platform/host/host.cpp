@@ -9,10 +9,17 @@
 #include "platform/terminal/terminal_session.h"
 #if SPORTS_HAVE_SDL
 #include "platform/window/window.h"
-#else
+#endif
+
+namespace platform {
+
+#if !SPORTS_HAVE_SDL
 // A build without SDL2 has no window: the host never holds one.
 class PcWindow {};
 #endif
+
+using platform::SessionSettings;
+using platform::TerminalSession;
 
 bool choose_window_scale(const std::string& name) {
 #if SPORTS_HAVE_SDL
@@ -179,3 +186,5 @@ bool HostDisplay::gone() const {
 #endif
   return gone_;
 }
+
+}  // namespace platform

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace platform {
+
 class TerminalSession;
 class PcWindow;
 
@@ -67,3 +69,5 @@ inline constexpr const char* kScaleOptionHelp =
 
 // Standard input and output are both a terminal.
 bool started_in_terminal();
+
+}  // namespace platform

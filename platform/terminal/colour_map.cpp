@@ -5,6 +5,8 @@
 
 #include "platform/pc_palette.h"
 
+namespace platform {
+
 namespace {
 
 constexpr const std::array<uint32_t, 16>& kCga = kPcColours;
@@ -55,3 +57,5 @@ TerminalColour map_pc_colour(int pc_colour, int colours, bool as_background) {
   if (colours >= 8) return {base, bright && !as_background};
   return {0, bright && !as_background};
 }
+
+}  // namespace platform

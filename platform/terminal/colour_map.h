@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace platform {
+
 // The CGA's RGB for PC colour 0-15, as 0xRRGGBB.
 uint32_t cga_rgb(int pc_colour);
 
@@ -25,3 +27,5 @@ struct TerminalColour {
 // where bold cannot brighten it. colours < 8 means no colours at all; then
 // index is 0 and only bold (for the bright half) says anything.
 TerminalColour map_pc_colour(int pc_colour, int colours, bool as_background);
+
+}  // namespace platform

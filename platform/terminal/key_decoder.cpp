@@ -4,6 +4,8 @@
 
 #include "platform/cp437.h"
 
+namespace platform {
+
 namespace {
 
 constexpr size_t kMaxParams = 32;  // longer parameter strings are no key of ours
@@ -504,3 +506,5 @@ void KeyDecoder::finish_ss3(uint8_t final_byte, std::vector<KeyEvent>& out) {
     }
   }
 }
+
+}  // namespace platform

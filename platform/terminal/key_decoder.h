@@ -15,6 +15,8 @@
 #include "platform/pc_key.h"
 #include "platform/pc_keyboard.h"
 
+namespace platform {
+
 
 struct KeyEvent {
   // click: the mouse's left button pressed over the cell at column, row
@@ -66,3 +68,5 @@ class KeyDecoder {
   char32_t utf8_min_ = 0;        // smallest code point this length may encode
   int64_t last_byte_us_ = 0;
 };
+
+}  // namespace platform

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+namespace platform {
+
 namespace {
 
 // Codes 0-31 and 127-255 as ASCII; '\0' marks the line-drawing and block
@@ -59,3 +61,5 @@ char narrow_ascii(uint8_t cp437) {
   }
   return '?';
 }
+
+}  // namespace platform

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace platform {
+
 struct NarrowGlyph {
   enum class Kind { ascii, line_drawing, reverse_blank };
   Kind kind = Kind::ascii;
@@ -17,3 +19,5 @@ NarrowGlyph narrow_glyph(uint8_t cp437);
 // The same glyph with ASCII alone, for text written outside curses: lines
 // as - | +, the shades and the full block as #.
 char narrow_ascii(uint8_t cp437);
+
+}  // namespace platform

@@ -16,7 +16,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/steady_clock.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/session_input.h"
+
+namespace platform {
 
 struct SessionSettings {
   int need_cols = 80;  // the notice below this size
@@ -26,6 +30,12 @@ struct SessionSettings {
   bool always_unicode = false;
   // How long to wait at the start for a terminal asked to grow.
   int64_t grow_wait_us = 500000;
+  // Where the keys come from (a terminal: its modes are the ones set and
+  // given back; curses draws on standard output) and the clock the
+  // session's waits, queries and pauses count on. A stop (Ctrl+Z) is
+  // measured by the signal handlers on the real steady clock.
+  int input_fd = 0;
+  SessionClock clock = steady_now_us;
 };
 
 // How a cell is drawn: the terminal's colour numbers (see colour_map.h;
@@ -33,17 +43,6 @@ struct SessionSettings {
 struct CellStyle {
   int fg = 7, bg = 0;
   bool bold = false, reverse = false, blink = false;
-};
-
-struct SessionEvent {
-  // click: the mouse's left button over the cell at column, row (from 0),
-  // while mouse reports are on. leave: the notice's own key (Q or Escape)
-  // pressed while the terminal is too small; the program ends as the player
-  // asked, with status 0.
-  enum class Kind { key, break_key, hang_up, click, leave };
-  Kind kind = Kind::key;
-  PcKey key{};
-  int column = 0, row = 0;
 };
 
 class TerminalSession {
@@ -131,3 +130,5 @@ class TerminalSession {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+}  // namespace platform

@@ -7,7 +7,11 @@
 #include <array>
 #include <cstdint>
 
+namespace platform {
+
 using Glyph8x16 = std::array<uint8_t, 16>;
 
 // Deviation: The text window's font
 extern const std::array<Glyph8x16, 256> kCp437Font;
+
+}  // namespace platform

@@ -16,6 +16,8 @@
 
 #include "platform/cp437.h"
 
+using namespace platform;
+
 namespace {
 
 constexpr unsigned char kPsf1Magic0 = 0x36, kPsf1Magic1 = 0x04;
@@ -83,7 +85,7 @@ int main(int argc, char** argv) {
   std::string out =
       "// Made by make_cp437_font from console-data's default8x16 (GPL-2); do not edit.\n"
       "#include \"platform/window/cp437_font.h\"\n\n"
-      "const std::array<Glyph8x16, 256> kCp437Font = {{\n";
+      "const std::array<platform::Glyph8x16, 256> platform::kCp437Font = {{\n";
   for (int code = 0; code < 256; ++code) {
     const char32_t cp = cp437_to_unicode(static_cast<uint8_t>(code));
     size_t chosen = glyphs;

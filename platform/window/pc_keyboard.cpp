@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace platform {
+
 namespace {
 
 // The keys that type a character, as on the PC's US keyboard: the physical
@@ -177,3 +179,5 @@ uint8_t scan_code_of_place(SDL_Scancode scancode) {
     if (k.physical == scancode) return k.scan;
   return 0;
 }
+
+}  // namespace platform

@@ -11,6 +11,7 @@
 #include "platform/pc_key.h"
 #include "platform/pc_keyboard.h"
 
+namespace platform {
 
 // The BIOS key for a press of the physical key `scancode` whose layout
 // symbol is `keycode`, with the modifiers `mod` (SDL_Keymod bits) held.
@@ -26,3 +27,5 @@ uint8_t scan_code_of_place(SDL_Scancode scancode);
 // True when the key types a character of the player's layout (the window
 // then takes the character from the text the desktop delivers with it).
 bool types_character(const PcKey& key, Uint16 mod);
+
+}  // namespace platform

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace platform {
+
 std::optional<ScaleMode> parse_scale_mode(std::string_view name) {
   if (name == "fit") return ScaleMode::fit;
   if (name == "integer") return ScaleMode::integer;
@@ -132,3 +134,5 @@ void output_rows_for(int source_h, const PictureLayout& layout, int first, int l
     }
   }
 }
+
+}  // namespace platform

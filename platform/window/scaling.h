@@ -14,6 +14,8 @@
 #include <optional>
 #include <string_view>
 
+namespace platform {
+
 enum class ScaleMode { fit, integer };
 // "fit" or "integer"; nullopt for anything else.
 std::optional<ScaleMode> parse_scale_mode(std::string_view name);
@@ -52,3 +54,5 @@ void scale_picture_rows(const uint32_t* source, int source_w, int source_h, cons
 // The output rows whose pixels come from source rows first..last (inclusive).
 void output_rows_for(int source_h, const PictureLayout& layout, int first, int last, int& out_first,
                      int& out_last);
+
+}  // namespace platform

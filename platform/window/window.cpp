@@ -26,6 +26,8 @@
 #include "platform/no_signals_in_new_threads.h"
 #include "platform/steady_clock.h"
 
+namespace platform {
+
 namespace {
 
 constexpr int kVideoAttempts = 4;
@@ -730,3 +732,5 @@ void PcWindow::draw() {
 }
 
 bool desktop_address_set() { return is_set("DISPLAY") || is_set("WAYLAND_DISPLAY"); }
+
+}  // namespace platform

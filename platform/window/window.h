@@ -21,6 +21,8 @@
 // StartupWMClass names it.
 constexpr const char* kWindowClass = "sports-disk";
 
+namespace platform {
+
 struct WindowSettings {
   const char* title = "Sports Disk";  // "Sports Disk - Golf": the program named
   int source_w = 320;      // the picture's own size in pixels
@@ -153,3 +155,5 @@ ScaleMode window_scale();
 // True when the environment names a desktop to open windows on (DISPLAY or
 // WAYLAND_DISPLAY): a window that then cannot open deserves a word.
 bool desktop_address_set();
+
+}  // namespace platform

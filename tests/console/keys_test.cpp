@@ -7,6 +7,9 @@
 
 #include "console/testing/test_platform.h"
 
+using namespace platform;
+using namespace console;
+
 namespace {
 
 std::string extended(int scan) { return std::string{'\0', static_cast<char>(scan)}; }

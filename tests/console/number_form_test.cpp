@@ -9,6 +9,9 @@
 
 #include "console/text_console.h"
 
+using namespace platform;
+using namespace console;
+
 namespace {
 
 struct NumberCase {

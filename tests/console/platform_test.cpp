@@ -5,6 +5,9 @@
 
 #include "console/testing/test_platform.h"
 
+using namespace platform;
+using namespace console;
+
 namespace {
 
 TEST(Cp437, GlyphsTheProgramsUse) {

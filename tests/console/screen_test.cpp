@@ -8,6 +8,9 @@
 
 #include "console/testing/test_platform.h"
 
+using namespace platform;
+using namespace console;
+
 namespace {
 
 struct Pos {

@@ -11,6 +11,9 @@
 
 #include "console/testing/test_platform.h"
 
+using namespace platform;
+using namespace console;
+
 namespace {
 
 // The length of n thirty-seconds of a tick, to the nearest microsecond.

@@ -10,6 +10,8 @@
 
 #include "disk/runner.h"
 
+using namespace disk;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -8,6 +8,8 @@
 
 #include "disk/settings.h"
 
+using namespace disk;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -14,7 +14,9 @@
 #include "football/screen.h"
 #include "instructions/title_screen.h"
 
+using namespace console;
 using namespace football;
+
 
 namespace {
 

@@ -10,7 +10,9 @@
 #include "football/rules.h"
 #include "football/simulate.h"
 
+using namespace console;
 using namespace football;
+
 
 namespace {
 

@@ -6,6 +6,9 @@
 
 #include "launcher/picture_codec.h"
 
+using namespace platform;
+using namespace launcher;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   // The first byte picks the longest pattern, the rest is the picture in

@@ -13,6 +13,9 @@
 #include "launcher/cga_screen.h"
 #include "launcher/transitions.h"
 
+using namespace platform;
+using namespace launcher;
+
 namespace {
 
 // A display whose clock jumps to every deadline.

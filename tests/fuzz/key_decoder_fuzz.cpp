@@ -9,6 +9,8 @@
 
 #include "platform/terminal/key_decoder.h"
 
+using namespace platform;
+
 namespace {
 
 // The extended keys of the PC's keyboard: Ctrl+2, Shift+Tab, the Alt

@@ -8,6 +8,10 @@
 #include "launcher/screen_layout.h"
 #include "tools/png_picture.h"
 
+using namespace platform;
+using namespace launcher;
+using namespace tools;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // An exactly sized copy, so the sanitizer sees a read past its end.
   const std::vector<uint8_t> file(data, data + size);

@@ -13,6 +13,9 @@
 #include "launcher/terminal/picture_output.h"
 #include "launcher/terminal/terminal_probe.h"
 
+using namespace platform;
+using namespace launcher;
+
 namespace {
 
 bool same(const TerminalAbilities& a, const TerminalAbilities& b) {
@@ -35,7 +38,7 @@ void check_sizes(const TerminalAbilities& told, int columns, int rows, int kerne
     const PictureLimit limit = picture_limit_for(p, told);
     if (limit.width_px > PictureLimit{}.width_px || limit.height_px > PictureLimit{}.height_px) std::abort();
     const bool sixel = p == PictureProtocol::sixel;
-    const std::optional<PictureLayout> layout = layout_picture(columns, rows, cell, sixel, limit);
+    const std::optional<PicturePlace> layout = place_picture(columns, rows, cell, sixel, limit);
     if (!layout) continue;
     if (layout->width_px > limit.width_px || layout->height_px > limit.height_px) std::abort();
     if (layout->column < 0 || layout->row < 0 ||

@@ -9,6 +9,9 @@
 #include "launcher/picture_codec.h"
 #include "tests/launcher/plain_decoder.h"
 
+using namespace platform;
+using namespace launcher;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Exactly sized copies, so the sanitizer sees a step past either end.
   const std::vector<uint8_t> stream(data, data + size);

@@ -6,6 +6,10 @@
 #include "golf/course.h"
 #include "tests/golf/golf_test_support.h"
 
+using namespace platform;
+using namespace console;
+using namespace golf;
+
 namespace {
 
 std::vector<float> numbers(const HoleRecord& r) {

@@ -7,6 +7,10 @@
 
 #include "tests/golf/golf_test_support.h"
 
+using namespace platform;
+using namespace console;
+using namespace golf;
+
 namespace {
 
 using golf_test::Ending;

@@ -29,30 +29,30 @@ enum class Ending { returned, script_exhausted, program_end };
 
 // The scripted terminal that also keeps every screen it was asked to show,
 // and when, so a notice that is on the screen only for a moment can be checked.
-class RecordingTerminal : public ScriptedTerminal {
+class RecordingTerminal : public console::ScriptedTerminal {
  public:
-  explicit RecordingTerminal(VirtualClock& clock) : ScriptedTerminal(clock), clock_(clock) {}
-  void show(const ScreenModel& screen) override {
-    ScriptedTerminal::show(screen);
+  explicit RecordingTerminal(console::VirtualClock& clock) : console::ScriptedTerminal(clock), clock_(clock) {}
+  void show(const console::ScreenModel& screen) override {
+    console::ScriptedTerminal::show(screen);
     if (!keep_screens) return;
     screens.push_back(screen);
     shown_at_us.push_back(clock_.now_us());
   }
   bool keep_screens = true;
-  std::vector<ScreenModel> screens;
+  std::vector<console::ScreenModel> screens;
   std::vector<int64_t> shown_at_us;  // one for each of screens
 
  private:
-  VirtualClock& clock_;
+  console::VirtualClock& clock_;
 };
 
 // The same parts as TestConsole, with the recording terminal.
 struct HarnessConsole {
-  HarnessConsole() : terminal(clock), console(terminal, clock, speaker, BreakMode::code_3) {}
-  VirtualClock clock;
+  HarnessConsole() : terminal(clock), console(terminal, clock, speaker, console::BreakMode::code_3) {}
+  console::VirtualClock clock;
   RecordingTerminal terminal;
-  RecordingSpeaker speaker;
-  TextConsole console;
+  console::RecordingSpeaker speaker;
+  console::TextConsole console;
 };
 
 // The golf game on the scripted console: whole games from the start or single
@@ -60,8 +60,8 @@ struct HarnessConsole {
 // the script runs out, or when the program ends (kept in program_end).
 struct GolfRig {
   HarnessConsole tc;
-  GolfGame g{tc.console};
-  ProgramEnd program_end;
+  golf::GolfGame g{tc.console};
+  console::ProgramEnd program_end;
   int64_t script_us = 0;  // when the last queued key arrives
 
   // The time of day at virtual time 0 decides every seed, and so every draw.
@@ -70,9 +70,9 @@ struct GolfRig {
     tc.terminal.set_idle_limit_us(30'000'000);
   }
 
-  TextConsole& con() { return tc.console; }
-  golf_state& st() { return g.st; }
-  ScriptedTerminal& keys() { return tc.terminal; }
+  console::TextConsole& con() { return tc.console; }
+  golf::golf_state& st() { return g.st; }
+  console::ScriptedTerminal& keys() { return tc.terminal; }
 
   // Keys arrive one after another, kKeyGapUs apart unless told otherwise.
   void key(char ch, int64_t gap_us = kKeyGapUs) {
@@ -110,38 +110,38 @@ struct GolfRig {
     try {
       body();
       return Ending::returned;
-    } catch (const ScriptedTerminal::ScriptExhausted&) {
+    } catch (const console::ScriptedTerminal::ScriptExhausted&) {
       return Ending::script_exhausted;
-    } catch (const ProgramEnd& end) {
+    } catch (const console::ProgramEnd& end) {
       program_end = end;
       return Ending::program_end;
     }
   }
-  Ending run(const std::function<void(GolfGame&)>& body) {
+  Ending run(const std::function<void(golf::GolfGame&)>& body) {
     return run([this, &body] { body(g); });
   }
   Ending run_game() {
-    return run([this] { run_golf(g); });
+    return run([this] { golf::run_golf(g); });
   }
 
-  const ScreenModel& screen() const { return tc.console.screen(); }
-  const Cell& cell(int row, int col) const { return screen().at(row, col); }
+  const console::ScreenModel& screen() const { return tc.console.screen(); }
+  const console::Cell& cell(int row, int col) const { return screen().at(row, col); }
   uint8_t ch(int row, int col) const { return cell(row, col).ch; }
-  int fg(int row, int col) const { return attr_foreground(cell(row, col).attr); }
-  int bg(int row, int col) const { return attr_background(cell(row, col).attr); }
-  std::string row(int r, int from = 1, int to = kScreenCols) const { return screen().row_text(r, from, to); }
+  int fg(int row, int col) const { return console::attr_foreground(cell(row, col).attr); }
+  int bg(int row, int col) const { return console::attr_background(cell(row, col).attr); }
+  std::string row(int r, int from = 1, int to = console::kScreenCols) const { return screen().row_text(r, from, to); }
   std::string text_at(int r, int col, size_t length) const {
     return row(r, col, col + static_cast<int>(length) - 1);
   }
   bool row_contains(int r, std::string_view text) const { return row(r).find(text) != std::string::npos; }
   bool screen_contains(std::string_view text) const {
-    for (int r = 1; r <= kScreenRows; ++r)
+    for (int r = 1; r <= console::kScreenRows; ++r)
       if (row_contains(r, text)) return true;
     return false;
   }
   // The first screen shown to the player whose row r holds text at column col.
-  const ScreenModel* first_shown_with(int r, int col, std::string_view text) const {
-    for (const ScreenModel& shown : tc.terminal.screens) {
+  const console::ScreenModel* first_shown_with(int r, int col, std::string_view text) const {
+    for (const console::ScreenModel& shown : tc.terminal.screens) {
       if (shown.row_text(r, col, col + static_cast<int>(text.size()) - 1) == text) return &shown;
     }
     return nullptr;
@@ -149,24 +149,24 @@ struct GolfRig {
   bool ever_shown(int r, int col, std::string_view text) const { return first_shown_with(r, col, text) != nullptr; }
   // When that screen was shown, or -1.
   int64_t first_shown_at_us(int r, int col, std::string_view text) const {
-    const ScreenModel* shown = first_shown_with(r, col, text);
+    const console::ScreenModel* shown = first_shown_with(r, col, text);
     return shown ? tc.terminal.shown_at_us[static_cast<size_t>(shown - tc.terminal.screens.data())] : -1;
   }
 };
 
 // One row of a screen with trailing blanks removed.
-inline std::string row_text(const ScreenModel& screen, int row, int from = 1, int to = kScreenCols) {
+inline std::string row_text(const console::ScreenModel& screen, int row, int from = 1, int to = console::kScreenCols) {
   std::string text = screen.row_text(row, from, to);
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
 
-inline uint8_t cell_char(const ScreenModel& screen, int row, int col) { return screen.at(row, col).ch; }
+inline uint8_t cell_char(const console::ScreenModel& screen, int row, int col) { return screen.at(row, col).ch; }
 
 // Columns of the given row holding character ch.
-inline std::vector<int> columns_of(const ScreenModel& screen, int row, uint8_t ch) {
+inline std::vector<int> columns_of(const console::ScreenModel& screen, int row, uint8_t ch) {
   std::vector<int> cols;
-  for (int c = 1; c <= kScreenCols; ++c)
+  for (int c = 1; c <= console::kScreenCols; ++c)
     if (screen.at(row, c).ch == ch) cols.push_back(c);
   return cols;
 }
@@ -174,10 +174,10 @@ inline std::vector<int> columns_of(const ScreenModel& screen, int row, uint8_t c
 // Seeds the console's generator so that its next `count` draws satisfy `want`
 // and returns those draws. Seeding sets bits 8-23 and keeps the low byte, so
 // one of the 65536 seeds is searched for; the test fails if none fits.
-inline std::vector<float> arrange_draws(TextConsole& con, int count,
+inline std::vector<float> arrange_draws(console::TextConsole& con, int count,
                                         const std::function<bool(const std::vector<float>&)>& want) {
   for (int v = 0; v < 65536; ++v) {
-    RandomSource probe = con.random();
+    console::RandomSource probe = con.random();
     probe.seed(static_cast<uint16_t>(v));
     std::vector<float> draws;
     for (int i = 0; i < count; ++i) draws.push_back(probe.next());
@@ -190,9 +190,9 @@ inline std::vector<float> arrange_draws(TextConsole& con, int count,
 }
 
 // The hazard names as the course table gives them.
-inline void fill_hazard_names(golf_state& s) {
-  CourseReader table;
-  for (int i = 1; i <= kHazardNameCount; ++i) s.hazard_name[static_cast<size_t>(i)] = table.read_name();
+inline void fill_hazard_names(golf::golf_state& s) {
+  golf::CourseReader table;
+  for (int i = 1; i <= golf::kHazardNameCount; ++i) s.hazard_name[static_cast<size_t>(i)] = table.read_name();
 }
 
 }  // namespace golf_test

@@ -10,6 +10,8 @@
 
 #include "instructions/pages.h"
 
+using namespace instructions;
+
 namespace {
 
 using instructions::kPages;

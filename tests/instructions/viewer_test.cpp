@@ -10,6 +10,10 @@
 #include "instructions/pages.h"
 #include "instructions/viewer.h"
 
+using namespace platform;
+using namespace console;
+using namespace instructions;
+
 namespace {
 
 using instructions::InstructionPage;

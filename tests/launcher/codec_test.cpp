@@ -7,6 +7,9 @@
 #include "tests/launcher/plain_decoder.h"
 #include "launcher_test_support.h"
 
+using namespace platform;
+using namespace launcher;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+using namespace launcher;
+
 namespace fs = std::filesystem;
 
 namespace {

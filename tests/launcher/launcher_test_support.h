@@ -12,7 +12,7 @@
 
 #include "launcher/cga_screen.h"
 
-inline int layout_offset(int byte_column, int y) { return line_address(y) + byte_column; }
+inline int layout_offset(int byte_column, int y) { return launcher::line_address(y) + byte_column; }
 
 inline int pixel_of(const uint8_t* picture, int x, int y) {
   return picture[layout_offset(x / 4, y)] >> (6 - 2 * (x % 4)) & 3;
@@ -24,21 +24,21 @@ inline void set_pixel(uint8_t* picture, int x, int y, int colour) {
   byte = static_cast<uint8_t>((byte & ~(3 << shift)) | (colour << shift));
 }
 
-inline PictureBuffer blank_picture() { return PictureBuffer(kPictureBufferBytes, 0); }
+inline launcher::PictureBuffer blank_picture() { return launcher::PictureBuffer(launcher::kPictureBufferBytes, 0); }
 
 // Every shown byte random (the hidden bytes stay zero).
-inline PictureBuffer random_picture(uint32_t seed, int low = 0, int high = 255) {
+inline launcher::PictureBuffer random_picture(uint32_t seed, int low = 0, int high = 255) {
   std::mt19937 rng(seed);
   std::uniform_int_distribution<int> byte(low, high);
-  PictureBuffer picture = blank_picture();
-  for (int p = 0; p < 16000; ++p) picture[stream_offset(p)] = static_cast<uint8_t>(byte(rng));
+  launcher::PictureBuffer picture = blank_picture();
+  for (int p = 0; p < 16000; ++p) picture[launcher::stream_offset(p)] = static_cast<uint8_t>(byte(rng));
   return picture;
 }
 
 // A picture with runs and repeated short patterns, as drawings have.
-inline PictureBuffer patterned_picture(uint32_t seed) {
+inline launcher::PictureBuffer patterned_picture(uint32_t seed) {
   std::mt19937 rng(seed);
-  PictureBuffer picture = blank_picture();
+  launcher::PictureBuffer picture = blank_picture();
   int p = 0;
   while (p < 16000) {
     const int length = std::uniform_int_distribution<int>(1, 17)(rng);
@@ -46,7 +46,7 @@ inline PictureBuffer patterned_picture(uint32_t seed) {
     uint8_t pattern[17];
     for (int i = 0; i < length; ++i) pattern[i] = static_cast<uint8_t>(rng() % 4 * 0x55 ^ (rng() % 3 == 0 ? rng() : 0));
     for (int t = 0; t < times && p < 16000; ++t)
-      for (int i = 0; i < length && p < 16000; ++i) picture[stream_offset(p++)] = pattern[i];
+      for (int i = 0; i < length && p < 16000; ++i) picture[launcher::stream_offset(p++)] = pattern[i];
   }
   return picture;
 }

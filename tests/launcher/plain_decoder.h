@@ -9,6 +9,8 @@
 
 #include "launcher/picture_codec.h"
 
+namespace launcher {
+
 struct PlainDecoding {
   StreamEnd end;
   int covered;  // picture bytes written
@@ -52,3 +54,5 @@ inline PlainDecoding decode_plainly(std::span<const uint8_t> s, uint8_t* picture
     if (count >= kPictureBytes) return {StreamEnd::kFull, written};
   }
 }
+
+}  // namespace launcher

@@ -12,6 +12,9 @@
 #include "launcher/transitions.h"
 #include "launcher_test_support.h"
 
+using namespace platform;
+using namespace launcher;
+
 namespace {
 
 constexpr BiosKey kUp = bios_key(72, 0), kDown = bios_key(80, 0), kEnter = bios_key(28, 13);

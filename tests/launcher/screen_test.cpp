@@ -6,6 +6,9 @@
 #include "launcher/testing/headless_display.h"
 #include "launcher_test_support.h"
 
+using namespace platform;
+using namespace launcher;
+
 namespace {
 
 TEST(LineOffsets, FollowTheBankInterleave) {

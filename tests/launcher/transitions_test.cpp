@@ -8,6 +8,9 @@
 #include "launcher/transitions.h"
 #include "launcher_test_support.h"
 
+using namespace platform;
+using namespace launcher;
+
 namespace {
 
 DissolveOrder shuffled_order(uint32_t seed) {

@@ -14,6 +14,8 @@
 #include "platform/plain_file.h"
 #include "platform/printable.h"
 
+using namespace platform;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -25,6 +25,10 @@
 #include "tools/canvas.h"
 #include "tools/png_picture.h"
 
+using namespace platform;
+using namespace launcher;
+using namespace tools;
+
 namespace {
 
 const std::string kDataDir = SPORTS_DATA_DIR;

@@ -12,6 +12,10 @@
 #include "launcher/picture_codec.h"
 #include "tools/canvas.h"
 
+using namespace platform;
+using namespace launcher;
+using namespace tools;
+
 namespace {
 
 const std::string kDataDir = SPORTS_DATA_DIR;

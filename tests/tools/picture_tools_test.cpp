@@ -13,6 +13,10 @@
 #include "tools/font.h"
 #include "tools/png_picture.h"
 
+using namespace platform;
+using namespace launcher;
+using namespace tools;
+
 namespace {
 
 TEST(PictureLayout, PixelLandsInItsBankByteAndBits) {

@@ -18,6 +18,9 @@
 #include <thread>
 #include <vector>
 
+using namespace platform;
+using namespace console;
+
 namespace {
 
 std::vector<float> read_floats(const std::filesystem::path& path) {

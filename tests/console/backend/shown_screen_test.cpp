@@ -6,6 +6,9 @@
 #include <tuple>
 #include <vector>
 
+using namespace platform;
+using namespace console;
+
 namespace {
 
 struct Drawn {

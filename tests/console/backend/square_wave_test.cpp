@@ -8,6 +8,9 @@
 
 #include "console/text_console.h"
 
+using namespace platform;
+using namespace console;
+
 namespace {
 
 std::vector<float> render(SquareWave& w, int count) {

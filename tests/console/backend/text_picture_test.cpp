@@ -8,6 +8,9 @@
 #include "console/backend/text_picture.h"
 #include "platform/window/cp437_font.h"
 
+using namespace platform;
+using namespace console;
+
 namespace {
 
 constexpr int64_t kFrameUs = 1000000 / 60;  // rounded down: frame n starts at ceil(n * 1e6 / 60)

@@ -39,6 +39,11 @@
 #include "platform/window/scaling.h"
 #include "tests/platform/window/window_shot.h"
 
+using namespace platform;
+using namespace console;
+using namespace golf;
+using namespace instructions;
+
 namespace {
 
 std::vector<char32_t> utf8_code_points(const std::string& s) {

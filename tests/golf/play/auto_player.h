@@ -63,19 +63,19 @@ struct AutoPlayerOptions {
   int64_t keys_per_hole_cap = 5000;
 };
 
-class AutoPlayer : public Terminal {
+class AutoPlayer : public console::Terminal {
  public:
   struct Stuck : std::runtime_error {
     using std::runtime_error::runtime_error;
   };
 
-  AutoPlayer(VirtualClock& clock, AutoPlayerOptions options)
+  AutoPlayer(console::VirtualClock& clock, AutoPlayerOptions options)
       : clock_(clock), options_(options), rng_(options.seed) {}
 
-  void attach(const TextConsole& console) { console_ = &console; }
+  void attach(const console::TextConsole& console) { console_ = &console; }
   // Lets the player also follow the game's record, to count finished holes
   // even when a key typed ahead skips a report before it is seen.
-  void follow(const golf_state& state) { state_ = &state; }
+  void follow(const golf::golf_state& state) { state_ = &state; }
 
   // What was seen: one entry per end-of-hole report and per round summary.
   std::vector<HoleReport> reports;
@@ -88,13 +88,13 @@ class AutoPlayer : public Terminal {
   int64_t keys_pressed = 0;
   int64_t max_keys_in_a_hole = 0;
 
-  void show(const ScreenModel&) override {}
+  void show(const console::ScreenModel&) override {}
   void restore(bool) override {}
 
-  std::optional<TerminalEvent> next_event(int64_t timeout_us) override {
+  std::optional<console::TerminalEvent> next_event(int64_t timeout_us) override {
     if (state_ != nullptr) observe_state();
     if (timeout_us <= 0 || console_ == nullptr) return std::nullopt;
-    const ScreenModel& screen = console_->screen();
+    const console::ScreenModel& screen = console_->screen();
     const int64_t now = clock_.now_us();
     if (!same_screen(screen, last_screen_)) {
       last_screen_ = screen;
@@ -128,7 +128,7 @@ class AutoPlayer : public Terminal {
     // stay away from them (any key would continue past an unread report).
     bool noisy = prompt != Prompt::any_key && prompt != Prompt::play_again && options_.noise > 0 &&
                  uniform() < options_.noise;
-    KeyPress key = noisy ? random_key() : answer(prompt, screen);
+    console::KeyPress key = noisy ? random_key() : answer(prompt, screen);
     ++answered[static_cast<int>(prompt)];
     // Pressing changes nothing on the screen for a random key that is ignored:
     // think again before the next press.
@@ -136,7 +136,7 @@ class AutoPlayer : public Terminal {
     return press(key);
   }
 
-  Prompt read_prompt(const ScreenModel& s) const {
+  Prompt read_prompt(const console::ScreenModel& s) const {
     const int crow = s.cursor_row, ccol = s.cursor_col;
     if (starts(s, 25, 20, "Do You Wish To Leave This Game?")) return Prompt::leave_dialog;
     if (starts(s, 15, 23, " Would You Like To Play Again? <Y/N> ")) return Prompt::play_again;
@@ -155,15 +155,15 @@ class AutoPlayer : public Terminal {
   }
 
  private:
-  static KeyPress key_of(char ch) { return KeyPress{static_cast<uint8_t>(ch), 0}; }
+  static console::KeyPress key_of(char ch) { return console::KeyPress{static_cast<uint8_t>(ch), 0}; }
 
-  std::optional<TerminalEvent> press(KeyPress key) {
+  std::optional<console::TerminalEvent> press(console::KeyPress key) {
     ++keys_pressed;
     ++keys_this_hole_;
     if (keys_this_hole_ > max_keys_in_a_hole) max_keys_in_a_hole = keys_this_hole_;
     if (keys_this_hole_ > options_.keys_per_hole_cap) throw Stuck("a hole took more keys than the cap");
     if (clock_.now_us() > 400LL * 3600 * 1000000) throw Stuck("the game ran for 400 virtual hours");
-    TerminalEvent event;
+    console::TerminalEvent event;
     event.key = key;
     return event;
   }
@@ -171,17 +171,17 @@ class AutoPlayer : public Terminal {
   double uniform() { return std::uniform_real_distribution<double>(0, 1)(rng_); }
   int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
 
-  static bool same_screen(const ScreenModel& a, const ScreenModel& b) {
+  static bool same_screen(const console::ScreenModel& a, const console::ScreenModel& b) {
     return a.cursor_row == b.cursor_row && a.cursor_col == b.cursor_col && a.cells == b.cells;
   }
 
-  static bool starts(const ScreenModel& s, int row, int col, std::string_view text) {
-    if (col + static_cast<int>(text.size()) - 1 > kScreenCols) return false;
+  static bool starts(const console::ScreenModel& s, int row, int col, std::string_view text) {
+    if (col + static_cast<int>(text.size()) - 1 > console::kScreenCols) return false;
     return s.row_text(row, col, col + static_cast<int>(text.size()) - 1) == text;
   }
 
   // The first number written after `label` on the row, or -1.
-  static double number_after(const ScreenModel& s, int row, std::string_view label) {
+  static double number_after(const console::ScreenModel& s, int row, std::string_view label) {
     std::string text = s.row_text(row);
     size_t at = text.find(label);
     if (at == std::string::npos) return -1;
@@ -193,7 +193,7 @@ class AutoPlayer : public Terminal {
 
   // A press biased towards nothing in particular, but never the answers that
   // end the game (Y and N), and never the break key.
-  KeyPress random_key() {
+  console::KeyPress random_key() {
     int kind = pick(0, 99);
     if (kind < 55) {
       char ch;
@@ -206,10 +206,10 @@ class AutoPlayer : public Terminal {
     if (kind < 80) return key_of(static_cast<char>(pick(1, 31)));
     static constexpr uint8_t kScans[] = {59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 93, 103, 113,
                                          72, 75, 77, 80, 71, 79, 73, 81, 82, 83, 133, 134};
-    return KeyPress{0, kScans[pick(0, static_cast<int>(std::size(kScans)) - 1)]};
+    return console::KeyPress{0, kScans[pick(0, static_cast<int>(std::size(kScans)) - 1)]};
   }
 
-  KeyPress next_of_plan(Prompt prompt, const std::string& fresh_plan) {
+  console::KeyPress next_of_plan(Prompt prompt, const std::string& fresh_plan) {
     if (plan_prompt_ != prompt || plan_index_ >= plan_.size()) {
       plan_prompt_ = prompt;
       plan_ = fresh_plan;
@@ -228,7 +228,7 @@ class AutoPlayer : public Terminal {
   }
 
   // Distance to the green in yards from the hole header or the last report.
-  double yards_left(const ScreenModel& s) const {
+  double yards_left(const console::ScreenModel& s) const {
     double d = number_after(s, 3, "It`s");
     if (d < 0) d = number_after(s, 3, "Distance");
     return d < 0 ? 150 : d;
@@ -236,7 +236,7 @@ class AutoPlayer : public Terminal {
 
   // The club and swing for this distance: woods far out, irons in between,
   // the wedge close in, with some variety.
-  void plan_club(const ScreenModel& s) {
+  void plan_club(const console::ScreenModel& s) {
     double yards = yards_left(s);
     bool on_tee = s.row_text(2).find("You Are At No.") != std::string::npos;
     bool in_sand = s.row_text(4).find("Off Line In Sand Trap") != std::string::npos;
@@ -289,7 +289,7 @@ class AutoPlayer : public Terminal {
     seen_hole_ = hole;
   }
 
-  void note_report(const ScreenModel& s) {
+  void note_report(const console::ScreenModel& s) {
     HoleReport r;
     r.hole = static_cast<int>(number_after(s, 1, "Your Score On Hole"));
     r.strokes = static_cast<int>(number_after(s, 1, "Was"));
@@ -302,7 +302,7 @@ class AutoPlayer : public Terminal {
     if (state_ == nullptr) keys_this_hole_ = 0;
   }
 
-  void note_summary(const ScreenModel& s) {
+  void note_summary(const console::ScreenModel& s) {
     RoundSummary sum;
     for (int i = 0; i < 8; ++i) {
       std::string text = s.row_text(3 + i, 30);
@@ -313,7 +313,7 @@ class AutoPlayer : public Terminal {
     summaries.push_back(sum);
   }
 
-  KeyPress answer(Prompt prompt, const ScreenModel& s) {
+  console::KeyPress answer(Prompt prompt, const console::ScreenModel& s) {
     switch (prompt) {
       case Prompt::none:
         break;
@@ -366,14 +366,14 @@ class AutoPlayer : public Terminal {
     return key_of('\r');
   }
 
-  VirtualClock& clock_;
+  console::VirtualClock& clock_;
   AutoPlayerOptions options_;
   std::mt19937 rng_;
-  const TextConsole* console_ = nullptr;
-  const golf_state* state_ = nullptr;
+  const console::TextConsole* console_ = nullptr;
+  const golf::golf_state* state_ = nullptr;
   float seen_hole_ = 0;
   float score_before_hole_ = 0;
-  ScreenModel last_screen_;
+  console::ScreenModel last_screen_;
   int64_t last_change_us_ = 0;
   int64_t think_us_ = 100000;
   int64_t keys_this_hole_ = 0;
@@ -387,25 +387,25 @@ class AutoPlayer : public Terminal {
 // the player says no to another round (or the program ends another way).
 struct AutoGame {
   explicit AutoGame(AutoPlayerOptions options, int hours = 9, int minutes = 30, int seconds = 0)
-      : player(clock, options), console(player, clock, speaker, BreakMode::code_3), game(console) {
+      : player(clock, options), console(player, clock, speaker, console::BreakMode::code_3), game(console) {
     clock.set_time_of_day(hours, minutes, seconds);
     player.attach(console);
     player.follow(game.st);
   }
-  VirtualClock clock;
+  console::VirtualClock clock;
   AutoPlayer player;
-  RecordingSpeaker speaker;
-  TextConsole console;
-  GolfGame game;
+  console::RecordingSpeaker speaker;
+  console::TextConsole console;
+  golf::GolfGame game;
 
   // The program's end; throws AutoPlayer::Stuck when the player gives up.
-  ProgramEnd run() {
+  console::ProgramEnd run() {
     try {
-      run_golf(game);
-    } catch (const ProgramEnd& end) {
+      golf::run_golf(game);
+    } catch (const console::ProgramEnd& end) {
       return end;
     }
-    return ProgramEnd{-1, "run_golf returned"};
+    return console::ProgramEnd{-1, "run_golf returned"};
   }
 };
 

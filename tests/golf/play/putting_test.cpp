@@ -8,6 +8,10 @@
 
 #include "tests/golf/golf_test_support.h"
 
+using namespace platform;
+using namespace console;
+using namespace golf;
+
 namespace golf_test {
 namespace {
 

@@ -8,6 +8,10 @@
 
 #include "tests/golf/play/auto_player.h"
 
+using namespace platform;
+using namespace console;
+using namespace golf;
+
 namespace golf_play {
 namespace {
 

@@ -10,6 +10,9 @@
 
 #include "tests/golf/replay/session.h"
 
+using namespace platform;
+using namespace console;
+
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
     std::cerr << "usage: golf_record_session <key script> [<session file to write>]\n";

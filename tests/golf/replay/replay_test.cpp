@@ -11,6 +11,9 @@
 
 #include "tests/golf/replay/session.h"
 
+using namespace platform;
+using namespace console;
+
 namespace {
 
 using golf_replay::Item;

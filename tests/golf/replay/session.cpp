@@ -9,6 +9,10 @@
 
 #include "golf/golf.h"
 
+using namespace platform;
+using namespace console;
+using namespace golf;
+
 namespace golf_replay {
 namespace {
 

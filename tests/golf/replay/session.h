@@ -28,7 +28,7 @@ struct Item {
   int line = 0;          // where it stands in the file
   std::string text;      // comment text; the typed text; the key's name
   int64_t at_ms = 0;     // presses
-  KeyPress key{};        // press and ext
+  console::KeyPress key{};        // press and ext
   int hours = 0, minutes = 0, seconds = 0, hundredths = 0;  // time_of_day
   ExpectedScreen screen;  // screen
   std::string ending;     // "script" or "program <status>"
@@ -46,16 +46,16 @@ Session load_session(const std::string& path, bool recorded_screens);
 
 // The screen of a run at one checkpoint, and how the run ended.
 struct Run {
-  std::vector<ScreenModel> shots;  // one per screen item, in order
+  std::vector<console::ScreenModel> shots;  // one per screen item, in order
   std::string ending;              // "script" or "program <status>"
-  std::vector<Tone> tones;
+  std::vector<console::Tone> tones;
   std::vector<int64_t> stops;
   size_t keys_left = 0;            // presses never delivered
 };
 
 Run play_session(const Session& session);
 
-ExpectedScreen screen_of(const ScreenModel& model, bool with_attrs);
+ExpectedScreen screen_of(const console::ScreenModel& model, bool with_attrs);
 std::string utf8_row(const std::string& cp437_row);
 
 // The session as a file, its screens and ending taken from the run.

@@ -31,6 +31,9 @@
 #include "tests/launcher/menu_picture.h"
 #include "tests/platform/window/window_shot.h"
 
+using namespace platform;
+using namespace launcher;
+
 namespace {
 
 void write_ppm(const std::string& path, const std::vector<uint32_t>& rgb, int width, int height) {

@@ -10,6 +10,9 @@
 
 #include "launcher/backend/sdl_display.h"
 
+using namespace platform;
+using namespace launcher;
+
 namespace {
 
 TEST(CgaToPixels, FollowsTheBanksAndBitOrder) {

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+using namespace platform;
+using namespace launcher;
+
 namespace {
 
 void set_pixel(CgaMemory& memory, int x, int y, int colour) {
@@ -25,9 +28,9 @@ void fill(CgaMemory& memory, int x, int y, int width, int height, int colour) {
 constexpr PictureScale kExact = kPictureScales[0];
 
 // What a cell shows at quadrant `bit`.
-int shown_colour(const Cell& cell, int bit) { return (cell.quadrants & bit) ? cell.foreground : cell.background; }
+int shown_colour(const BlockCell& cell, int bit) { return (cell.quadrants & bit) ? cell.foreground : cell.background; }
 
-std::string describe(const Cell& cell) {
+std::string describe(const BlockCell& cell) {
   return "quadrants " + std::to_string(cell.quadrants) + " fg " + std::to_string(cell.foreground) + " bg " +
          std::to_string(cell.background);
 }
@@ -38,7 +41,7 @@ struct TopLeftCellCase {
   // Pixels of the top-left cell's area, row by row, as colour digits;
   // the rest of the screen stays 0.
   std::vector<std::string> pixels;
-  Cell expected;
+  BlockCell expected;
 };
 
 class TopLeftCell : public testing::TestWithParam<TopLeftCellCase> {};
@@ -93,7 +96,7 @@ TEST(ExactScale, TwoColourBlocksComeBackPixelForPixel) {
   ASSERT_EQ(grid.height_cells, 100);
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) {
-      const Cell& cell = grid.at(x / 2, y / 2);
+      const BlockCell& cell = grid.at(x / 2, y / 2);
       const int bit = 1 << ((y % 2) * 2 + x % 2);
       ASSERT_EQ(shown_colour(cell, bit), pixel_at(memory, x, y)) << "pixel " << x << ", " << y;
     }
@@ -167,8 +170,8 @@ TEST(Scales, PartialBottomRowIsBlackBelowThePicture) {
   CgaMemory memory{};
   fill(memory, 0, 0, 320, 200, 1);
   const CellGrid grid = map_to_cells(memory, kPictureScales[2], {});
-  EXPECT_EQ(describe(grid.at(5, 32)), describe(Cell{0, 1, 1}));
-  EXPECT_EQ(describe(grid.at(5, 33)), describe(Cell{kTopLeft | kTopRight, 1, 0}));
+  EXPECT_EQ(describe(grid.at(5, 32)), describe(BlockCell{0, 1, 1}));
+  EXPECT_EQ(describe(grid.at(5, 33)), describe(BlockCell{kTopLeft | kTopRight, 1, 0}));
 }
 
 // The menu pointer's thin tip (one line tall) and its shaft survive the
@@ -183,7 +186,7 @@ TEST(Pointer, ThinShapeStaysVisibleAtEveryScale) {
     const int cell_w = 2 * scale.sub_width_pixels, cell_h = 2 * scale.sub_height_lines;
     for (int x : {92, 100, 110, 114, 118}) {
       const int y = x < 111 ? row_y + 2 : row_y + 3;
-      const Cell& cell = grid.at(x / cell_w, y / cell_h);
+      const BlockCell& cell = grid.at(x / cell_w, y / cell_h);
       const int bit = 1 << (((y % cell_h) / scale.sub_height_lines) * 2 + (x % cell_w) / scale.sub_width_pixels);
       EXPECT_EQ(shown_colour(cell, bit), 3)
           << "pixel " << x << ", " << y << " at " << scale.width_cells << " x " << scale.height_cells << ": " << describe(cell);
@@ -195,7 +198,7 @@ TEST(Pointer, ThinShapeStaysVisibleAtEveryScale) {
   CgaMemory tip_alone{};
   fill(tip_alone, 111, row_y + 3, 8, 1, 3);
   const CellGrid plain = map_to_cells(tip_alone, smallest, {});
-  EXPECT_EQ(describe(plain.at(116 / 4, (row_y + 3) / 8)), describe(Cell{0, 0, 0}));
+  EXPECT_EQ(describe(plain.at(116 / 4, (row_y + 3) / 8)), describe(BlockCell{0, 0, 0}));
 }
 
 // A pointer box with three colours (the show passing under it) is no thin
@@ -206,7 +209,7 @@ TEST(Pointer, BoxWithMoreThanTwoColoursGetsNoPriority) {
   fill(memory, 112, 43, 8, 1, 3);
   fill(memory, 92, 40, 4, 8, 2);
   const CellGrid grid = map_to_cells(memory, kPictureScales[3], menu_pointer_boxes());
-  EXPECT_EQ(describe(grid.at(116 / 4, 43 / 8)), describe(Cell{0, 1, 1}));
+  EXPECT_EQ(describe(grid.at(116 / 4, 43 / 8)), describe(BlockCell{0, 1, 1}));
 }
 
 // The colour a sub-cell shows: sub-column sx, sub-row sy of the grid.

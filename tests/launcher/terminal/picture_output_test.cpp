@@ -13,13 +13,16 @@
 #include "tests/launcher/terminal/picture_check_support.h"
 #include "tests/launcher/terminal/picture_terminal.h"
 
+using namespace platform;
+using namespace launcher;
+
 namespace {
 
 struct LayoutCase {
   const char* name;
   int columns, rows, cell_width, cell_height;
   bool spare_last_row;
-  std::optional<PictureLayout> expected;
+  std::optional<PicturePlace> expected;
   PictureLimit limit{};
 };
 
@@ -27,7 +30,7 @@ class Layout : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(Layout, LargestFourThirdsCentredOnCells) {
   const LayoutCase& c = GetParam();
-  const auto layout = layout_picture(c.columns, c.rows, {c.cell_width, c.cell_height}, c.spare_last_row, c.limit);
+  const auto layout = place_picture(c.columns, c.rows, {c.cell_width, c.cell_height}, c.spare_last_row, c.limit);
   ASSERT_EQ(layout.has_value(), c.expected.has_value());
   if (!layout) return;
   EXPECT_EQ(*layout, *c.expected);
@@ -42,22 +45,22 @@ INSTANTIATE_TEST_SUITE_P(
     Sizes, Layout,
     testing::Values(
         // 600 x 507 pixels above the last row: the width decides.
-        LayoutCase{"xterm_100x40_fixed_font", 100, 40, 6, 13, true, PictureLayout{0, 2, 600, 450, 6, 13}},
+        LayoutCase{"xterm_100x40_fixed_font", 100, 40, 6, 13, true, PicturePlace{0, 2, 600, 450, 6, 13}},
         // 800 x 480: the height decides; centred on whole cells.
-        LayoutCase{"wide_terminal", 80, 24, 10, 20, false, PictureLayout{8, 0, 640, 480, 10, 20}},
-        LayoutCase{"same_with_the_last_row_spared", 80, 24, 10, 20, true, PictureLayout{9, 0, 612, 459, 10, 20}},
+        LayoutCase{"wide_terminal", 80, 24, 10, 20, false, PicturePlace{8, 0, 640, 480, 10, 20}},
+        LayoutCase{"same_with_the_last_row_spared", 80, 24, 10, 20, true, PicturePlace{9, 0, 612, 459, 10, 20}},
         // 80 x 25 cells of 9 x 17: 720 x 408 below the last row.
-        LayoutCase{"default_terminal", 80, 25, 9, 17, true, PictureLayout{9, 0, 544, 408, 9, 17}},
+        LayoutCase{"default_terminal", 80, 25, 9, 17, true, PicturePlace{9, 0, 544, 408, 9, 17}},
         // Smaller than the screen: still a picture, scaled down.
-        LayoutCase{"tiny_window", 30, 10, 8, 16, false, PictureLayout{1, 0, 212, 159, 8, 16}},
+        LayoutCase{"tiny_window", 30, 10, 8, 16, false, PicturePlace{1, 0, 212, 159, 8, 16}},
         // xterm with a TrueType font at 160 x 60: 1280 x 1003 pixels above
         // the last row, but no sixel image over 1000 x 1000.
-        LayoutCase{"within_the_sixel_limit", 160, 60, 8, 17, true, PictureLayout{17, 7, 1000, 750, 8, 17},
+        LayoutCase{"within_the_sixel_limit", 160, 60, 8, 17, true, PicturePlace{17, 7, 1000, 750, 8, 17},
                    PictureLimit{1000, 1000}},
-        LayoutCase{"a_limit_lower_than_wide", 160, 60, 8, 17, true, PictureLayout{32, 12, 760, 570, 8, 17},
+        LayoutCase{"a_limit_lower_than_wide", 160, 60, 8, 17, true, PicturePlace{32, 12, 760, 570, 8, 17},
                    PictureLimit{1000, 570}},
         // 64 x 128 cells of 64 x 128 pixels: the largest picture of all.
-        LayoutCase{"largest_picture", 64, 128, 64, 128, false, PictureLayout{7, 54, 3200, 2400, 64, 128}},
+        LayoutCase{"largest_picture", 64, 128, 64, 128, false, PicturePlace{7, 54, 3200, 2400, 64, 128}},
         LayoutCase{"cell_size_unknown", 100, 40, 0, 0, false, std::nullopt},
         LayoutCase{"only_the_spared_row", 100, 1, 6, 13, true, std::nullopt},
         LayoutCase{"too_small_for_a_picture", 4, 2, 6, 13, false, std::nullopt}),
@@ -99,8 +102,8 @@ CgaMemory memory_of(const PictureBuffer& picture) {
 // screen columns and lines they take must be runs of the even share, so that
 // every pixel shows, none twice as wide as its neighbour.
 TEST(ScaledPicture, EveryPixelShowsAsAnEvenBlock) {
-  for (const PictureLayout& layout : {PictureLayout{0, 0, 600, 450, 6, 13}, PictureLayout{0, 0, 1280, 960, 8, 16},
-                                      PictureLayout{0, 0, 324, 243, 9, 17}}) {
+  for (const PicturePlace& layout : {PicturePlace{0, 0, 600, 450, 6, 13}, PicturePlace{0, 0, 1280, 960, 8, 16},
+                                      PicturePlace{0, 0, 324, 243, 9, 17}}) {
     for (int k : {0, 1, 91, 199}) {
       PictureBuffer picture = blank_picture();
       for (int y = 0; y < 200; ++y) set_pixel(picture.data(), k, y, 3);
@@ -141,7 +144,7 @@ class PictureOnTerminal : public testing::TestWithParam<ProtocolCase> {
  protected:
   void SetUp() override {
     const ProtocolCase& c = GetParam();
-    layout_ = *layout_picture(c.columns, c.rows, {c.cell_width, c.cell_height}, c.protocol == PictureProtocol::sixel);
+    layout_ = *place_picture(c.columns, c.rows, {c.cell_width, c.cell_height}, c.protocol == PictureProtocol::sixel);
     output_.set_layout(layout_);
   }
 
@@ -167,7 +170,7 @@ class PictureOnTerminal : public testing::TestWithParam<ProtocolCase> {
     return testing::AssertionSuccess();
   }
 
-  PictureLayout layout_;
+  PicturePlace layout_;
   PictureOutput output_{GetParam().protocol};
 };
 
@@ -224,7 +227,7 @@ TEST_P(PictureOnTerminal, ANewLayoutReplacesTheOldPicture) {
   ASSERT_TRUE(terminal.feed(output_.frame(memory_of(picture)))) << terminal.error();
   // The terminal lost a third of its rows: a smaller picture, fewer bands.
   const ProtocolCase& c = GetParam();
-  const auto smaller = layout_picture(c.columns, c.rows * 2 / 3, {c.cell_width, c.cell_height},
+  const auto smaller = place_picture(c.columns, c.rows * 2 / 3, {c.cell_width, c.cell_height},
                                       c.protocol == PictureProtocol::sixel);
   ASSERT_TRUE(smaller);
   ASSERT_LT(smaller->band_count(), layout_.band_count());

@@ -25,6 +25,9 @@
 #include "launcher/terminal/picture_output.h"
 #include "tests/launcher/terminal/picture_check_support.h"
 
+using namespace platform;
+using namespace launcher;
+
 namespace {
 
 void write_ppm(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels) {
@@ -75,7 +78,7 @@ int main(int argc, char** argv) {
   const auto memory = menu_after_pointer_rows(argv[11], pointer_rows);
   const bool sixel = protocol == "sixel";
   const PictureProtocol protocol_kind = sixel ? PictureProtocol::sixel : PictureProtocol::kitty;
-  const auto layout = layout_picture(columns, rows, {cell_w, cell_h}, sixel, picture_limit_for(protocol_kind, told));
+  const auto layout = place_picture(columns, rows, {cell_w, cell_h}, sixel, picture_limit_for(protocol_kind, told));
   if (!memory || !layout) {
     std::fprintf(stderr, "picture_screen_check: no pictures in %s or no layout for %d x %d cells\n", argv[11],
                  columns, rows);

@@ -26,6 +26,9 @@
 #include "tests/launcher/terminal/picture_check_support.h"
 #include "tests/launcher/terminal/picture_terminal.h"
 
+using namespace platform;
+using namespace launcher;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -136,7 +139,7 @@ int main(int argc, char** argv) {
   TerminalAbilities told;
   told.sixel_limit_width_px = kSixelLimit.first;
   told.sixel_limit_height_px = kSixelLimit.second;
-  const auto layout = layout_picture(columns, rows, {cell_w, cell_h}, protocol == PictureProtocol::sixel,
+  const auto layout = place_picture(columns, rows, {cell_w, cell_h}, protocol == PictureProtocol::sixel,
                                      picture_limit_for(protocol, told));
   const auto menu_first = menu_after_pointer_rows(data, first_rows);
   const auto menu_then = menu_after_pointer_rows(data, then_rows);

@@ -10,6 +10,9 @@
 
 #include "launcher/terminal/picture_output.h"
 
+using namespace platform;
+using namespace launcher;
+
 namespace {
 
 struct ReplyCase {
@@ -153,7 +156,7 @@ TEST_P(Hostile, BlocksOrAPictureWithinBounds) {
   ASSERT_EQ(protocol, c.expected);
   if (!protocol) return;
   const PictureLimit limit = picture_limit_for(*protocol, told);
-  const std::optional<PictureLayout> layout = layout_picture(80, 24, cell, *protocol == PictureProtocol::sixel, limit);
+  const std::optional<PicturePlace> layout = place_picture(80, 24, cell, *protocol == PictureProtocol::sixel, limit);
   ASSERT_TRUE(layout);
   EXPECT_LE(layout->width_px, c.widest_px);
   EXPECT_LE(layout->width_px, limit.width_px);

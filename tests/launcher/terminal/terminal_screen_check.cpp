@@ -15,6 +15,9 @@
 #include "platform/cp437.h"
 #include "tests/launcher/menu_picture.h"
 
+using namespace platform;
+using namespace launcher;
+
 namespace {
 
 struct PaneCell {
@@ -122,7 +125,7 @@ int main(int argc, char** argv) {
   }
   for (int row = 0; row < grid.height_cells; ++row) {
     for (int column = 0; column < grid.width_cells; ++column) {
-      const Cell& want = grid.at(column, row);
+      const BlockCell& want = grid.at(column, row);
       const int y = top + row, x = left + column;
       if (!exact && y == height - 1) continue;
       PaneCell got;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace platform;
+
 namespace {
 
 // A character key with the scan code of its US key (checked on its own in

@@ -11,6 +11,8 @@
 #include "platform/cp437.h"
 #include "platform/terminal/narrow_glyphs.h"
 
+using namespace platform;
+
 int main() {
   const std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
   std::string out;

@@ -8,6 +8,8 @@
 #include "platform/terminal/key_decoder.h"
 #include "platform/window/pc_keyboard.h"
 
+using namespace platform;
+
 namespace {
 
 struct SameKey {

@@ -7,6 +7,8 @@
 
 #include "platform/window/scaling.h"
 
+using namespace platform;
+
 namespace {
 
 struct Rgb {

@@ -16,7 +16,7 @@ struct WindowShot {
   int win_x = 0, win_y = 0, win_w = 0, win_h = 0;
   // How the window scales: the environment's WINDOW_SHOT_SCALE (fit or
   // integer, as given to the program's --scale), fit when unset.
-  ScaleMode scale = ScaleMode::fit;
+  platform::ScaleMode scale = platform::ScaleMode::fit;
 };
 
 // Where the picture (width x height) lies in the shot's window.

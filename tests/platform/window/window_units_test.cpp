@@ -11,6 +11,8 @@
 #include "platform/window/scaling.h"
 #include "platform/window/window.h"
 
+using namespace platform;
+
 namespace {
 
 struct KeyCase {

@@ -1,0 +1,126 @@
+// The whole session on a pseudo-terminal of its own (a child process, so
+// that the terminal is its controlling one and a resize signals it): the
+// notice, the keys dropped under it, its leave key, the repaint when the
+// terminal grows.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "platform/terminal/terminal_session.h"
+
+using platform::SessionEvent;
+using platform::SessionSettings;
+using platform::TerminalSession;
+
+namespace {
+
+// What the child found, as its exit status.
+enum Result { ok = 0, not_small = 10, not_left = 11, not_painted = 12, wrong_key = 13, threw = 14 };
+
+int child(bool leave) {
+  try {
+    SessionSettings settings;
+    settings.grow_wait_us = 0;
+    TerminalSession session(settings);
+    int paints = 0;
+    session.set_painter([&] {
+      ++paints;
+      session.put_text(0, 0, "painted", {});
+    });
+    session.sync();
+    if (!session.too_small()) return not_small;
+    // Under the notice it waits, whatever the timeout, and drops keys.
+    const auto e = session.next_event(0);
+    if (leave) return e && e->kind == SessionEvent::Kind::leave ? ok : not_left;
+    // The break key gets through; the 'a' typed before it did not.
+    if (!e || e->kind != SessionEvent::Kind::break_key) return wrong_key;
+    session.write_raw("<<break>>");
+    const auto next = session.next_event(-1);
+    if (!next || next->kind != SessionEvent::Kind::key || next->key.ch != 'b') return wrong_key;
+    if (paints != 1 || session.too_small()) return not_painted;
+    return ok;
+  } catch (...) {
+    return threw;
+  }
+}
+
+// Reads the child's output until it holds text, for up to a minute.
+bool wait_for(int master, const std::string& text, std::string& seen) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (seen.find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    pollfd fd{master, POLLIN, 0};
+    if (poll(&fd, 1, 1000) <= 0) continue;
+    char buf[4096];
+    const ssize_t got = ::read(master, buf, sizeof buf);
+    if (got <= 0) return false;
+    seen.append(buf, static_cast<size_t>(got));
+  }
+  return true;
+}
+
+int run(bool leave) {
+  winsize small{};
+  small.ws_row = 10;
+  small.ws_col = 40;
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &small);
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    setenv("TERM", "xterm", 1);
+    _exit(child(leave));
+  }
+  std::string seen;
+  bool shown = wait_for(master, "Press Q or Escape to leave.", seen);
+  EXPECT_TRUE(shown) << seen;
+  if (shown) {
+    if (leave) {
+      EXPECT_EQ(::write(master, "aQ", 2), 2);
+    } else {
+      EXPECT_EQ(::write(master, "a\x03", 2), 2);  // the 'a' dropped, the break let through
+      EXPECT_TRUE(wait_for(master, "<<break>>", seen));
+      winsize large{};
+      large.ws_row = 25;
+      large.ws_col = 80;
+      ioctl(master, TIOCSWINSZ, &large);
+      // A key typed once the screen is back.
+      EXPECT_TRUE(wait_for(master, "painted", seen));
+      EXPECT_EQ(::write(master, "b", 1), 1);
+    }
+  }
+  // The child's output is drained while it ends, so that it never blocks on it.
+  int status = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (std::chrono::steady_clock::now() > until) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ADD_FAILURE() << "the session did not end: " << seen;
+      break;
+    }
+    pollfd fd{master, POLLIN, 0};
+    if (poll(&fd, 1, 100) > 0) {
+      char buf[4096];
+      if (::read(master, buf, sizeof buf) <= 0) usleep(10'000);
+    }
+  }
+  ::close(master);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SessionOnAPty, TheNoticesLeaveKeyEndsTheWait) { EXPECT_EQ(run(true), ok); }
+
+TEST(SessionOnAPty, KeysUnderTheNoticeAreDroppedAndTheGrownTerminalIsPainted) { EXPECT_EQ(run(false), ok); }
+
+}  // namespace
