@@ -22,9 +22,20 @@ need_tmux
 make_work_dir package
 private_tmux "package_$$"
 installed=""
+# dpkg with its output in the file $1; other programs on this machine may
+# hold dpkg's lock for a while: tried again while the lock is all that stops
+# it, for up to five minutes.
+dpkg_when_free() {  # log args...
+  local log=$1 start=$SECONDS
+  shift
+  until dpkg "$@" >"$log" 2>&1; do
+    grep -q "lock" "$log" && (( SECONDS - start < 300 )) || return 1
+    sleep 2
+  done
+}
 cleanup() {
   tm kill-server 2>/dev/null
-  if [ -n "$installed" ]; then dpkg --purge sports-disk >"$work/purge.log" 2>&1 || cat "$work/purge.log"; fi
+  if [ -n "$installed" ]; then dpkg_when_free "$work/purge.log" --purge sports-disk || cat "$work/purge.log"; fi
   remove_work_dir_unless_kept
 }
 trap cleanup EXIT
@@ -52,7 +63,7 @@ appstreamcli validate --no-net "$source"/dist/*.metainfo.xml || fail "the AppStr
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents.txt"
 installed=yes
-dpkg -i "$deb" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "dpkg -i"; }
+dpkg_when_free "$work/install.log" -i "$deb" || { cat "$work/install.log"; fail "dpkg -i"; }
 
 [ "$(PATH=/usr/games:$PATH sports-disk --version)" = "sports-disk (Sports Disk) $version" ] ||
   fail "sports-disk --version says: $(PATH=/usr/games:$PATH sports-disk --version 2>&1)"
@@ -78,7 +89,7 @@ wait_for 120 "end of sports-disk" test -f "$work/status"
 grep -qx "sports-disk ended with 0" "$work/status" || fail "$(cat "$work/status")"
 tm kill-server 2>/dev/null
 
-dpkg --purge sports-disk >"$work/purge.log" 2>&1 || { cat "$work/purge.log"; fail "dpkg --purge"; }
+dpkg_when_free "$work/purge.log" --purge sports-disk || { cat "$work/purge.log"; fail "dpkg --purge"; }
 installed=""
 left=""
 while read -r path; do
