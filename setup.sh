@@ -11,9 +11,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 packages=(cmake g++ make pkg-config clang libclang-rt-14-dev
           libncurses-dev libsdl2-dev libpng-dev libsixel-dev zlib1g-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev
-          libx11-dev unifont
+          libx11-dev console-data
           tmux xvfb xdotool x11-apps x11-utils jwm imagemagick procps xterm kitty
-          dpkg-dev file lintian man-db groff-base desktop-file-utils
+          dpkg-dev debhelper appstream file lintian man-db groff-base desktop-file-utils
           emscripten chromium nodejs python3)
 
 install_missing() {

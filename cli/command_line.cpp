@@ -61,7 +61,8 @@ int wrong_line(const Program& program, const std::string& reason, std::ostream& 
 const char* version() { return SPORTS_DISK_VERSION; }
 
 std::optional<int> read_command_line(const Program& program, int argc, const char* const* argv,
-                                     Parsed& parsed, std::ostream& out, std::ostream& err) {
+                                     Parsed& parsed, std::ostream& out, std::ostream& err,
+                                     const std::string& help_epilogue) {
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -92,6 +93,7 @@ std::optional<int> read_command_line(const Program& program, int argc, const cha
   // Help and version are answered whatever else the line holds.
   if (parsed.has("--help")) {
     write_usage(program, out);
+    if (!help_epilogue.empty()) out << '\n' << help_epilogue;
     return 0;
   }
   if (parsed.has("--version")) {
@@ -104,8 +106,8 @@ std::optional<int> read_command_line(const Program& program, int argc, const cha
 }
 
 std::optional<int> read_command_line(const Program& program, int argc, const char* const* argv,
-                                     Parsed& parsed) {
-  return read_command_line(program, argc, argv, parsed, std::cout, std::cerr);
+                                     Parsed& parsed, const std::string& help_epilogue) {
+  return read_command_line(program, argc, argv, parsed, std::cout, std::cerr, help_epilogue);
 }
 
 int usage_error(const Program& program, const std::string& reason) {

@@ -38,11 +38,13 @@ const char* version();
 // Reads the arguments. Returns the status to end the program with when it is
 // to end now: 0 after --help (usage on out) or --version; 2 after a wrong
 // line, with the reason and the usage on err. nullopt: go on with parsed.
+// help_epilogue: more for --help after the options (the keys, say).
 std::optional<int> read_command_line(const Program& program, int argc, const char* const* argv,
-                                     Parsed& parsed, std::ostream& out, std::ostream& err);
+                                     Parsed& parsed, std::ostream& out, std::ostream& err,
+                                     const std::string& help_epilogue = "");
 // The same on standard output and standard error.
 std::optional<int> read_command_line(const Program& program, int argc, const char* const* argv,
-                                     Parsed& parsed);
+                                     Parsed& parsed, const std::string& help_epilogue = "");
 
 // For a mistake the program finds itself (a value out of range): the reason
 // and the usage on standard error; returns 2.

@@ -10,6 +10,7 @@
 
 #include "cli/command_line.h"
 #include "console/backend/text_program.h"
+#include "disk/keys.h"
 #include "disk/runner.h"
 #include "disk/settings.h"
 #include "football/program.h"
@@ -29,7 +30,7 @@ namespace {
 
 const cli::Program kDisk = {
     "sports-disk",
-    "[--show always|first] [--window | --terminal]\n"
+    "[--show always|first] [--window | --terminal] [--scale fit|integer]\n"
     "golf|instructions|football|launcher [OPTION...]",
     "The sports disk: its menu, then the program of the row chosen, then the menu\n"
     "again, until Leave is chosen, all in one window or one terminal. Given a\n"
@@ -39,7 +40,8 @@ const cli::Program kDisk = {
     "plays the whole show every time the menu comes back, as --show always does.",
     {{"--show", "WHEN", "the whole show always, or the first time only (first, the default)"},
      {"--window", "", "play in one window (needs a desktop)"},
-     {"--terminal", "", "play in the terminal it was started from"}},
+     {"--terminal", "", "play in the terminal it was started from"},
+     {"--scale", "MODE", kScaleOptionHelp}},
     1};
 
 constexpr int64_t kMessageUs = 3'000'000;
@@ -90,6 +92,13 @@ int run_disk(const cli::Parsed& options, DiskSettings settings) {
   }
   if (options.has("--window") && options.has("--terminal"))
     return cli::usage_error(kDisk, "--window and --terminal cannot both be given");
+  // Deviation: The scale choice is remembered
+  if (options.has("--scale")) {
+    if (!choose_window_scale(options.values.at("--scale")))
+      return cli::usage_error(kDisk, "--scale takes fit or integer, not " + options.values.at("--scale"));
+  } else if (!settings.scale.empty()) {
+    choose_window_scale(settings.scale);
+  }
   std::string error;
   const auto data = load_launcher_data(launcher_data_places(std::nullopt, SPORTS_DISK_DATA_FROM_COMMAND), error);
   if (!data) {
@@ -103,7 +112,7 @@ int run_disk(const cli::Parsed& options, DiskSettings settings) {
   std::unique_ptr<Speaker> speaker = open_speaker();
   SilentSpeaker silent;
   std::string why_not;
-  std::unique_ptr<HostDisplay> host = HostDisplay::open(choice, FirstScreen::graphics, "sports-disk", why_not);
+  std::unique_ptr<HostDisplay> host = HostDisplay::open(choice, FirstScreen::graphics, "sports-disk", why_not, true);
   if (!host) {
     std::fprintf(stderr, "sports-disk: %s\n", why_not.c_str());
     return 0;
@@ -129,6 +138,13 @@ int run_disk(const cli::Parsed& options, DiskSettings settings) {
   };
   DiskRound round{settings, settings_path(), ""};
   const int status = run_disk_round(programs, round);
+  // The scale chosen (with --scale or F12 in the window) is kept for the
+  // next time; a file that cannot be written only means it is not.
+  if (host->window() != nullptr && window_scale_name() != round.settings.scale) {
+    round.settings.scale = window_scale_name();
+    std::string why_not;
+    save_settings(round.settings_file, round.settings, why_not);
+  }
   host.reset();
   std::fputs(round.last_words.c_str(), stderr);
   return status;
@@ -141,16 +157,22 @@ int main(int argc, char** argv) {
   // A program by name: the rest of the line is its own.
   if (argc > 1) {
     const char* name = argv[1];
+    // Each named as the player called it: "usage: sports-disk golf ...".
+    auto called = [](TextProgram program) {
+      program.info.name = "sports-disk " + program.info.name;
+      return program;
+    };
     if (std::strcmp(name, "golf") == 0)
-      return run_text_program(golf_program(), argc - 1, argv + 1, settings.sound_on);
+      return run_text_program(called(golf_program()), argc - 1, argv + 1, settings.sound_on);
     if (std::strcmp(name, "instructions") == 0)
-      return run_text_program(instructions_program(), argc - 1, argv + 1, settings.sound_on);
+      return run_text_program(called(instructions_program()), argc - 1, argv + 1, settings.sound_on);
     if (std::strcmp(name, "football") == 0)
-      return run_text_program(football::football_program(), argc - 1, argv + 1, settings.sound_on);
-    if (std::strcmp(name, "launcher") == 0) return launcher_main(argc - 1, argv + 1, SPORTS_DISK_DATA_FROM_COMMAND);
+      return run_text_program(called(football::football_program()), argc - 1, argv + 1, settings.sound_on);
+    if (std::strcmp(name, "launcher") == 0)
+      return launcher_main(argc - 1, argv + 1, SPORTS_DISK_DATA_FROM_COMMAND, "sports-disk launcher");
   }
   cli::Parsed options;
-  if (auto status = cli::read_command_line(kDisk, argc, argv, options)) return *status;
+  if (auto status = cli::read_command_line(kDisk, argc, argv, options, keys_as_text())) return *status;
   if (!options.words.empty())
     return cli::usage_error(kDisk, "there is no program \"" + options.words[0] + "\" on the disk");
   return run_disk(options, settings);

@@ -37,6 +37,7 @@ DiskSettings parse_settings(const std::string& text) {
   for (std::string line; std::getline(in, line);) {
     if (line == "sound=on") settings.sound_on = true;
     if (line == "sound=off") settings.sound_on = false;
+    if (line == "scale=fit" || line == "scale=integer") settings.scale = line.substr(6);
     if (line.rfind("show=", 0) == 0) {
       if (auto show = parse_show(line.substr(5))) {
         settings.show = *show;
@@ -50,6 +51,7 @@ DiskSettings parse_settings(const std::string& text) {
 std::string format_settings(const DiskSettings& settings) {
   std::string text = settings.sound_on ? "sound=on\n" : "sound=off\n";
   if (settings.show_written) text += settings.show == ShowWhen::always ? "show=always\n" : "show=first\n";
+  if (!settings.scale.empty()) text += "scale=" + settings.scale + "\n";
   return text;
 }
 

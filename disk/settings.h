@@ -1,7 +1,8 @@
 // The disk's settings file: $XDG_CONFIG_HOME/sports-disk/settings (an
 // XDG_CONFIG_HOME that is not an absolute path is ignored), else
-// ~/.config/sports-disk/settings. Lines "sound=on" or "sound=off", and
-// "show=always" or "show=first"; the last of each counts, anything else is
+// ~/.config/sports-disk/settings. Lines "sound=on" or "sound=off",
+// "show=always" or "show=first", and "scale=fit" or "scale=integer" (how
+// the window fills itself, last chosen with F12 or --scale); the last of each counts, anything else is
 // passed over, and a file that is missing or unreadable leaves the
 // defaults (sound on, the show the first time only).
 #pragma once
@@ -17,6 +18,7 @@ struct DiskSettings {
   bool sound_on = true;
   ShowWhen show = ShowWhen::first;
   bool show_written = false;  // the file names the show: written back as it was
+  std::string scale;          // "fit" or "integer"; empty when never chosen
 };
 
 // Where the file is, from the environment; empty when there is no home.

@@ -1,16 +1,20 @@
 #!/bin/sh
-# Builds the Debian package of the disk as a Debian package build would: no
-# tests, Debian's build flags (hardening included), Debian's layout for
-# games under /usr, then cpack. The .deb lands in BUILD_DIR.
-#   dist/build-deb.sh BUILD_DIR
+# Builds the Debian package of the disk with the Debian tools
+# (dpkg-buildpackage -b -us -uc, the rules in debian/) in a copy of the
+# source tree inside OUT_DIR, so the clone stays as it was; the .deb and
+# its .buildinfo and .changes land in OUT_DIR.
+#   dist/build-deb.sh OUT_DIR
 set -eu
 source=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:?usage: dist/build-deb.sh BUILD_DIR}
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
-ldflags=$(dpkg-buildflags --get LDFLAGS)
-cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="$cxxflags" \
-  -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DSPORTS_DEBIAN_LAYOUT=ON -DCMAKE_INSTALL_PREFIX=/usr \
-  -DBUILD_TESTING=OFF
-cmake --build "$build" -j "${JOBS:-8}"
-cd "$build" && cpack -G DEB
+out=${1:?usage: dist/build-deb.sh OUT_DIR}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+tree=$out/sports-disk
+rm -rf "$tree"
+mkdir "$tree"
+# The clone's files, without its build folders and what a build in it left.
+tar -C "$source" --exclude=./.git --exclude='./build*' --exclude=./out --exclude='./obj-*' \
+  --exclude=./debian/.debhelper --exclude=./debian/sports-disk --exclude=./debian/files \
+  --exclude='./debian/*.substvars' --exclude='./debian/*debhelper*' -cf - . | tar -C "$tree" -xf -
+cd "$tree"
+DEB_BUILD_OPTIONS="parallel=${JOBS:-8} ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -b -us -uc

@@ -4,6 +4,8 @@
 // picture area it covers. The screen's pixels are shown 1.2 times as tall
 // as wide, so a square on the monitor is fewer lines than columns.
 //   make_icon LOGO.png X Y WIDTH HEIGHT SIZE OUT.png
+// An OUT ending in .cpp gets the icon as data for the windows instead
+// (kWindowIcon, 0xAARRGGBB), so they carry it without reading a file.
 #include <png.h>
 
 #include <algorithm>
@@ -104,6 +106,29 @@ bool write_rgba_png(const std::string& path, int size, const std::vector<uint8_t
   return std::fclose(file) == 0 && ok;
 }
 
+bool write_icon_cpp(const std::string& path, int size, const std::vector<uint8_t>& rgba) {
+  std::string out = "// Made by make_icon from the menu's logo picture; do not edit.\n"
+                    "#include \"platform/window/window_icon.h\"\n\n"
+                    "const int kWindowIconSize = " + std::to_string(size) + ";\n"
+                    "const uint32_t kWindowIcon[] = {\n";
+  for (size_t i = 0; i < rgba.size(); i += 4) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%02X%02X%02X%02Xu,", rgba[i + 3], rgba[i], rgba[i + 1], rgba[i + 2]);
+    out += hex;
+    out += (i / 4 + 1) % static_cast<size_t>(size) == 0 ? "\n" : " ";
+  }
+  out += "};\n";
+  const std::string part = path + ".part";
+  FILE* file = std::fopen(part.c_str(), "w");
+  if (!file) return false;
+  const bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+  return std::fclose(file) == 0 && ok && std::rename(part.c_str(), path.c_str()) == 0;
+}
+
+bool ends_with(const std::string& s, const std::string& end) {
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,7 +171,8 @@ int main(int argc, char** argv) {
       px[2] = uint8_t(a > 0 ? to_srgb(sum.b / sum.a) : 0);
       px[3] = uint8_t(std::lround(a * 255));
     }
-  if (!write_rgba_png(argv[7], size, rgba)) {
+  const std::string out = argv[7];
+  if (!(ends_with(out, ".cpp") ? write_icon_cpp(out, size, rgba) : write_rgba_png(out, size, rgba))) {
     std::fprintf(stderr, "make_icon: cannot write %s\n", argv[7]);
     return 1;
   }

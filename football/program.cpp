@@ -13,7 +13,7 @@ const TextProgram& football_program() {
   // with every pause.
   static football::FootballOptions options;
   static const TextProgram program = {
-      {"football", "[--quick] [--window | --terminal]",
+      {"football", "[--quick] [--window | --terminal] [--scale fit|integer]",
        "Gridmash, the football game of the thirteen instruction pages: two players,\n"
        "a player against the computer, or the computer against itself, four\n"
        "15-minute quarters on the PC's 80 x 25 text screen, in the terminal it is\n"

@@ -11,7 +11,7 @@ namespace golf {
 
 const TextProgram& golf_program() {
   static const TextProgram program = {
-      {"golf", "[--window | --terminal]",
+      {"golf", "[--window | --terminal] [--scale fit|integer]",
        "The sports disk's golf game: give a profile, pick one of three courses and\n"
        "play eighteen holes on the PC's 80 x 25 text screen, in the terminal it is\n"
        "started from, else in a window of its own. F10 asks whether to leave.",

@@ -11,7 +11,7 @@ namespace instructions {
 
 const TextProgram& instructions_program() {
   static const TextProgram program = {
-      {"instructions", "[--window | --terminal]",
+      {"instructions", "[--window | --terminal] [--scale fit|integer]",
        "The title screen and the thirteen pages of instructions of the Gridmash\n"
        "football game, one page for each key, on the PC's 80 x 25 text screen, in\n"
        "the terminal it is started from, else in a window of its own.",

@@ -39,6 +39,22 @@ class KeyBuffer {
   std::deque<BiosKey> keys_;
 };
 
+
+// A press of the mouse's button on the picture: the pixel under it (of the
+// 320 x 200) and how many presses came in quick succession (2: a double
+// click).
+struct PictureClick {
+  int x = 0, y = 0;
+  int presses = 1;
+  bool operator==(const PictureClick&) const = default;
+};
+
+// What the menu waits for: a key, or a click on the picture.
+struct MenuInput {
+  std::optional<BiosKey> key;
+  std::optional<PictureClick> click;
+};
+
 class Display {
  public:
   virtual ~Display() = default;
@@ -58,6 +74,15 @@ class Display {
   // Blocks until a key is there and takes it; nullopt when the display was
   // closed meanwhile.
   virtual std::optional<BiosKey> read_key() = 0;
+  // Blocks until a key or a click is there and takes it (keys typed ahead
+  // first); nullopt when the display was closed meanwhile. Clicks count only
+  // here: one made during a wait is dropped. A display without a mouse
+  // gives keys only.
+  virtual std::optional<MenuInput> read_input() {
+    const std::optional<BiosKey> key = read_key();
+    if (!key) return std::nullopt;
+    return MenuInput{key, std::nullopt};
+  }
   // The menu is on the screen with the pointer on this row (1-5); 0: no
   // menu yet (the show). The screen memory holds the pointer anyway; a
   // display that cannot show the menu legibly says the row in words.

@@ -26,6 +26,19 @@ constexpr int kPointerHeightLines = 7;
 constexpr int kPointerSheetX = 0, kPointerSheetY = 67;
 constexpr int kEraserSheetX = 28, kEraserSheetY = 67;
 constexpr int kFirstRowY = 38, kLastRowY = 86, kRowStepY = 12;
+// The menu's frame on the picture: each row is a band kRowStepY lines
+// high, from two lines above its pointer.
+constexpr int kMenuLeftX = 84, kMenuRightX = 240;
+constexpr int kMenuRows = (kLastRowY - kFirstRowY) / kRowStepY + 1;
+
+// Deviation: The menu takes the mouse
+// The pointer's place (its top line) for the row under a click; nullopt off the rows.
+std::optional<int> row_at(const PictureClick& click) {
+  if (click.x < kMenuLeftX || click.x > kMenuRightX) return std::nullopt;
+  const int from_top = click.y - (kFirstRowY - 2);
+  if (from_top < 0 || from_top >= kMenuRows * kRowStepY) return std::nullopt;
+  return kFirstRowY + from_top / kRowStepY * kRowStepY;
+}
 
 constexpr int kKeyUp = 72, kKeyDown = 80, kKeyEnter = 13;
 
@@ -70,6 +83,7 @@ class SkipTheShow final : public Display {
   int64_t now_us() override { return 0; }
   bool sleep_until(int64_t) override { return true; }
   std::optional<BiosKey> read_key() override { return real_.read_key(); }
+  std::optional<MenuInput> read_input() override { return real_.read_input(); }
 
  private:
   Display& real_;
@@ -165,9 +179,29 @@ int run_launcher(Display& real_display, const LauncherPictures& pictures, const 
   // here in order. The PC polled; we block until a key comes.
   for (;;) {
     real_display.present(screen_memory());
-    const std::optional<BiosKey> key = real_display.read_key();
-    if (!key) return finish(0);
-    const int value = reduce_key(*key);
+    const std::optional<MenuInput> input = real_display.read_input();
+    if (!input) return finish(0);
+    if (input->click) {
+      // A click on a row moves the pointer there, as Up and Down would; a
+      // double click, or a click on the pointer's own row, chooses it.
+      const std::optional<int> clicked = row_at(*input->click);
+      if (!clicked) continue;
+      if (*clicked == row_y || input->click->presses >= 2) {
+        if (*clicked != row_y) {
+          erase_pointer();
+          row_y = *clicked;
+          draw_pointer();
+          real_display.present(screen_memory());
+        }
+        return finish((row_y - kFirstRowY) / kRowStepY + 1);
+      }
+      erase_pointer();
+      row_y = *clicked;
+      draw_pointer();
+      continue;
+    }
+    if (!input->key) continue;
+    const int value = reduce_key(*input->key);
     if (value == kKeyUp) {
       erase_pointer();
       row_y = row_y < kFirstRowY + kRowStepY ? kLastRowY : row_y - kRowStepY;

@@ -14,7 +14,7 @@ namespace launcher {
 namespace {
 
 const cli::Program kProgram = {
-    "launcher", "[--data DIR] [--menu] [--window | --terminal]",
+    "launcher", "[--data DIR] [--menu] [--window | --terminal] [--scale fit|integer]",
     "The sports disk's menu: the logo, the starbursts, then five rows to choose\n"
     "from with Up, Down and Enter. The exit status is the row chosen (1 to 5),\n"
     "0 when the menu was closed or its files are missing.\n"
@@ -23,7 +23,8 @@ const cli::Program kProgram = {
     {{"--data", "DIR", "read the menu's pictures and dissolve order from DIR"},
      {"--menu", "", "start at the menu, as the show ends, without the show"},
      {"--window", "", "show the menu in a window (needs a desktop)"},
-     {"--terminal", "", "draw the menu in the terminal it was started from"}}};
+     {"--terminal", "", "draw the menu in the terminal it was started from"},
+     {"--scale", "MODE", kScaleOptionHelp}}};
 
 }  // namespace
 
@@ -51,27 +52,31 @@ int run_launcher_program(HostDisplay& host, const LauncherData& data, MenuStart 
   return row;
 }
 
-int launcher_main(int argc, const char* const* argv, const char* from_here) {
+int launcher_main(int argc, const char* const* argv, const char* from_here, const char* called_as) {
+  cli::Program program = kProgram;
+  program.name = called_as;
   cli::Parsed options;
-  if (auto status = cli::read_command_line(kProgram, argc, argv, options)) return *status;
+  if (auto status = cli::read_command_line(program, argc, argv, options)) return *status;
   if (options.has("--window") && options.has("--terminal"))
-    return cli::usage_error(kProgram, "--window and --terminal cannot both be given");
+    return cli::usage_error(program, "--window and --terminal cannot both be given");
+  if (options.has("--scale") && !choose_window_scale(options.values["--scale"]))
+    return cli::usage_error(program, "--scale takes fit or integer, not " + options.values["--scale"]);
   std::optional<std::string> option;
   if (options.has("--data")) option = options.values["--data"];
   std::string error;
   // Decoded before any display opens: a bad picture's message comes first.
   const auto data = load_launcher_data(launcher_data_places(option, from_here), error);
   if (!data) {
-    std::fprintf(stderr, "launcher: %s\n", error.c_str());
+    std::fprintf(stderr, "%s: %s\n", called_as, error.c_str());
     return 0;
   }
   DisplayChoice choice = DisplayChoice::automatic;
   if (options.has("--window")) choice = DisplayChoice::window;
   if (options.has("--terminal")) choice = DisplayChoice::terminal;
   std::string why_not;
-  std::unique_ptr<HostDisplay> host = HostDisplay::open(choice, FirstScreen::graphics, "launcher", why_not);
+  std::unique_ptr<HostDisplay> host = HostDisplay::open(choice, FirstScreen::graphics, called_as, why_not);
   if (!host) {
-    std::fprintf(stderr, "launcher: %s\n", why_not.c_str());
+    std::fprintf(stderr, "%s: %s\n", called_as, why_not.c_str());
     return 0;
   }
   const int row = run_launcher_program(*host, *data, options.has("--menu") ? MenuStart::menu : MenuStart::show);

@@ -36,6 +36,9 @@ int run_launcher_program(platform::HostDisplay& host, const LauncherData& data, 
 
 // The whole stand-alone program; returns its exit status. from_here: as for
 // installed_data_folder, when the running program is not the launcher itself.
-int launcher_main(int argc, const char* const* argv, const char* from_here = nullptr);
+// called_as: the program's name in its usage and messages, as the player
+// typed it ("sports-disk launcher").
+int launcher_main(int argc, const char* const* argv, const char* from_here = nullptr,
+                  const char* called_as = "launcher");
 
 }  // namespace launcher

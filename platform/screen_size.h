@@ -1,5 +1,6 @@
 // The PC's two screens the disk shows: the 80 x 25 text screen drawn in
-// 8 x 16 glyphs, and the 320 x 200 four-colour graphics screen.
+// 8 x 16 glyphs in cells 9 pixels wide, and the 320 x 200 four-colour
+// graphics screen.
 #pragma once
 
 namespace platform {
@@ -8,7 +9,8 @@ constexpr int kTextCols = 80;
 constexpr int kTextRows = 25;
 constexpr int kGlyphPixelsWide = 8;
 constexpr int kGlyphPixelsHigh = 16;
-constexpr int kTextPixelsWide = kTextCols * kGlyphPixelsWide;   // 640
+constexpr int kCellPixelsWide = 9;  // the glyph and a ninth column
+constexpr int kTextPixelsWide = kTextCols * kCellPixelsWide;    // 720
 constexpr int kTextPixelsHigh = kTextRows * kGlyphPixelsHigh;   // 400
 constexpr int kGraphicsPixelsWide = 320;
 constexpr int kGraphicsPixelsHigh = 200;

@@ -47,13 +47,19 @@ int64_t next_blink_flip_us(int64_t now_us) {
   return (next_frame * 1000000 + kFrameHz - 1) / kFrameHz;
 }
 
-uint8_t shown_glyph_line(const ScreenModel& screen, int row, int col, int line, BlinkPhase phase) {
+uint16_t nine_pixel_line(uint8_t ch, uint8_t glyph_line) {
+  const bool line_drawing = ch >= 0xC0 && ch <= 0xDF;
+  return static_cast<uint16_t>(glyph_line << 1 | (line_drawing ? (glyph_line & 1) : 0));
+}
+
+uint16_t shown_cell_line(const ScreenModel& screen, int row, int col, int line, BlinkPhase phase) {
   const Cell& cell = screen.at(row, col);
-  uint8_t bits = kCp437Font[cell.ch][static_cast<size_t>(line)];
+  uint16_t bits = nine_pixel_line(cell.ch, kCp437Font[cell.ch][static_cast<size_t>(line)]);
   if (attr_blink(cell.attr) && !phase.text_on) bits = 0;
+  // The underline spans the whole cell, the ninth column too.
   if (is_cursor_cell(screen, row, col) && phase.cursor_on && line >= kCursorFirstLine &&
       line <= kCursorLastLine)
-    bits = 0xFF;
+    bits = 0x1FF;
   return bits;
 }
 
@@ -67,11 +73,11 @@ int TextPicture::update(const ScreenModel& screen, BlinkPhase phase, uint32_t* p
       const uint8_t attr = screen.at(row, col).attr;
       const uint32_t fg = pc_pixel(attr_foreground(attr)), bg = pc_pixel(attr_background(attr));
       uint32_t* cell = pixels + static_cast<ptrdiff_t>(row - 1) * kGlyphHeight * kTextPictureWidth +
-                       (col - 1) * kGlyphWidth;
+                       (col - 1) * kCellWidth;
       for (int line = 0; line < kGlyphHeight; ++line) {
-        const uint8_t bits = shown_glyph_line(screen, row, col, line, phase);
+        const uint16_t bits = shown_cell_line(screen, row, col, line, phase);
         uint32_t* out = cell + static_cast<ptrdiff_t>(line) * kTextPictureWidth;
-        for (int x = 0; x < kGlyphWidth; ++x) out[x] = (bits & (0x80 >> x)) ? fg : bg;
+        for (int x = 0; x < kCellWidth; ++x) out[x] = (bits & (0x100 >> x)) ? fg : bg;
       }
       ++drawn;
       first_drawn_ = std::min(first_drawn_, row);

@@ -1,6 +1,7 @@
-// The 80 x 25 text screen as the PC's colour display drew it: 8 x 16 glyph
-// cells in the sixteen colours, blinking text and the blinking underline
-// cursor. Pure, so the window's picture can be checked without a desktop.
+// The 80 x 25 text screen as the PC's text mode drew it: 8 x 16 glyphs in
+// cells 9 pixels wide, in the sixteen colours, blinking text and the
+// blinking underline cursor. Pure, so the window's picture can be checked
+// without a desktop.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +11,12 @@
 
 namespace console {
 
-constexpr int kGlyphWidth = platform::kGlyphPixelsWide;
+constexpr int kGlyphWidth = platform::kGlyphPixelsWide;   // the font's glyphs
 constexpr int kGlyphHeight = platform::kGlyphPixelsHigh;
-constexpr int kTextPictureWidth = platform::kTextPixelsWide;    // 640
+constexpr int kCellWidth = platform::kCellPixelsWide;     // a cell on the screen: the glyph and a ninth column
+constexpr int kTextPictureWidth = platform::kTextPixelsWide;    // 720
 constexpr int kTextPictureHeight = platform::kTextPixelsHigh;  // 400
-static_assert(kTextPictureWidth == kScreenCols * kGlyphWidth && kTextPictureHeight == kScreenRows * kGlyphHeight);
+static_assert(kTextPictureWidth == kScreenCols * kCellWidth && kTextPictureHeight == kScreenRows * kGlyphHeight);
 
 // The display's two blink clocks, counted in frames of its 60 Hz refresh:
 // blinking text shows for 16 frames and hides for 16, the cursor shows for
@@ -32,11 +34,16 @@ int64_t next_blink_flip_us(int64_t now_us);
 constexpr int kCursorFirstLine = 13;
 constexpr int kCursorLastLine = 14;
 
-// What a cell shows: its glyph in its colours, the blink and the cursor
-// applied; `line` 0-15 of the cell as 8 pixels, bit 7 leftmost, set = foreground.
-uint8_t shown_glyph_line(const ScreenModel& screen, int row, int col, int line, BlinkPhase phase);
+// A glyph line (8 pixels, bit 7 leftmost) as the 9 pixels of its cell (bit 8
+// leftmost): the ninth column is blank, except for the line-drawing codes
+// 0xC0 to 0xDF, which repeat their eighth column so that frames join.
+uint16_t nine_pixel_line(uint8_t ch, uint8_t glyph_line);
 
-// Keeps a 640 x 400 picture (0xAARRGGBB) in step with the screen, drawing
+// What a cell shows: its glyph in its colours, the blink and the cursor
+// applied; `line` 0-15 of the cell as 9 pixels, bit 8 leftmost, set = foreground.
+uint16_t shown_cell_line(const ScreenModel& screen, int row, int col, int line, BlinkPhase phase);
+
+// Keeps a 720 x 400 picture (0xAARRGGBB) in step with the screen, drawing
 // only the cells whose look changed since the last update.
 class TextPicture {
  public:

@@ -9,6 +9,8 @@
 #include "platform/steady_clock.h"
 #if SPORTS_HAVE_SDL
 #include "console/backend/sdl_speaker.h"
+#include "console/backend/window_terminal.h"
+#include "platform/window/window.h"
 #endif
 
 using namespace platform;
@@ -42,6 +44,9 @@ std::unique_ptr<Speaker> open_speaker() {
 
 int run_text_program(const TextProgram& program, TextMachine& machine, ConsoleEnd& end) {
   machine.display.set_parting_text({});
+#if SPORTS_HAVE_SDL
+  if (PcWindow* window = machine.display.window()) window->set_title(window_title_for(program.info.name));
+#endif
   std::unique_ptr<Terminal> terminal = borrow_text_display(machine);
   if (!terminal) return 1;
   TextConsole console(*terminal, machine.clock, machine.speaker, program.break_mode);
@@ -54,8 +59,11 @@ int run_text_program(const TextProgram& program, int argc, const char* const* ar
   // Deviation: The text programs in a window
   info.options.push_back({"--window", "", "play in a window of its own (needs a desktop)"});
   info.options.push_back({"--terminal", "", "play in the terminal it was started from"});
+  info.options.push_back({"--scale", "MODE", kScaleOptionHelp});
   cli::Parsed options;
   if (auto status = cli::read_command_line(info, argc, argv, options)) return *status;
+  if (options.has("--scale") && !choose_window_scale(options.values["--scale"]))
+    return cli::usage_error(info, "--scale takes fit or integer, not " + options.values["--scale"]);
   if (options.has("--window") && options.has("--terminal"))
     return cli::usage_error(info, "--window and --terminal cannot both be given");
   if (program.take_options) program.take_options(options);

@@ -128,6 +128,8 @@ std::optional<TerminalEvent> TextTerminal::next_event(int64_t timeout_us) {
         throw ProgramEnd{0, ""};  // the terminal has gone and SIGHUP is ignored: end quietly
       case SessionEvent::Kind::leave:
         throw ProgramEnd{0, ""};  // the too-small notice's key: the player leaves
+      case SessionEvent::Kind::click:
+        break;  // the text programs take no mouse (none is asked for)
       case SessionEvent::Kind::key:
         // The console tells a one-character key by its code alone.
         return TerminalEvent{TerminalEvent::Kind::key,

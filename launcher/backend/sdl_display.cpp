@@ -18,7 +18,10 @@ namespace {
 class SdlDisplay final : public Display {
  public:
   explicit SdlDisplay(PcWindow& window) : window_(&window) {
-    window_->set_source(kCgaWidthPixels, kCgaHeightLines);
+    // The 320 pixels of a line were as wide on the monitor as the text
+    // screen's 640: the smallest window shows each of them twice.
+    window_->set_source(kCgaWidthPixels, kCgaHeightLines, 2);
+    window_->set_title(window_title_for("launcher"));
     window_->set_interrupt_is_break(false);
     window_->drop_keys();
   }
@@ -29,6 +32,7 @@ class SdlDisplay final : public Display {
   int64_t now_us() override { return steady_now_us(); }
   bool sleep_until(int64_t deadline_us) override;
   std::optional<BiosKey> read_key() override;
+  std::optional<MenuInput> read_input() override;
 
  private:
   void take_keys();
@@ -84,12 +88,28 @@ bool SdlDisplay::sleep_until(int64_t deadline_us) {
   }
   window_->pump(deadline_us, false);
   take_keys();
+  window_->drop_clicks();  // a click counts only at the menu
   return !closed_;
+}
+
+std::optional<MenuInput> SdlDisplay::read_input() {
+  if (!window_) return std::nullopt;
+  for (;;) {
+    take_keys();
+    if (closed_) return std::nullopt;
+    if (!keys_.empty()) return MenuInput{keys_.pop(), std::nullopt};
+    if (window_->has_click()) {
+      const WindowClick c = window_->take_click();
+      return MenuInput{std::nullopt, PictureClick{c.x, c.y, c.presses}};
+    }
+    window_->pump(std::nullopt, true);
+  }
 }
 
 std::optional<BiosKey> SdlDisplay::read_key() {
   if (!window_) return std::nullopt;
   while (!closed_ && keys_.empty()) {
+    window_->drop_clicks();  // keys only here
     window_->pump(std::nullopt, true);
     take_keys();
   }

@@ -43,6 +43,14 @@ class BlockPicture final : public TerminalPicture {
     if (!exact) put_status(session);
   }
 
+  std::optional<std::pair<int, int>> pixel_at(int column, int row) const override {
+    if (!drawn_) return std::nullopt;
+    const int c = column - origin_column_, r = row - origin_row_;
+    if (c < 0 || r < 0 || c >= drawn_->width_cells || r >= drawn_->height_cells) return std::nullopt;
+    return std::pair{(2 * c + 1) * kScreenWidthPixels / (2 * drawn_->width_cells),
+                     (2 * r + 1) * kScreenHeightLines / (2 * drawn_->height_cells)};
+  }
+
  private:
   CellStyle style_for(const TerminalSession& session, int foreground, int background, int palette) const {
     const int colours = session.colours();

@@ -51,6 +51,15 @@ class GraphicsPicture final : public TerminalPicture {
 
   void leave(TerminalSession& session) override { session.write_raw(output_.remove()); }
 
+  std::optional<std::pair<int, int>> pixel_at(int column, int row) const override {
+    const std::optional<PicturePlace>& l = output_.layout();
+    if (!l || l->width_px <= 0 || l->height_px <= 0) return std::nullopt;
+    const int x = (column - l->column) * l->cell_width_px + l->cell_width_px / 2;
+    const int y = (row - l->row) * l->cell_height_px + l->cell_height_px / 2;
+    if (x < 0 || y < 0 || x >= l->width_px || y >= l->height_px) return std::nullopt;
+    return std::pair{x * kScreenWidthPixels / l->width_px, y * kScreenHeightLines / l->height_px};
+  }
+
  private:
   PictureOutput output_;
   TerminalAbilities abilities_;

@@ -33,6 +33,7 @@ class TerminalDisplay final : public Display {
     session_.repaint();
   }
   ~TerminalDisplay() override {
+    session_.set_mouse_reporting(false);
     if (!text_mode_) picture_->leave(session_);
     session_.set_painter(nullptr);
   }
@@ -46,9 +47,13 @@ class TerminalDisplay final : public Display {
   int64_t now_us() override { return steady_now_us() - session_.paused_us(); }
   bool sleep_until(int64_t deadline_us) override;
   std::optional<BiosKey> read_key() override;
+  std::optional<MenuInput> read_input() override;
   void show_menu_row(int row) override { picture_->set_menu_row(row); }
 
  private:
+  // Two presses on the same row within this time are a double click.
+  static constexpr int64_t kDoubleClickUs = 500'000;
+
   // Takes what the session has (waiting at most timeout_us; 0: only what
   // is there; negative: until something comes).
   void take_events(int64_t timeout_us);
@@ -68,12 +73,18 @@ class TerminalDisplay final : public Display {
   FramePacer pacer_;
   bool closed_ = false;
   KeyBuffer keys_;
+  std::deque<PictureClick> clicks_;
+  bool at_menu_ = false;  // reading input: clicks count
+  int64_t last_click_us_ = 0;
+  int last_click_row_ = -1;
 };
 
 void TerminalDisplay::set_video_mode(int mode) {
   // Back to text: what the picture left goes; the session is its owner's
   // to end or to lend to the next program.
   if (mode == 3) {
+    session_.set_mouse_reporting(false);
+    at_menu_ = false;
     if (!text_mode_) picture_->leave(session_);
     text_mode_ = true;
     return;
@@ -110,6 +121,21 @@ std::optional<BiosKey> TerminalDisplay::read_key() {
   return keys_.pop();
 }
 
+// Deviation: The menu takes the mouse
+std::optional<MenuInput> TerminalDisplay::read_input() {
+  if (!at_menu_) {
+    at_menu_ = true;
+    clicks_.clear();
+    session_.set_mouse_reporting(true);
+  }
+  while (!closed_ && keys_.empty() && clicks_.empty()) pump(std::nullopt, true);
+  if (closed_) return std::nullopt;
+  if (!keys_.empty()) return MenuInput{keys_.pop(), std::nullopt};
+  const PictureClick click = clicks_.front();
+  clicks_.pop_front();
+  return MenuInput{std::nullopt, click};
+}
+
 void TerminalDisplay::take_events(int64_t timeout_us) {
   // Once closed nothing more is asked of the session, which under the
   // too-small notice would wait for yet another key: every Ctrl+C counts.
@@ -119,6 +145,17 @@ void TerminalDisplay::take_events(int64_t timeout_us) {
       case SessionEvent::Kind::key:
         keys_.push(bios_key(e->key.scan, e->key.ch));
         break;
+      case SessionEvent::Kind::click: {
+        if (!at_menu_ || text_mode_) break;
+        const auto pixel = picture_->pixel_at(e->column, e->row);
+        if (!pixel) break;
+        const int64_t now = steady_now_us();
+        const bool twice = last_click_row_ == e->row && now - last_click_us_ <= kDoubleClickUs;
+        last_click_us_ = twice ? 0 : now;  // a third press starts over
+        last_click_row_ = e->row;
+        clicks_.push_back(PictureClick{pixel->first, pixel->second, twice ? 2 : 1});
+        break;
+      }
       case SessionEvent::Kind::break_key:  // Ctrl+C, or SIGINT: as closing the window
       case SessionEvent::Kind::hang_up:
       case SessionEvent::Kind::leave:  // the too-small notice's key
@@ -132,7 +169,7 @@ void TerminalDisplay::pump(std::optional<int64_t> deadline_us, bool until_key) {
   for (;;) {
     take_events(0);
     if (closed_) return;
-    if (until_key && !keys_.empty()) return;
+    if (until_key && (!keys_.empty() || !clicks_.empty())) return;
     int64_t now = now_us();
     if (pacer_.due(now, frame_wanted())) {
       draw();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "launcher/display.h"
@@ -27,6 +28,9 @@ class TerminalPicture {
   // The program gives the terminal back: what would outlast the session
   // (a protocol's stored images) goes.
   virtual void leave(platform::TerminalSession&) {}
+  // The screen's pixel (of the 320 x 200) at the middle of the terminal's
+  // cell (column, row, from 0) as last drawn; nullopt off the picture.
+  virtual std::optional<std::pair<int, int>> pixel_at(int column, int row) const = 0;
   // The menu's row under the pointer (1-5), or 0 before the menu is shown.
   virtual void set_menu_row(int /*row*/) {}
 };

@@ -10,7 +10,14 @@ void HeadlessDisplay::script_key(int64_t at_us, BiosKey key) {
   // Kept in time order; keys at the same time stay in the order given.
   auto place = std::upper_bound(script_.begin() + static_cast<std::ptrdiff_t>(next_script_), script_.end(),
                                 at_us, [](int64_t t, const auto& entry) { return t < entry.first; });
-  script_.insert(place, {at_us, key});
+  script_.insert(place, {at_us, MenuInput{key, std::nullopt}});
+  deliver_keys();
+}
+
+void HeadlessDisplay::script_click(int64_t at_us, PictureClick click) {
+  auto place = std::upper_bound(script_.begin() + static_cast<std::ptrdiff_t>(next_script_), script_.end(),
+                                at_us, [](int64_t t, const auto& entry) { return t < entry.first; });
+  script_.insert(place, {at_us, MenuInput{std::nullopt, click}});
   deliver_keys();
 }
 
@@ -18,7 +25,9 @@ void HeadlessDisplay::close_at(int64_t at_us) { close_at_us_ = at_us; }
 
 void HeadlessDisplay::deliver_keys() {
   while (next_script_ < script_.size() && script_[next_script_].first <= now_us_) {
-    keys_.push(script_[next_script_].second);
+    const MenuInput& input = script_[next_script_].second;
+    if (input.key) keys_.push(*input.key);
+    if (input.click) clicks_.push_back(*input.click);
     ++next_script_;
   }
 }
@@ -42,12 +51,21 @@ bool HeadlessDisplay::sleep_until(int64_t deadline_us) {
   }
   now_us_ = std::max(now_us_, deadline_us);
   deliver_keys();
+  clicks_.clear();
   return true;
 }
 
 std::optional<BiosKey> HeadlessDisplay::read_key() {
+  for (;;) {
+    const std::optional<MenuInput> input = read_input();
+    if (!input) return std::nullopt;
+    if (input->key) return input->key;
+  }
+}
+
+std::optional<MenuInput> HeadlessDisplay::read_input() {
   deliver_keys();
-  if (keys_.empty()) {
+  if (keys_.empty() && clicks_.empty()) {
     if (next_script_ >= script_.size()) return std::nullopt;  // nothing left to type: closed
     const int64_t at_us = script_[next_script_].first;
     if (close_at_us_ && at_us >= *close_at_us_) {
@@ -57,7 +75,10 @@ std::optional<BiosKey> HeadlessDisplay::read_key() {
     now_us_ = std::max(now_us_, at_us);
     deliver_keys();
   }
-  return keys_.pop();
+  if (!keys_.empty()) return MenuInput{keys_.pop(), std::nullopt};
+  const PictureClick click = clicks_.front();
+  clicks_.pop_front();
+  return MenuInput{std::nullopt, click};
 }
 
 }  // namespace launcher

@@ -21,6 +21,8 @@ class HeadlessDisplay : public Display {
 
   // A key becomes typed (enters the buffer) when the clock reaches at_us.
   void script_key(int64_t at_us, BiosKey key);
+  // A click on the picture at at_us (dropped when it comes during a wait).
+  void script_click(int64_t at_us, PictureClick click);
   // Makes sleep_until / read_key report closed once the clock reaches at_us.
   void close_at(int64_t at_us);
 
@@ -32,6 +34,7 @@ class HeadlessDisplay : public Display {
   // Advances the clock to the next scripted key when none is waiting; when
   // no scripted key is left, reports closed (nullopt).
   std::optional<BiosKey> read_key() override;
+  std::optional<MenuInput> read_input() override;
   void show_menu_row(int row) override { menu_rows_.push_back({now_us_, row}); }
 
   const std::vector<Frame>& frames() const { return frames_; }
@@ -47,9 +50,10 @@ class HeadlessDisplay : public Display {
 
   int64_t now_us_ = 0;
   std::optional<int64_t> close_at_us_;
-  std::vector<std::pair<int64_t, BiosKey>> script_;  // kept in time order
+  std::vector<std::pair<int64_t, MenuInput>> script_;  // kept in time order
   size_t next_script_ = 0;
   KeyBuffer keys_;
+  std::deque<PictureClick> clicks_;
   std::vector<Frame> frames_;
   std::vector<int> modes_;
   std::vector<int> palettes_;

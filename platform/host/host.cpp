@@ -21,6 +21,24 @@ class PcWindow {};
 using platform::SessionSettings;
 using platform::TerminalSession;
 
+bool choose_window_scale(const std::string& name) {
+#if SPORTS_HAVE_SDL
+  const auto mode = parse_scale_mode(name);
+  if (mode) set_window_scale(*mode);
+  return mode.has_value();
+#else
+  return name == "fit" || name == "integer";
+#endif
+}
+
+std::string window_scale_name() {
+#if SPORTS_HAVE_SDL
+  return scale_mode_name(window_scale());
+#else
+  return "";
+#endif
+}
+
 bool started_in_terminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 
 namespace {
@@ -51,8 +69,8 @@ std::unique_ptr<TerminalSession> open_terminal(FirstScreen first, std::string& w
 }
 
 #if SPORTS_HAVE_SDL
-std::unique_ptr<PcWindow> open_window(FirstScreen first, std::string& why_not) {
-  return PcWindow::open(host_window_settings(first), why_not);
+std::unique_ptr<PcWindow> open_window(FirstScreen first, bool text_later, std::string& why_not) {
+  return PcWindow::open(host_window_settings(first, text_later), why_not);
 }
 #endif
 
@@ -60,7 +78,7 @@ std::unique_ptr<PcWindow> open_window(FirstScreen first, std::string& why_not) {
 
 // Deviation: The text programs in a window
 std::unique_ptr<HostDisplay> HostDisplay::open(DisplayChoice choice, FirstScreen first, [[maybe_unused]] const char* who,
-                                               std::string& why_not) {
+                                               std::string& why_not, [[maybe_unused]] bool text_later) {
   std::unique_ptr<HostDisplay> host(new HostDisplay());
   const bool in_terminal = started_in_terminal();
   const bool chosen = choice != DisplayChoice::automatic;
@@ -72,7 +90,7 @@ std::unique_ptr<HostDisplay> HostDisplay::open(DisplayChoice choice, FirstScreen
   }
   if (choice == DisplayChoice::terminal) {
     if (first == FirstScreen::text && !in_terminal) {
-      why_not = "The text console needs a terminal";
+      why_not = "the text console needs a terminal";
       return nullptr;
     }
     host->terminal_.reset(open_terminal(first, why_not).release());
@@ -87,7 +105,7 @@ std::unique_ptr<HostDisplay> HostDisplay::open(DisplayChoice choice, FirstScreen
       const int cols = session.cols(), rows = session.rows();
       std::string window_why_not;
       host->terminal_.reset();
-      host->window_ = open_window(first, window_why_not);
+      host->window_ = open_window(first, text_later, window_why_not);
       if (host->window_) {
         std::fprintf(stderr, "%s: the terminal is %d x %d, smaller than %d x %d: playing in a window instead\n",
                      who, cols, rows, kTextCols, kTextRows);
@@ -100,10 +118,10 @@ std::unique_ptr<HostDisplay> HostDisplay::open(DisplayChoice choice, FirstScreen
     return host;
   }
 #if SPORTS_HAVE_SDL
-  host->window_ = open_window(first, why_not);
+  host->window_ = open_window(first, text_later, why_not);
   if (host->window_) return host;
   if (first == FirstScreen::text) {
-    if (!chosen && !desktop_address_set()) why_not = "The text console needs a terminal or a desktop: " + why_not;
+    if (!chosen && !desktop_address_set()) why_not = "the text console needs a terminal or a desktop: " + why_not;
     return nullptr;
   }
   if (chosen) return nullptr;
@@ -112,8 +130,8 @@ std::unique_ptr<HostDisplay> HostDisplay::open(DisplayChoice choice, FirstScreen
   if (desktop_address_set()) std::fprintf(stderr, "%s: %s; drawing in the terminal\n", who, why_not.c_str());
 #else
   if (chosen || first == FirstScreen::text) {
-    why_not = chosen ? "This build of the disk has no window: it plays in the terminal only"
-                     : "The text console needs a terminal";
+    why_not = chosen ? "this build of the disk has no window: it plays in the terminal only"
+                     : "the text console needs a terminal";
     return nullptr;
   }
   why_not = "this build has no window (SDL2 was left out)";

@@ -29,8 +29,10 @@ class HostDisplay {
   // Opens the display. nullptr with a one-line reason in why_not when the
   // chosen one (or, automatic, either) cannot be had; `who` names the
   // program in the line said when the automatic choice falls back.
+  // text_later: a graphics session that shows text screens later (the
+  // whole disk): its window is made large enough for them from the start.
   static std::unique_ptr<HostDisplay> open(DisplayChoice choice, FirstScreen first, const char* who,
-                                           std::string& why_not);
+                                           std::string& why_not, bool text_later = false);
   ~HostDisplay();
   HostDisplay(const HostDisplay&) = delete;
   HostDisplay& operator=(const HostDisplay&) = delete;
@@ -61,9 +63,18 @@ class HostDisplay {
   bool gone_ = false;
 };
 
-// The window of a session whose first screen is `first`.
+// The window of a session whose first screen is `first` (text_later: a
+// graphics session that shows text screens later, as open's).
 struct WindowSettings;
-WindowSettings host_window_settings(FirstScreen first);
+WindowSettings host_window_settings(FirstScreen first, bool text_later = false);
+// The windows' --scale choice, "fit" or "integer"; false for any other
+// word. A build without windows takes either and has no use for it.
+bool choose_window_scale(const std::string& name);
+// The choice in force ("fit" or "integer"; F12 in a window changes it);
+// empty in a build without windows.
+std::string window_scale_name();
+inline constexpr const char* kScaleOptionHelp =
+    "fill a window sharply (fit, the default) or by whole multiples only (integer)";
 
 // Standard input and output are both a terminal.
 bool started_in_terminal();

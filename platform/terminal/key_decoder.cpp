@@ -404,6 +404,20 @@ void KeyDecoder::take_byte(uint8_t b, std::vector<KeyEvent>& out) {
 }
 
 void KeyDecoder::finish_csi(uint8_t final_byte, std::vector<KeyEvent>& out) {
+  // The mouse: CSI < button ; column ; row M for a press (m: a release).
+  if (!params_.empty() && params_[0] == '<' && (final_byte == 'M' || final_byte == 'm')) {
+    const auto mouse = numeric_params(params_.substr(1));
+    if (!mouse || mouse->size() != 3 || final_byte == 'm') return;
+    const int button = (*mouse)[0];
+    // The left button alone: no motion (32), no wheel (64), none of the others.
+    if ((button & (3 | 32 | 64 | 128)) != 0 || (*mouse)[1] < 1 || (*mouse)[2] < 1) return;
+    KeyEvent click;
+    click.kind = KeyEvent::Kind::click;
+    click.column = (*mouse)[1];
+    click.row = (*mouse)[2];
+    out.push_back(click);
+    return;
+  }
   auto parsed = numeric_params(params_);
   if (!parsed) return;  // private or sub-parameter forms: not keys of ours
   const std::vector<int>& p = *parsed;

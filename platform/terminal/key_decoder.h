@@ -19,9 +19,12 @@ namespace platform {
 
 
 struct KeyEvent {
-  enum class Kind { key, break_key, suspend };
+  // click: the mouse's left button pressed over the cell at column, row
+  // (from 1), as a terminal reports it once asked to (SGR form).
+  enum class Kind { key, break_key, suspend, click };
   Kind kind = Kind::key;
   PcKey key{};
+  int column = 0, row = 0;
   bool operator==(const KeyEvent&) const = default;
 };
 

@@ -56,6 +56,8 @@ void wake_up() {
 void put_terminal_back() {
   if (!g.active) return;
   g.active = 0;
+  // The shell gets a terminal that reports no mouse.
+  if (g.mouse) write_all(STDOUT_FILENO, kMouseOff, sizeof kMouseOff - 1);
   write_all(STDOUT_FILENO, g.leave, g.leave_len);
   if (g.found_valid) tcsetattr(g.input_fd, TCSADRAIN, &g.found);
 }
@@ -66,6 +68,7 @@ void take_terminal_back() {
   if (!g.owned || g.active) return;
   if (g.program_valid) tcsetattr(g.input_fd, TCSADRAIN, &g.program);
   write_all(STDOUT_FILENO, g.enter, g.enter_len);
+  if (g.mouse) write_all(STDOUT_FILENO, kMouseOn, sizeof kMouseOn - 1);
   g.active = 1;
   if (g.stopped_at_us != 0) {
     g.suspended_us = g.suspended_us + (monotonic_us() - g.stopped_at_us);

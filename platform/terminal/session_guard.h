@@ -34,8 +34,13 @@ struct Guard {
   volatile int64_t stopped_at_us = 0;  // when a suspend began, 0 when none
   volatile int64_t suspended_us = 0;   // time spent stopped, not yet counted
   volatile sig_atomic_t continues = 0;  // SIGCONTs seen
+  volatile sig_atomic_t mouse = 0;     // the terminal reports the mouse's button
 };
 extern Guard g;
+
+// The terminal's mouse reports (xterm's button events, in SGR form) on and off.
+inline constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+inline constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
 
 // Writes everything, again after an interruption; async-signal-safe.
 void write_all(int fd, const char* data, size_t len);

@@ -84,6 +84,9 @@ void SessionInput::take(std::vector<KeyEvent>& decoded) {
         else if (e.key.ch == 'q' || e.key.ch == 'Q' || e.key.ch == 0x1B)
           events_.push_back(SessionEvent{SessionEvent::Kind::leave, {}});
         break;
+      case KeyEvent::Kind::click:
+        if (!small_ && mouse_) events_.push_back(SessionEvent{SessionEvent::Kind::click, {}, e.column - 1, e.row - 1});
+        break;
     }
   }
   decoded.clear();

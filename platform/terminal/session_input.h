@@ -23,10 +23,13 @@ using SessionClock = int64_t (*)();
 
 struct SessionEvent {
   // leave: the notice's own key (Q or Escape) pressed while the terminal is
-  // too small; the program ends as the player asked, with status 0.
-  enum class Kind { key, break_key, hang_up, leave };
+  // too small; the program ends as the player asked, with status 0. click:
+  // the mouse's left button over the cell at column, row (from 0), while
+  // mouse reports are on.
+  enum class Kind { key, break_key, hang_up, leave, click };
   Kind kind = Kind::key;
   PcKey key{};
+  int column = 0, row = 0;
 };
 
 class SessionInput {
@@ -40,6 +43,8 @@ class SessionInput {
   // under it counts as paused.
   bool set_small(bool small);
   bool small() const { return small_; }
+  // The terminal reports the mouse: its clicks become events.
+  void set_mouse(bool on) { mouse_ = on; }
   // A stop of the whole program (a suspend) of that length, now over:
   // counted as paused, and what waited past its time from before the stop
   // settled, while a sequence that has only begun to come in finishes as
@@ -78,6 +83,7 @@ class SessionInput {
   std::deque<SessionEvent> events_;
   std::function<void()> on_suspend_;
   bool small_ = false;
+  bool mouse_ = false;
   int64_t small_since_us_ = 0;
   int64_t paused_us_ = 0;
   int zero_reads_ = 0;

@@ -11,6 +11,14 @@
 
 namespace platform {
 
+void TerminalSession::set_mouse_reporting(bool on) {
+  Impl& m = *impl_;
+  if (m.ended || (session::g.mouse != 0) == on) return;
+  session::g.mouse = on ? 1 : 0;
+  m.input.set_mouse(on);
+  write_raw(on ? session::kMouseOn : session::kMouseOff);
+}
+
 void TerminalSession::write_raw(std::string_view bytes) {
   Impl& m = *impl_;
   if (m.ended) return;

@@ -99,6 +99,11 @@ class TerminalSession {
   // terminal reports it (0, 0 where it does not).
   void write_raw(std::string_view bytes);
   std::pair<int, int> pixel_size() const;
+  // Asks the terminal to report presses of the mouse's left button (where
+  // it can: xterm and most terminals of the desktop), which then come as
+  // SessionEvent::Kind::click; off again when given back to the shell, for
+  // a suspend too, and on again after it.
+  void set_mouse_reporting(bool on);
   // Sends a query and collects the terminal's answer until complete says
   // it is whole or timeout_us has passed; what came is returned.
   std::string ask(std::string_view query, const std::function<bool(std::string_view)>& complete,

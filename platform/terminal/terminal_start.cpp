@@ -204,6 +204,11 @@ bool TerminalSession::ended() const { return impl_->ended; }
 void TerminalSession::end() {
   Impl& m = *impl_;
   if (m.ended || m.screen == nullptr) return;
+  if (g.mouse) {
+    write_raw(session::kMouseOff);
+    g.mouse = 0;
+    m.input.set_mouse(false);
+  }
   m.ended = true;
   g.owned = 0;
   curs_set(1);

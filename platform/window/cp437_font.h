@@ -1,6 +1,7 @@
-// The PC text screen's 256 glyphs, 8 pixels wide and 16 high, from GNU
-// Unifont (made into data when the disk is built). Row 0 is the top; the
-// most significant bit is the leftmost pixel.
+// The PC text screen's 256 glyphs, 8 pixels wide and 16 high, from the
+// classic PC text font of Debian's console-data (made into data when the
+// disk is built). Row 0 is the top; the most significant bit is the
+// leftmost pixel.
 #pragma once
 
 #include <array>

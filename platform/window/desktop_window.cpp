@@ -21,6 +21,7 @@
 #include "platform/no_signals_in_new_threads.h"
 #include "platform/window/window.h"
 #include "platform/window/window_backend.h"
+#include "platform/window/window_icon.h"
 
 namespace platform {
 
@@ -139,6 +140,39 @@ bool place_fits_desktop(const WindowPlace& p) {
   return false;
 }
 
+// The window's place as the desktop keeps it: the corner of its frame, which
+// is where a new window of that position is put. SDL reports the corner
+// inside the frame; saving that would move every window down and right by
+// the frame's size.
+void frame_corner(SDL_Window* window, int& x, int& y) {
+  SDL_GetWindowPosition(window, &x, &y);
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0) {
+    x -= left;
+    y -= top;
+  }
+}
+
+// The desktop's pixels per window unit (2 on a doubled Wayland desktop), 1
+// where SDL reports none.
+double pixels_per_unit(SDL_Window* window) {
+  int w = 0, h = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  SDL_GetWindowSizeInPixels(window, &pw, &ph);
+  if (w <= 0 || pw <= 0) return 1.0;
+  return std::max(1.0, static_cast<double>(pw) / w);
+}
+
+void set_icon(SDL_Window* window) {
+  if (kWindowIconSize <= 0) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(kWindowIcon), kWindowIconSize,
+                                                         kWindowIconSize, 32, kWindowIconSize * 4,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
 }  // namespace
 
 PcWindow::~PcWindow() {
@@ -177,6 +211,10 @@ std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::st
   // framebuffer, which draws the whole window for every change (the
   // player's SDL_FRAMEBUFFER_ACCELERATION still wins).
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  // One window class for every program of the disk, so the desktop groups
+  // them under the desktop entry (the player's own setting still wins).
+  setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
   // SIGTERM keeps its own effect and ends the program whatever it is
   // waiting for; SDL's handler would only queue a request to quit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -224,11 +262,16 @@ std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::st
 bool PcWindow::create(std::string& why_not) {
   SDL_Rect usable{0, 0, 1280, 1024};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1280, 1024};
-  SDL_Point size = initial_window_size(usable.w, usable.h, settings_.source_w, settings_.default_whole);
+  SDL_Point smallest = whole_picture_size(settings_.source_w, settings_.min_whole);
+  smallest = {std::max(smallest.x, settings_.smallest_w), std::max(smallest.y, settings_.smallest_h)};
+  SDL_Point size = initial_window_size(usable.w, usable.h, settings_.source_w, settings_.min_whole);
+  if (size.x < smallest.x || size.y < smallest.y) size = smallest;
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
   // Where the last window of the disk was, so the programs feel like one
   // screen changing mode.
-  if (auto place = load_place(); place && place_fits_desktop(*place)) {
+  const std::optional<WindowPlace> place = load_place();
+  const bool placed = place && place_fits_desktop(*place);
+  if (placed) {
     x = place->x;
     y = place->y;
     size = {place->w, place->h};
@@ -239,7 +282,23 @@ bool PcWindow::create(std::string& why_not) {
     why_not = std::string("no window can be opened (") + SDL_GetError() + ")";
     return false;
   }
-  SDL_SetWindowMinimumSize(sdl_->window, settings_.source_w / 2, settings_.source_w * 3 / 8);
+  // A desktop that scales its windows counts in units of several pixels:
+  // the sizes above are pixels, so they are brought to its units.
+  const double scale = pixels_per_unit(sdl_->window);
+  if (scale > 1.0 && !placed) {
+    SDL_Point pixels = initial_window_size(static_cast<int>(usable.w * scale), static_cast<int>(usable.h * scale),
+                                           settings_.source_w, settings_.min_whole);
+    if (pixels.x < smallest.x || pixels.y < smallest.y) pixels = smallest;
+    SDL_SetWindowSize(sdl_->window, static_cast<int>(pixels.x / scale), static_cast<int>(pixels.y / scale));
+  }
+  sdl_->scale = scale;
+  sdl_->smallest = smallest;
+  SDL_SetWindowMinimumSize(sdl_->window, static_cast<int>(smallest.x / scale + 0.999),
+                           static_cast<int>(smallest.y / scale + 0.999));
+  set_icon(sdl_->window);
+  // Full screen as the last window was, over the place it will go back to.
+  const bool full_screen = placed && place->full_screen;
+  if (full_screen) sdl_->windowed = *place;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(sdl_->window, &info) && info.subsystem == SDL_SYSWM_X11) {
@@ -249,13 +308,15 @@ bool PcWindow::create(std::string& why_not) {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   }
   SDL_ShowWindow(sdl_->window);
+  if (full_screen) SDL_SetWindowFullscreen(sdl_->window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   return true;
 }
 
 void PcWindow::save_place() {
   WindowPlace p = sdl_->windowed;
-  if ((SDL_GetWindowFlags(sdl_->window) & SDL_WINDOW_FULLSCREEN) == 0) {
-    SDL_GetWindowPosition(sdl_->window, &p.x, &p.y);
+  p.full_screen = (SDL_GetWindowFlags(sdl_->window) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (!p.full_screen) {
+    frame_corner(sdl_->window, p.x, p.y);
     SDL_GetWindowSize(sdl_->window, &p.w, &p.h);
   }
   if (p.w <= 0 || p.h <= 0) return;
@@ -319,7 +380,7 @@ bool wait_for_event(SDL_Event* event, int64_t wait_us) {
 void PcWindow::toggle_full_screen() {
   const bool full = (SDL_GetWindowFlags(sdl_->window) & SDL_WINDOW_FULLSCREEN) != 0;
   if (!full) {
-    SDL_GetWindowPosition(sdl_->window, &sdl_->windowed.x, &sdl_->windowed.y);
+    frame_corner(sdl_->window, sdl_->windowed.x, sdl_->windowed.y);
     SDL_GetWindowSize(sdl_->window, &sdl_->windowed.w, &sdl_->windowed.h);
   }
   SDL_SetWindowFullscreen(sdl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);

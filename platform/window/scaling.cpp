@@ -2,8 +2,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace platform {
+
+std::optional<ScaleMode> parse_scale_mode(std::string_view name) {
+  if (name == "fit") return ScaleMode::fit;
+  if (name == "integer") return ScaleMode::integer;
+  return std::nullopt;
+}
+
+const char* scale_mode_name(ScaleMode mode) { return mode == ScaleMode::integer ? "integer" : "fit"; }
 
 SDL_Rect four_thirds_rect(int width, int height) {
   if (width <= 0 || height <= 0) return {0, 0, 0, 0};
@@ -18,61 +27,66 @@ SDL_Rect four_thirds_rect(int width, int height) {
   return {(width - w) / 2, (height - h) / 2, w, h};
 }
 
+SDL_Point whole_picture_size(int source_w, int k) { return {source_w * k, source_w * k * 3 / 4}; }
+
 namespace {
 
-// The 4:3 height of a picture source_w * k wide.
-int four_thirds_height(int width) { return width * 3 / 4; }
+// The smallest whole factor that makes n pixels at least `target` long.
+int factor_at_or_above(int target, int n) { return std::max(1, (target + n - 1) / n); }
 
 }  // namespace
 
 // Deviation: A sharp picture in any window
-PictureLayout layout_picture(int out_w, int out_h, int source_w, int source_h,
-                             int max_texture_pixels) {
+PictureLayout layout_picture(int out_w, int out_h, int source_w, int source_h, ScaleMode mode) {
   PictureLayout layout;
   if (out_w <= 0 || out_h <= 0 || source_w <= 0 || source_h <= 0) return layout;
-  int k = std::min(out_w / source_w, out_h / four_thirds_height(source_w));
-  k = std::min(k, max_texture_pixels / std::max(source_w, source_h));
-  if (k < 1) {
-    layout.dest = four_thirds_rect(out_w, out_h);
-    return layout;
+  layout.dest = four_thirds_rect(out_w, out_h);
+  if (mode == ScaleMode::integer) {
+    const int k = std::min(out_w / source_w, out_h / std::max(1, whole_picture_size(source_w, 1).y));
+    if (k >= 1) {
+      const SDL_Point size = whole_picture_size(source_w, k);
+      layout.dest = {(out_w - size.x) / 2, (out_h - size.y) / 2, size.x, size.y};
+    }
   }
-  const int w = source_w * k, h = four_thirds_height(w);
-  layout.dest = {(out_w - w) / 2, (out_h - h) / 2, w, h};
-  layout.whole = k;
+  layout.up_x = factor_at_or_above(layout.dest.w, source_w);
+  layout.up_y = factor_at_or_above(layout.dest.h, source_h);
   return layout;
 }
 
-SDL_Point initial_window_size(int usable_w, int usable_h, int source_w, int default_whole) {
-  const int room_h = usable_h - kDecorationAllowance;
-  for (int k = default_whole; k >= 1; --k) {
-    const int w = source_w * k, h = four_thirds_height(w);
-    if (w <= usable_w && h <= room_h) return {w, h};
-  }
-  SDL_Rect r = four_thirds_rect(std::max(usable_w, source_w / 2),
-                                std::max(room_h, four_thirds_height(source_w / 2)));
+SDL_Point initial_window_size(int usable_w, int usable_h, int source_w, int min_whole) {
+  const int room_w = usable_w * 2 / 3, room_h = usable_h * 2 / 3;
+  int k = min_whole;
+  while (whole_picture_size(source_w, k + 1).x <= room_w && whole_picture_size(source_w, k + 1).y <= room_h) ++k;
+  const SDL_Point size = whole_picture_size(source_w, k);
+  if (size.x <= usable_w && size.y <= usable_h) return size;
+  const SDL_Rect r = four_thirds_rect(std::max(usable_w, 1), std::max(usable_h, 1));
   return {r.w, r.h};
 }
 
 namespace {
 
-// Where output row y samples the enlarged picture (source_h * whole rows,
-// centres of pixels matched): the upper row of the pair and the weight of
-// the lower one in 256ths.
-void sample_row(int y, int source_h, const PictureLayout& layout, int& upper, int& weight) {
-  const int64_t enlarged_h = static_cast<int64_t>(source_h) * layout.whole;
-  // e = (y + 0.5) * enlarged_h / h - 0.5, in 256ths.
-  const int64_t e256 = ((2 * static_cast<int64_t>(y) + 1) * enlarged_h * 256) / (2 * layout.dest.h) - 128;
-  if (e256 <= 0) {
-    upper = 0;
-    weight = 0;
-    return;
+// Where output pixel i of n samples the enlarged line (source_n * up
+// pixels, centres matched): the two source pixels around the sampling
+// point and the weight of the second in 256ths (0 inside a source pixel).
+struct Sample {
+  int first = 0, second = 0, weight = 0;
+};
+
+Sample sample_at(int i, int n, int source_n, int up) {
+  const int64_t enlarged = static_cast<int64_t>(source_n) * up;
+  // e = (i + 0.5) * enlarged / n - 0.5, in 256ths.
+  const int64_t e256 = ((2 * static_cast<int64_t>(i) + 1) * enlarged * 256) / (2 * static_cast<int64_t>(n)) - 128;
+  Sample s;
+  if (e256 <= 0) return s;
+  const int64_t upper = e256 / 256;
+  if (upper >= enlarged - 1) {
+    s.first = s.second = source_n - 1;
+    return s;
   }
-  upper = static_cast<int>(e256 / 256);
-  weight = static_cast<int>(e256 % 256);
-  if (upper >= enlarged_h - 1) {
-    upper = static_cast<int>(enlarged_h - 1);
-    weight = 0;
-  }
+  s.first = static_cast<int>(upper / up);
+  s.second = static_cast<int>((upper + 1) / up);
+  s.weight = s.first == s.second ? 0 : static_cast<int>(e256 % 256);
+  return s;
 }
 
 uint32_t blend(uint32_t a, uint32_t b, int weight) {
@@ -89,22 +103,21 @@ uint32_t blend(uint32_t a, uint32_t b, int weight) {
 
 void scale_picture_rows(const uint32_t* source, int source_w, int source_h, const PictureLayout& layout,
                         uint32_t* out, int first_row, int last_row) {
-  const int w = layout.dest.w;
-  if (w <= 0 || layout.dest.h <= 0) return;
+  const int w = layout.dest.w, h = layout.dest.h;
+  if (w <= 0 || h <= 0) return;
   first_row = std::max(first_row, 0);
-  last_row = std::min(last_row, layout.dest.h - 1);
+  last_row = std::min(last_row, h - 1);
+  std::vector<Sample> across(static_cast<size_t>(w));
+  for (int x = 0; x < w; ++x) across[static_cast<size_t>(x)] = sample_at(x, w, source_w, layout.up_x);
   for (int y = first_row; y <= last_row; ++y) {
-    int upper = 0, weight = 0;
-    sample_row(y, source_h, layout, upper, weight);
-    const uint32_t* a = source + static_cast<ptrdiff_t>(upper / layout.whole) * source_w;
-    const uint32_t* b = source + static_cast<ptrdiff_t>(std::min(upper + 1, source_h * layout.whole - 1) / layout.whole) * source_w;
-    if (a == b) weight = 0;
+    const Sample down = sample_at(y, h, source_h, layout.up_y);
+    const uint32_t* a = source + static_cast<ptrdiff_t>(down.first) * source_w;
+    const uint32_t* b = source + static_cast<ptrdiff_t>(down.second) * source_w;
     uint32_t* row = out + static_cast<ptrdiff_t>(y) * w;
     for (int x = 0; x < w; ++x) {
-      // Across: a whole factor is plain repetition; the small fallback below
-      // the picture's own size picks the nearest pixel.
-      const int sx = static_cast<int>(static_cast<int64_t>(x) * source_w / w);
-      row[x] = blend(a[sx], b[sx], weight);
+      const Sample& s = across[static_cast<size_t>(x)];
+      const uint32_t upper = blend(a[s.first], a[s.second], s.weight);
+      row[x] = down.weight == 0 ? upper : blend(upper, blend(b[s.first], b[s.second], s.weight), down.weight);
     }
   }
 }
@@ -114,11 +127,8 @@ void output_rows_for(int source_h, const PictureLayout& layout, int first, int l
   out_first = layout.dest.h;
   out_last = -1;
   for (int y = 0; y < layout.dest.h; ++y) {
-    int upper = 0, weight = 0;
-    sample_row(y, source_h, layout, upper, weight);
-    const int a = upper / layout.whole;
-    const int b = std::min(upper + 1, source_h * layout.whole - 1) / layout.whole;
-    if ((a >= first && a <= last) || (weight != 0 && b >= first && b <= last)) {
+    const Sample s = sample_at(y, layout.dest.h, source_h, layout.up_y);
+    if ((s.first >= first && s.first <= last) || (s.weight != 0 && s.second >= first && s.second <= last)) {
       out_first = std::min(out_first, y);
       out_last = y;
     }

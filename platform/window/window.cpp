@@ -7,17 +7,20 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <sstream>
 
 #include "platform/steady_clock.h"
+#include "platform/window/cp437_font.h"
 #include "platform/window/pc_keyboard.h"
+#include "platform/window/window_keys.h"
 #include "platform/window/window_backend.h"
 
 namespace platform {
 
 namespace {
 
-constexpr int kMaxWholeMultiple = 8;
+ScaleMode g_scale = ScaleMode::fit;
 
 }  // namespace
 
@@ -25,7 +28,11 @@ std::optional<WindowPlace> parse_window_place(const std::string& text) {
   std::istringstream in(text);
   WindowPlace p;
   std::string rest;
-  if (!(in >> p.x >> p.y >> p.w >> p.h) || (in >> rest)) return std::nullopt;
+  if (!(in >> p.x >> p.y >> p.w >> p.h)) return std::nullopt;
+  if (in >> rest) {
+    if (rest != "full" || (in >> rest)) return std::nullopt;
+    p.full_screen = true;
+  }
   constexpr int kLimit = 1 << 15;
   auto within = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
   if (!within(p.x, -kLimit, kLimit) || !within(p.y, -kLimit, kLimit) || !within(p.w, 1, kLimit) ||
@@ -36,8 +43,91 @@ std::optional<WindowPlace> parse_window_place(const std::string& text) {
 
 std::string format_window_place(const WindowPlace& p) {
   return std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.w) + " " +
-         std::to_string(p.h) + "\n";
+         std::to_string(p.h) + (p.full_screen ? " full" : "") + "\n";
 }
+
+std::string window_title_for(const std::string& called) {
+  // "sports-disk golf" is golf too.
+  const std::string program = called.substr(called.rfind(' ') == std::string::npos ? 0 : called.rfind(' ') + 1);
+  if (program == "golf") return "Sports Disk - Golf";
+  if (program == "instructions") return "Sports Disk - Gridmash Instructions";
+  if (program == "football") return "Sports Disk - Gridmash Football";
+  return "Sports Disk";
+}
+
+void set_window_scale(ScaleMode mode) { g_scale = mode; }
+ScaleMode window_scale() { return g_scale; }
+
+namespace {
+
+bool is_modifier(SDL_Scancode scancode) {
+  switch (scancode) {
+    case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL:
+    case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: case SDL_SCANCODE_LGUI: case SDL_SCANCODE_RGUI:
+    case SDL_SCANCODE_CAPSLOCK: case SDL_SCANCODE_NUMLOCKCLEAR: case SDL_SCANCODE_SCROLLLOCK:
+    case SDL_SCANCODE_MODE: return true;
+    default: return false;
+  }
+}
+
+// The F1 summary: the window's keys in the PC's font, black on grey in a
+// double frame as the PC's dialogs were, as large as whole factors allow in nine tenths of the window.
+void draw_help(SDL_Surface* surface, ScaleMode mode) {
+  std::vector<std::string> lines = {"The window's own keys", ""};
+  for (const WindowKeyHelp& k : kWindowKeys) {
+    std::string what = k.what;
+    const std::string key = std::string(k.key) + std::string(11 - std::strlen(k.key), ' ');
+    // Long explanations go on over lines of their own, under the first.
+    constexpr size_t kWidth = 40;
+    bool first = true;
+    while (!what.empty()) {
+      size_t cut = what.size() <= kWidth ? what.size() : what.rfind(' ', kWidth);
+      if (cut == std::string::npos || cut == 0) cut = std::min(what.size(), kWidth);
+      lines.push_back((first ? key : std::string(11, ' ')) + what.substr(0, cut));
+      what.erase(0, std::min(what.size(), cut + 1));
+      first = false;
+    }
+    if (std::strcmp(k.key, "F12") == 0) lines.push_back(std::string(11, ' ') + "(now " + scale_mode_name(mode) + ")");
+  }
+  lines.push_back("");
+  lines.push_back("Any key goes back to the program.");
+  size_t cols = 0;
+  for (const std::string& l : lines) cols = std::max(cols, l.size());
+  cols += 4;  // the frame and a blank each side
+  const int rows = static_cast<int>(lines.size()) + 2;
+  const int g = std::max(1, std::min(surface->w * 9 / 10 / (static_cast<int>(cols) * 8), surface->h * 9 / 10 / (rows * 16)));
+  const int box_w = static_cast<int>(cols) * 8 * g, box_h = rows * 16 * g;
+  const int x0 = (surface->w - box_w) / 2, y0 = (surface->h - box_h) / 2;
+  const Uint32 grey = SDL_MapRGB(surface->format, 0xAA, 0xAA, 0xAA);
+  const Uint32 black = SDL_MapRGB(surface->format, 0x00, 0x00, 0x00);
+  const SDL_Rect box{x0, y0, box_w, box_h};
+  SDL_FillRect(surface, &box, grey);
+  auto put = [&](int row, int col, uint8_t ch) {
+    for (int y = 0; y < 16; ++y) {
+      const uint8_t bits = kCp437Font[ch][static_cast<size_t>(y)];
+      for (int x = 0; x < 8;) {
+        if ((bits & (0x80 >> x)) == 0) {
+          ++x;
+          continue;
+        }
+        int run = 1;  // lit pixels side by side in one rectangle
+        while (x + run < 8 && (bits & (0x80 >> (x + run))) != 0) ++run;
+        const SDL_Rect r{x0 + (col * 8 + x) * g, y0 + (row * 16 + y) * g, run * g, g};
+        SDL_FillRect(surface, &r, black);
+        x += run;
+      }
+    }
+  };
+  const int last_col = static_cast<int>(cols) - 1;
+  for (int col = 1; col < last_col; ++col) put(0, col, 0xCD), put(rows - 1, col, 0xCD);
+  for (int row = 1; row < rows - 1; ++row) put(row, 0, 0xBA), put(row, last_col, 0xBA);
+  put(0, 0, 0xC9), put(0, last_col, 0xBB), put(rows - 1, 0, 0xC8), put(rows - 1, last_col, 0xBC);
+  for (size_t i = 0; i < lines.size(); ++i)
+    for (size_t c = 0; c < lines[i].size(); ++c)
+      put(static_cast<int>(i) + 1, static_cast<int>(c) + 2, static_cast<uint8_t>(lines[i][c]));
+}
+
+}  // namespace
 
 PcWindow::PcWindow(const WindowSettings& settings)
     : sdl_(std::make_unique<Sdl>()),
@@ -59,16 +149,30 @@ void PcWindow::changed(uint32_t surround, int first_row, int last_row) {
 
 int64_t PcWindow::now_us() { return steady_now_us(); }
 
-void PcWindow::set_source(int source_w, int source_h) {
+void PcWindow::set_title(const std::string& title) { SDL_SetWindowTitle(sdl_->window, title.c_str()); }
+
+void PcWindow::set_source(int source_w, int source_h, int min_whole) {
+  const SDL_Point smallest = whole_picture_size(source_w, min_whole);
+  if (smallest.x > sdl_->smallest.x || smallest.y > sdl_->smallest.y) {
+    sdl_->smallest = {std::max(smallest.x, sdl_->smallest.x), std::max(smallest.y, sdl_->smallest.y)};
+    // SDL enlarges a window smaller than its new smallest size.
+    SDL_SetWindowMinimumSize(sdl_->window, static_cast<int>(sdl_->smallest.x / sdl_->scale + 0.999),
+                             static_cast<int>(sdl_->smallest.y / sdl_->scale + 0.999));
+  }
   if (source_w == settings_.source_w && source_h == settings_.source_h) return;
   settings_.source_w = source_w;
   settings_.source_h = source_h;
   picture_.assign(static_cast<size_t>(source_w) * source_h, 0xFF000000u);
   scaled_.clear();
-  // The smallest size stays the first program's: the window's size is kept.
   dirty_first_ = 0;
   dirty_last_ = INT32_MAX;
   picture_changed_ = redraw_needed_ = true;
+}
+
+WindowClick PcWindow::take_click() {
+  WindowClick c = clicks_.front();
+  clicks_.pop_front();
+  return c;
 }
 
 WindowKey PcWindow::take_key() {
@@ -88,7 +192,7 @@ void PcWindow::pump(std::optional<int64_t> deadline_us, bool until_key) {
   for (;;) {
     poll();
     if (closed_ || interrupt_pending()) return;
-    if (until_key && !keys_.empty()) return;
+    if (until_key && (!keys_.empty() || !clicks_.empty())) return;
     int64_t now = now_us();
     if (pacer_.due(now, frame_wanted())) {
       draw();
@@ -137,6 +241,23 @@ void PcWindow::handle(const void* sdl_event) {
   flush_pending_key();
   switch (event.type) {
     case SDL_QUIT: closed_ = true; break;
+    case SDL_MOUSEBUTTONDOWN: {
+      if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) break;
+      if (help_shown_) {
+        help_shown_ = false;
+        redraw_needed_ = true;
+        break;
+      }
+      // The window's units to its pixels, then to the picture's pixels.
+      const SDL_Rect& dest = sdl_->layout.dest;
+      if (dest.w <= 0 || dest.h <= 0) break;
+      const int px = static_cast<int>(event.button.x * sdl_->scale), py = static_cast<int>(event.button.y * sdl_->scale);
+      if (px < dest.x || py < dest.y || px >= dest.x + dest.w || py >= dest.y + dest.h) break;
+      clicks_.push_back(WindowClick{static_cast<int>(static_cast<int64_t>(px - dest.x) * settings_.source_w / dest.w),
+                                    static_cast<int>(static_cast<int64_t>(py - dest.y) * settings_.source_h / dest.h),
+                                    std::max<int>(1, event.button.clicks)});
+      break;
+    }
     case SDL_SYSWMEVENT:
       if (desktop_message_closes(*sdl_, event)) closed_ = true;
       break;
@@ -154,6 +275,28 @@ void PcWindow::handle(const void* sdl_event) {
       break;
     case SDL_KEYDOWN: {
       const SDL_Keysym& sym = event.key.keysym;
+      // Deviation: The window's own keys
+      // The summary goes with the next key, which the program never sees.
+      if (help_shown_) {
+        if (!is_modifier(sym.scancode)) {
+          help_shown_ = false;
+          redraw_needed_ = true;
+        }
+        break;
+      }
+      if (sym.scancode == SDL_SCANCODE_F1 && (sym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)) == 0) {
+        help_shown_ = true;
+        redraw_needed_ = true;
+        break;
+      }
+      // F12 was not on the PC: the window takes it for the scale choice.
+      if (sym.scancode == SDL_SCANCODE_F12) {
+        if (event.key.repeat == 0) {
+          g_scale = g_scale == ScaleMode::fit ? ScaleMode::integer : ScaleMode::fit;
+          redraw_needed_ = true;
+        }
+        break;
+      }
       // Alt+Enter belongs to the window, never to the program.
       if ((sym.scancode == SDL_SCANCODE_RETURN || sym.scancode == SDL_SCANCODE_KP_ENTER) &&
           (sym.mod & KMOD_ALT) != 0) {
@@ -188,9 +331,10 @@ void PcWindow::draw() {
   const int sw = settings_.source_w, sh = settings_.source_h;
   SDL_Surface* surface = SDL_GetWindowSurface(sdl_->window);
   if (surface == nullptr) return;
-  const PictureLayout layout = layout_picture(surface->w, surface->h, sw, sh, sw * kMaxWholeMultiple);
-  const bool whole_window = redraw_needed_ || surface != sdl_->surface || layout.whole != sdl_->layout.whole ||
-                            !SDL_RectEquals(&layout.dest, &sdl_->layout.dest);
+  const PictureLayout layout = layout_picture(surface->w, surface->h, sw, sh, g_scale);
+  // The summary is drawn over a whole picture every time.
+  const bool whole_window = redraw_needed_ || help_shown_ || surface != sdl_->surface || layout.up_x != sdl_->layout.up_x ||
+                            layout.up_y != sdl_->layout.up_y || !SDL_RectEquals(&layout.dest, &sdl_->layout.dest);
   int first = 0, last = layout.dest.h - 1;  // rows of the picture to draw
   if (!whole_window) output_rows_for(sh, layout, dirty_first_, std::min(dirty_last_, sh - 1), first, last);
   picture_changed_ = redraw_needed_ = false;
@@ -215,6 +359,7 @@ void PcWindow::draw() {
                       surface->pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
+  if (help_shown_) draw_help(surface, g_scale);
   if (whole_window) {
     SDL_UpdateWindowSurface(sdl_->window);
   } else if (first <= last) {

@@ -15,14 +15,24 @@
 
 #include "platform/frame_pacer.h"
 #include "platform/pc_key.h"
+#include "platform/window/scaling.h"
+
+// The one window class of every program of the disk, as the desktop entry's
+// StartupWMClass names it.
+constexpr const char* kWindowClass = "sports-disk";
 
 namespace platform {
 
 struct WindowSettings {
-  const char* title = "Sports Disk";
+  const char* title = "Sports Disk";  // "Sports Disk - Golf": the program named
   int source_w = 320;      // the picture's own size in pixels
   int source_h = 200;
-  int default_whole = 3;   // the first window shows the picture this many times its width
+  // The smallest window is the picture at this many times its width (and
+  // 4:3): a text screen is never shrunk below its own pixels.
+  int min_whole = 1;
+  // A window that shows other pictures later (the whole disk's): no smaller
+  // than this either, so that none of them is ever shrunk.
+  int smallest_w = 0, smallest_h = 0;
   // SIGINT arrives as an interrupt (take_interrupt) instead of closing the window.
   bool interrupt_is_break = false;
 };
@@ -33,6 +43,14 @@ struct WindowSettings {
 struct WindowKey {
   PcKey key;
   char32_t typed = 0;
+};
+
+// A press of the mouse's left button on the picture: the picture's pixel
+// under it, and how many presses came in quick succession (2: a double
+// click).
+struct WindowClick {
+  int x = 0, y = 0;
+  int presses = 1;
 };
 
 class PcWindow {
@@ -61,7 +79,11 @@ class PcWindow {
   // A new picture size for the next program (the launcher's 320 x 200, the
   // text screen's 640 x 400): the same window, its size, place and full
   // screen kept; the picture starts black.
-  void set_source(int source_w, int source_h);
+  // The window's smallest size grows to the new picture's (at min_whole
+  // times its width) where that is larger; it never shrinks.
+  void set_source(int source_w, int source_h, int min_whole = 1);
+  // The title, naming the program shown ("Sports Disk - Golf").
+  void set_title(const std::string& title);
   // Whether SIGINT is an interrupt (take_interrupt) or closes the window.
   void set_interrupt_is_break(bool on);
 
@@ -69,6 +91,10 @@ class PcWindow {
   bool has_key() const { return !keys_.empty(); }
   WindowKey take_key();
   void drop_keys() { keys_.clear(); }
+  // Clicks on the picture, in order; pump(until_key) also ends for one.
+  bool has_click() const { return !clicks_.empty(); }
+  WindowClick take_click();
+  void drop_clicks() { clicks_.clear(); }
   // True once for every SIGINT since the last call (interrupt_is_break).
   bool take_interrupt();
 
@@ -98,7 +124,10 @@ class PcWindow {
   bool redraw_needed_ = true;
   FramePacer pacer_;
   bool closed_ = false;
+  // The F1 summary of the window's keys is over the picture until a key.
+  bool help_shown_ = false;
   std::deque<WindowKey> keys_;
+  std::deque<WindowClick> clicks_;
   // A key that types a character waits for the text that names it; one of
   // a layout's own letters (no US character) counts only with that text.
   std::optional<PcKey> pending_key_;
@@ -107,12 +136,24 @@ class PcWindow {
 
 // Where a window last was (x, y, width, height), remembered between the
 // programs so the next one opens in its place; nullopt when none was kept.
+// full_screen: the window was in full screen, over this place; the next
+// opens in full screen too (a line "x y w h full").
 struct WindowPlace {
   int x = 0, y = 0, w = 0, h = 0;
+  bool full_screen = false;
   bool operator==(const WindowPlace&) const = default;
 };
 std::optional<WindowPlace> parse_window_place(const std::string& text);
 std::string format_window_place(const WindowPlace& place);
+
+// The title of a window showing the program: "Sports Disk - Golf",
+// "Sports Disk - Gridmash Instructions"; the menu's and the disk's own
+// screens are "Sports Disk".
+std::string window_title_for(const std::string& program);
+
+// How every window of this run fills itself (--scale); fit unless chosen.
+void set_window_scale(ScaleMode mode);
+ScaleMode window_scale();
 
 // True when the environment names a desktop to open windows on (DISPLAY or
 // WAYLAND_DISPLAY): a window that then cannot open deserves a word.

@@ -24,6 +24,8 @@ struct PcWindow::Sdl {
   SDL_Surface* surface = nullptr;   // the window's pixels as last drawn
   PictureLayout layout{};           // the layout they were drawn for
   WindowPlace windowed{};           // the place outside full screen
+  double scale = 1.0;               // the desktop's pixels per window unit
+  SDL_Point smallest{0, 0};         // the window's smallest size in pixels
 };
 
 // A break from outside the window (SIGINT) waits for take_interrupt.

@@ -55,6 +55,30 @@ TEST(SettingsText, TheLastWholeLineOfEachSettingCounts) {
   }
 }
 
+// The window's scale choice: fit or integer, the last line of them; written
+// back only once chosen, so a file without it stays without it.
+TEST(SettingsText, TheScaleChoiceRoundTrips) {
+  const struct {
+    const char* text;
+    const char* scale;
+  } cases[] = {
+      {"", ""},
+      {"scale=fit\n", "fit"},
+      {"scale=integer\n", "integer"},
+      {"scale=integer\nscale=fit\n", "fit"},
+      {"scale=integer\nscale=sharp\n", "integer"},
+      {"scale=Integer\n", ""},
+      {"scale=\n", ""},
+  };
+  for (const auto& c : cases) {
+    const DiskSettings s = parse_settings(c.text);
+    EXPECT_EQ(s.scale, c.scale) << c.text;
+    EXPECT_EQ(parse_settings(format_settings(s)).scale, c.scale) << c.text;
+  }
+  EXPECT_EQ(format_settings(parse_settings("sound=off\n")), "sound=off\n");
+  EXPECT_EQ(format_settings(parse_settings("scale=integer\nsound=off\n")), "sound=off\nscale=integer\n");
+}
+
 class SettingsFile : public ::testing::Test {
  protected:
   void SetUp() override {

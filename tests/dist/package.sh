@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The Debian package end to end: built by dist/build-deb.sh, checked by
-# lintian, installed with dpkg, the disk run from / in tmux without a
+# The Debian package end to end: built by dpkg-buildpackage (through
+# dist/build-deb.sh), checked by lintian --pedantic, installed with dpkg, the disk run from / in tmux without a
 # desktop (the menu in the terminal, golf from it, F10 to leave, the menu
 # left), and removed again, pass or fail, leaving nothing of it behind.
 #   package.sh SOURCE_DIR VERSION
@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../e2e_lib.sh"
 
 [ "$(id -u)" = 0 ] || { echo "SKIP: installing a package needs root"; exit 77; }
-for tool in dpkg cpack lintian dpkg-shlibdeps; do
+for tool in dpkg dpkg-buildpackage dh lintian appstreamcli; do
   command -v "$tool" >/dev/null || { echo "SKIP: no $tool"; exit 77; }
 done
 if dpkg-query -W -f='${Status}' sports-disk 2>/dev/null | grep -q "installed"; then
@@ -22,9 +22,20 @@ need_tmux
 make_work_dir package
 private_tmux "package_$$"
 installed=""
+# dpkg with its output in the file $1; other programs on this machine may
+# hold dpkg's lock for a while: tried again while the lock is all that stops
+# it, for up to five minutes.
+dpkg_when_free() {  # log args...
+  local log=$1 start=$SECONDS
+  shift
+  until dpkg "$@" >"$log" 2>&1; do
+    grep -q "lock" "$log" && (( SECONDS - start < 300 )) || return 1
+    sleep 2
+  done
+}
 cleanup() {
   tm kill-server 2>/dev/null
-  if [ -n "$installed" ]; then dpkg --purge sports-disk >"$work/purge.log" 2>&1 || cat "$work/purge.log"; fi
+  if [ -n "$installed" ]; then dpkg_when_free "$work/purge.log" --purge sports-disk || cat "$work/purge.log"; fi
   remove_work_dir_unless_kept
 }
 trap cleanup EXIT
@@ -34,27 +45,33 @@ fail_pane=disk
 build=$work/build
 "$source/dist/build-deb.sh" "$build" >"$work/build.log" 2>&1 || { tail -n 40 "$work/build.log"; fail "build-deb.sh"; }
 deb=$(find "$build" -maxdepth 1 -name "sports-disk_${version}_*.deb" | head -n 1)
-[ -n "$deb" ] || { tail -n 20 "$work/build.log"; fail "no sports-disk_${version}_*.deb made"; }
+changes=$(find "$build" -maxdepth 1 -name "sports-disk_${version}_*.changes" | head -n 1)
+[ -n "$deb" ] && [ -n "$changes" ] || { tail -n 20 "$work/build.log"; fail "no sports-disk_${version}_*.deb made"; }
+dpkg-deb -f "$deb" Built-Using | grep -q '^console-data (= ' || fail "no Built-Using for the font: $(dpkg-deb -f "$deb" Built-Using)"
 
-# lintian: no errors, and every warning left is one the README explains.
-lintian --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1
+# lintian, pedantic: no errors and no warnings; what it still says is
+# overridden in debian/, each override with its reason.
+lintian --pedantic --tag-display-limit 0 "$changes" >"$work/lintian.txt" 2>&1
 cat "$work/lintian.txt"
-grep -q "^E: " "$work/lintian.txt" && fail "lintian reports errors"
-sed -n 's/^W: [^ ]* \([a-z0-9-]*\).*/\1/p' "$work/lintian.txt" | sort -u >"$work/warnings.txt"
-while read -r tag; do
-  grep -q -- "$tag" "$source/README.md" || fail "lintian warns $tag, which the README does not explain"
-done <"$work/warnings.txt"
+grep -q "^[EW]: " "$work/lintian.txt" && fail "lintian reports errors or warnings"
+for overrides in "$source"/debian/*lintian-overrides; do
+  [ -e "$overrides" ] || continue
+  awk -v file="$overrides" '/^[^#]/ && prev !~ /^#/ { print file ": an override without a comment: " $0; bad = 1 }
+                            { prev = $0 } END { exit bad }' "$overrides" || fail "an override is not explained"
+done
+appstreamcli validate --no-net "$source"/dist/*.metainfo.xml || fail "the AppStream metadata does not validate"
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents.txt"
 installed=yes
-dpkg -i "$deb" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "dpkg -i"; }
+dpkg_when_free "$work/install.log" -i "$deb" || { cat "$work/install.log"; fail "dpkg -i"; }
 
 [ "$(PATH=/usr/games:$PATH sports-disk --version)" = "sports-disk (Sports Disk) $version" ] ||
   fail "sports-disk --version says: $(PATH=/usr/games:$PATH sports-disk --version 2>&1)"
 [ "$(man -w sports-disk)" = /usr/share/man/man6/sports-disk.6.gz ] || fail "man -w sports-disk: $(man -w sports-disk 2>&1)"
 for f in /usr/games/sports-disk /usr/lib/games/sports-disk/launcher /usr/lib/games/sports-disk/golf \
          /usr/share/games/sports-disk/sports.cpr /usr/share/doc/sports-disk/copyright \
-         /usr/share/applications/sports-disk.desktop /usr/share/icons/hicolor/48x48/apps/sports-disk.png; do
+         /usr/share/applications/sports-disk.desktop /usr/share/icons/hicolor/48x48/apps/sports-disk.png \
+         /usr/share/metainfo/org.example.sports_disk.metainfo.xml; do
   [ -e "$f" ] || fail "not installed: $f"
 done
 
@@ -72,7 +89,7 @@ wait_for 120 "end of sports-disk" test -f "$work/status"
 grep -qx "sports-disk ended with 0" "$work/status" || fail "$(cat "$work/status")"
 tm kill-server 2>/dev/null
 
-dpkg --purge sports-disk >"$work/purge.log" 2>&1 || { cat "$work/purge.log"; fail "dpkg --purge"; }
+dpkg_when_free "$work/purge.log" --purge sports-disk || { cat "$work/purge.log"; fail "dpkg --purge"; }
 installed=""
 left=""
 while read -r path; do

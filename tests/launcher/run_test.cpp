@@ -253,6 +253,62 @@ TEST(Menu, KeysAreReducedToTheirCharacterFirst) {
   std::filesystem::remove_all(disk.dir);
 }
 
+// The mouse on the menu: a click on a row moves the pointer there, a
+// double click or a click on the pointer's row chooses it; clicks off the
+// rows and clicks during the show count for nothing.
+TEST(Menu, ClicksMoveThePointerAndChoose) {
+  const Disk disk = make_disk("clicks");
+  const LauncherPictures pictures = load_disk(disk);
+  struct Step {
+    PictureClick click;
+    BiosKey key = 0;  // a key instead, when set
+  };
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+    int exit_code;
+  } cases[] = {
+      {"a click on the pointer's row", {{{150, 40}}}, 1},
+      {"a click on row 3, then Enter", {{{150, 64}}, {{}, kEnter}}, 3},
+      {"a click on row 3, then on it again", {{{150, 64}}, {{100, 70}}}, 3},
+      {"a double click on row 4", {{{200, 80, 2}}}, 4},
+      {"the row's band: two lines above its pointer", {{{150, 36 + 48}}, {{}, kEnter}}, 5},
+      {"the last line of row 5's band", {{{150, 95}}, {{}, kEnter}}, 5},
+      {"the frame's left and right columns", {{{84, 50}}, {{240, 50}}}, 2},
+      {"left of the frame", {{{83, 50, 2}}, {{}, kEnter}}, 1},
+      {"right of the frame", {{{241, 50, 2}}, {{}, kEnter}}, 1},
+      {"above the rows", {{{150, 35, 2}}, {{}, kEnter}}, 1},
+      {"below the rows", {{{150, 96, 2}}, {{}, kEnter}}, 1},
+      {"a click, then the keys from there", {{{150, 76}}, {{}, kDown}, {{}, kEnter}}, 5},
+  };
+  for (const auto& c : cases) {
+    HeadlessDisplay display;
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      const int64_t at = kShowEndUs + static_cast<int64_t>(i + 1) * 100'000;
+      if (c.steps[i].key != 0) display.script_key(at, c.steps[i].key);
+      else display.script_click(at, c.steps[i].click);
+    }
+    EXPECT_EQ(run_launcher(display, pictures, disk.dir.string()), c.exit_code) << c.name;
+  }
+
+  // The pointer is drawn at the row clicked, the eraser where it was.
+  HeadlessDisplay moved;
+  moved.script_click(kShowEndUs + 1'000'000, PictureClick{150, 64});
+  moved.script_key(kShowEndUs + 2'000'000, kEnter);
+  ASSERT_EQ(run_launcher(moved, pictures, disk.dir.string()), 3);
+  const auto* shown = frame_at(moved, kShowEndUs + 1'000'000);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(pointer_image_at(shown->memory.data(), disk.sheet, 0, 62));
+  EXPECT_TRUE(pointer_image_at(shown->memory.data(), disk.sheet, 28, 38));
+
+  // During the show a click is dropped: the Enter after it takes row 1.
+  HeadlessDisplay early;
+  early.script_click(1'000'000, PictureClick{150, 64, 2});
+  early.script_key(kShowEndUs + 1'000'000, kEnter);
+  EXPECT_EQ(run_launcher(early, pictures, disk.dir.string()), 1);
+  std::filesystem::remove_all(disk.dir);
+}
+
 TEST(Menu, KeysTypedDuringTheShowAreTakenInOrder) {
   const Disk disk = make_disk("typeahead");
   const LauncherPictures pictures = load_disk(disk);

@@ -31,12 +31,10 @@ using namespace launcher;
 
 namespace {
 
-constexpr int kMaxWholeMultiple = 8;  // as the window allows
-
 // The source picture placed in a canvas of w x h with `surround` around it.
 std::vector<uint32_t> in_canvas(const std::vector<uint32_t>& source, int sw, int sh, int w, int h,
                                 uint32_t surround, PictureLayout& layout) {
-  layout = layout_picture(w, h, sw, sh, sw * kMaxWholeMultiple);
+  layout = layout_picture(w, h, sw, sh, ScaleMode::fit);  // the window's default
   std::vector<uint32_t> scaled(static_cast<size_t>(layout.dest.w) * layout.dest.h);
   scale_picture_rows(source.data(), sw, sh, layout, scaled.data(), 0, layout.dest.h - 1);
   std::vector<uint32_t> canvas(static_cast<size_t>(w) * h, surround);

@@ -58,9 +58,34 @@ TEST(Cp437Font, EveryGlyphButTheBlanksHasPixels) {
   }
   for (uint8_t line : kCp437Font[219]) EXPECT_EQ(line, 0xFF);  // the full block fills the cell
   // The line-drawing glyphs reach the cell's edges, so frames join up.
-  EXPECT_NE(kCp437Font[205][8] & 0x81, 0);                        // double horizontal
+  int full_lines = 0;
+  for (uint8_t line : kCp437Font[205]) full_lines += line == 0xFF;  // double horizontal: two lines
+  EXPECT_EQ(full_lines, 2);
   EXPECT_NE(kCp437Font[186][0] & 0x3C, 0);                        // double vertical, top line
   EXPECT_NE(kCp437Font[186][15] & 0x3C, 0);                       // and bottom line
+  // The PC's heavy strokes: the letters' stems are two pixels wide.
+  EXPECT_EQ(kCp437Font['l'][8] & 0x18, 0x18);
+}
+
+// The ninth column of a cell: blank, but for the line-drawing codes 0xC0 to
+// 0xDF, which repeat the eighth so that frames and bars join.
+TEST(NinePixelCells, OnlyLineDrawingRepeatsTheEighthColumn) {
+  struct Case {
+    uint8_t ch, line;
+    uint16_t want;
+  } cases[] = {
+      {'A', 0xFF, 0x1FE},   // a letter: the ninth column stays blank
+      {0xBF, 0xFF, 0x1FE},  // the last code before the range
+      {0xC0, 0x01, 0x003},  // the first in it
+      {0xC4, 0xFF, 0x1FF},  // single horizontal
+      {0xCD, 0xFF, 0x1FF},  // double horizontal
+      {0xDB, 0xFF, 0x1FF},  // the full block
+      {0xDF, 0x80, 0x100},  // the last in it: nothing in the eighth column to repeat
+      {0xE0, 0xFF, 0x1FE},  // the first after it
+      {0xB3, 0x18, 0x030},  // a vertical line in the middle: nothing to repeat
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(nine_pixel_line(c.ch, c.line), c.want) << "code 0x" << std::hex << int(c.ch);
 }
 
 TEST(TextPicture, GlyphsInTheirColours) {
@@ -68,13 +93,20 @@ TEST(TextPicture, GlyphsInTheirColours) {
   s.at(1, 1) = Cell{219, 0x06};  // brown full block on black
   s.at(2, 80) = Cell{219, 0x1E}; // yellow on blue, the last column
   s.at(25, 1) = Cell{' ', 0x40}; // red background
+  s.at(1, 3) = Cell{'H', 0x07};  // a letter: its ninth column is background
   std::vector<uint32_t> p(static_cast<size_t>(kTextPictureWidth) * kTextPictureHeight);
   TextPicture picture;
   EXPECT_EQ(picture.update(s, BlinkPhase{}, p.data()), kScreenRows * kScreenCols);
+  EXPECT_EQ(kTextPictureWidth, 720);
   EXPECT_EQ(pixel(p, 0, 0), 0xFFAA5500u);
   EXPECT_EQ(pixel(p, 7, 15), 0xFFAA5500u);
-  EXPECT_EQ(pixel(p, 8, 0), 0xFF000000u);  // the next cell: a blank on black
-  EXPECT_EQ(pixel(p, 639, 16), 0xFFFFFF55u);
+  EXPECT_EQ(pixel(p, 8, 0), 0xFFAA5500u);   // the block's ninth column repeats its eighth
+  EXPECT_EQ(pixel(p, 9, 0), 0xFF000000u);   // the next cell: a blank on black
+  for (int y = 0; y < 16; ++y) EXPECT_EQ(pixel(p, 2 * 9 + 8, y), 0xFF000000u) << "line " << y;
+  int lit = 0;
+  for (int y = 0; y < 16; ++y) lit += pixel(p, 2 * 9 + 7, y) != 0xFF000000u;
+  EXPECT_EQ(lit, 0) << "the font's H leaves its eighth column blank too";
+  EXPECT_EQ(pixel(p, 719, 16), 0xFFFFFF55u);
   EXPECT_EQ(pixel(p, 3, 24 * 16 + 5), 0xFFAA0000u);
 }
 
@@ -90,7 +122,7 @@ TEST(TextPicture, RedrawsOnlyWhatChangedAndWhatBlinks) {
   // The text's off half: only the blinking cell, which shows its background alone.
   EXPECT_EQ(picture.update(s, BlinkPhase{false, false}, p.data()), 1);
   for (int y = 32; y < 48; ++y)
-    for (int x = 24; x < 32; ++x) ASSERT_EQ(pixel(p, x, y), 0xFF000000u) << x << "," << y;
+    for (int x = 27; x < 36; ++x) ASSERT_EQ(pixel(p, x, y), 0xFF000000u) << x << "," << y;
 
   s.at(10, 10).ch = 'B';
   EXPECT_EQ(picture.update(s, BlinkPhase{false, false}, p.data()), 1);
@@ -106,10 +138,10 @@ TEST(TextPicture, TheCursorIsABlinkingUnderline) {
   std::vector<uint32_t> p(static_cast<size_t>(kTextPictureWidth) * kTextPictureHeight);
   TextPicture picture;
   picture.update(s, BlinkPhase{true, true}, p.data());
-  const int x0 = 5 * 8, y0 = 4 * 16;
+  const int x0 = 5 * 9, y0 = 4 * 16;
   for (int line = 0; line < 16; ++line) {
     const bool underline = line >= kCursorFirstLine && line <= kCursorLastLine;
-    for (int x = 0; x < 8; ++x)
+    for (int x = 0; x < 9; ++x)
       ASSERT_EQ(pixel(p, x0 + x, y0 + line), underline ? 0xFFFFFF55u : 0xFF0000AAu) << "line " << line;
   }
   // Its off half redraws that one cell, without the underline.

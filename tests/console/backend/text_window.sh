@@ -22,6 +22,16 @@
 #                              first defense cell by cell; Ctrl+C: status 0
 #   break_keys                 the viewer ended with status 0 by Ctrl+C, Ctrl+Pause
 #                              and SIGINT, each its Ctrl+Break
+#   identity                   golf's window: its title, WM_CLASS and icon read back
+#   smallest_size              under jwm: the window cannot be made smaller than
+#                              the picture at its own width (720 x 540)
+#   ten_openings               under jwm: the viewer opened and closed ten times
+#                              opens ten times at the same place
+#   full_screen_kept           under jwm: a window closed in full screen; the next
+#                              program opens in full screen, and Alt+Enter takes
+#                              it back to the place the first had before
+#   window_keys                F1's summary over the title until a key, F12 to whole
+#                              multiples and back: the viewer sees none of these keys
 set -u
 scenario=$1 golf=$2 instructions=$3 check=$4 send_close=$5 fixtures=$6 football=${7:-}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -56,6 +66,17 @@ fi
 
 start_xvfb || exit 1
 
+# A window manager of no bindings of its own (every key goes to the window),
+# ended by the trap.
+start_jwm() {
+  command -v jwm >/dev/null || { echo "SKIP: no jwm (a window manager)"; exit 77; }
+  printf '<?xml version="1.0"?>\n<JWM></JWM>\n' >"$work/jwmrc"
+  jwm -f "$work/jwmrc" >"$work/jwm.log" 2>&1 &
+  jwm_pid=$!
+  trap 'kill "$jwm_pid" 2>/dev/null; stop_xvfb; [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null; remove_work_dir_unless_kept' EXIT
+  wait_for 30 "the window manager" sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"
+}
+
 # Polls screenshots until the window shows WHAT (see text_screen_check) or
 # $2 seconds pass (default 60).
 expect_screen() {  # what [seconds]
@@ -87,6 +108,20 @@ expect_gone() {  # text
 }
 
 keys() { xdotool key --window "$window" "$@"; }
+
+# Polls until the window no longer shows WHAT (something covers it).
+expect_covered() {  # what
+  local start=$SECONDS
+  while (( SECONDS - start < 60 )); do
+    window_geometry "$window"
+    if import -window root -depth 8 "rgb:$work/shot.rgb" 2>/dev/null; then
+      "$check" "$work/shot.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" "$1" "$work/covered" >/dev/null 2>&1
+      [ $? = 1 ] && return 0
+    fi
+    sleep 0.3
+  done
+  fail "nothing came over $1"
+}
 
 expect_status() {  # status seconds what
   expect_exit_status "$program_pid" "$1" "$2" "$3" "$work/program.out" || fail "$3"
@@ -121,6 +156,10 @@ case "$scenario" in
     expect_screen "golf:n|ann\\r|10\\r|3|1"
     expect_screen "cells:$fixtures/e2e_first_hole.chars:$fixtures/e2e_first_hole.colours"
     echo "the first hole shows cell by cell"
+    window_geometry "$window"
+    [ "$win_w $win_h" = "720 540" ] || fail "the first window is $win_w x $win_h, not 720 x 540"
+    expect_screen "ninth:$fixtures/e2e_first_hole.chars:$fixtures/e2e_first_hole.colours"
+    cat "$work/check.out"
     keys F10
     expect_screen "text:Do You Wish To Leave This Game?"
     keys n
@@ -165,15 +204,15 @@ case "$scenario" in
     keys x
     expect_screen "instructions:1"
     # Taller: the same twice-size picture, with the border colour above and below.
-    xdotool windowsize "$window" 1280 1000
+    xdotool windowmove "$window" 0 0 windowsize "$window" 1280 1000
     wait_for 30 "the new size" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 1280x1000'"
     expect_screen "instructions:1"
     echo "after a resize to 1280 x 1000 the page shows cell by cell"
-    # Smaller than twice: the picture at its own size, only 4:3 smoothed.
-    xdotool windowsize "$window" 700 520
-    wait_for 30 "the new size" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 700x520'"
+    # Of no whole factor: the sharp fill.
+    xdotool windowsize "$window" 760 560
+    wait_for 30 "the new size" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 760x560'"
     expect_screen "instructions:1"
-    echo "after a resize to 700 x 520 the page shows cell by cell"
+    echo "after a resize to 760 x 560 the page shows cell by cell"
     keys x
     expect_screen "instructions:2"
     ;;
@@ -246,14 +285,91 @@ case "$scenario" in
     [ -e "$work/state-here" ] || [ -e "$work/home-here" ] && fail "a relative state folder was used"
     echo "a pipe, an endless device, a linked temporary name and a relative folder: each window opened and closed with 0"
     ;;
+  identity)
+    start_golf
+    xprop -id "$window" WM_CLASS _NET_WM_NAME _NET_WM_ICON >"$work/xprop.out" 2>&1
+    head -c 2000 "$work/xprop.out" | head -n 4
+    grep -qx 'WM_CLASS(STRING) = "sports-disk", "sports-disk"' "$work/xprop.out" || fail "not the disk's window class"
+    grep -q '^_NET_WM_NAME(UTF8_STRING) = "Sports Disk - Golf"$' "$work/xprop.out" || fail "not golf's title"
+    grep -q 'Icon (64 x 64)' "$work/xprop.out" || fail "no 64 x 64 icon"
+    # The icon is the emblem, not an empty square: many of its pixels are opaque.
+    opaque=$(xprop -id "$window" -notype 32c _NET_WM_ICON | tr ',' '\n' | tail -n +3 |
+             awk '{ v = $1 + 0; if (v >= 4278190080) n++ } END { print n + 0 }')
+    [ "$opaque" -gt 400 ] || fail "the icon has only $opaque opaque pixels"
+    echo "title, class and a 64 x 64 icon of $opaque opaque pixels"
+    ;;
+  smallest_size)
+    start_jwm
+    start_window_program "$work" "$work/program.out" "$instructions" --window || fail "no instructions window"
+    expect_screen "instructions:0"
+    xprop -id "$window" WM_NORMAL_HINTS | grep -q 'minimum size: 720 by 540' || fail "no minimum size of 720 x 540"
+    xdotool windowsize "$window" 400 300
+    xdotool windowsize "$window" 1000 750
+    wait_for 30 "the larger size" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 1000x750'"
+    xdotool windowsize "$window" 400 300
+    wait_for 30 "the smallest size" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 720x540'"
+    expect_screen "instructions:0"
+    echo "asked for 400 x 300, the window stayed 720 x 540 and shows the title cell by cell"
+    ;;
+  ten_openings)
+    start_jwm
+    first=""
+    for i in $(seq 1 10); do
+      start_window_program "$work" "$work/program.out" "$instructions" --window || fail "no instructions window ($i)"
+      wait_for 30 "the frame" sh -c "xprop -id '$window' _NET_FRAME_EXTENTS | grep -q ' = '"
+      expect_screen "instructions:0"
+      window_geometry "$window"
+      echo "opening $i: $win_x $win_y $win_w $win_h"
+      [ -z "$first" ] && first="$win_x $win_y $win_w $win_h"
+      [ "$win_x $win_y $win_w $win_h" = "$first" ] || fail "opening $i at $win_x $win_y $win_w $win_h, not $first"
+      "$send_close" "$window" || fail "could not ask the window to close"
+      expect_status 0 10 "the viewer closed ($i)"
+    done
+    echo "ten openings at $first"
+    ;;
+  window_keys)
+    start_window_program "$work" "$work/program.out" "$instructions" --window || fail "no instructions window"
+    expect_screen "instructions:0"
+    keys F1
+    expect_covered "instructions:0"
+    cp "$work/shot.rgb" "$work/summary.rgb"
+    echo "F1: the summary covers the title"
+    keys x
+    expect_screen "instructions:0"
+    echo "a key took the summary away; the viewer saw neither key"
+    keys x
+    expect_screen "instructions:1"
+    xdotool windowmove "$window" 0 0 windowsize "$window" 1000 700
+    wait_for 30 "the new size" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 1000x700'"
+    expect_screen "instructions:1"
+    keys F12
+    WINDOW_SHOT_SCALE=integer expect_screen "instructions:1"
+    echo "F12: whole multiples (720 x 540 in 1000 x 700)"
+    keys F12
+    expect_screen "instructions:1"
+    keys x
+    expect_screen "instructions:2"
+    echo "F12 again: the sharp fill; the viewer saw neither F12"
+    ;;
+  full_screen_kept)
+    start_jwm
+    start_window_program "$work" "$work/program.out" "$instructions" --window || fail "no instructions window"
+    expect_screen "instructions:0"
+    window_geometry "$window"
+    windowed="${win_w}x$win_h"
+    keys alt+Return
+    wait_for 30 "full screen" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 1280x1024'"
+    "$send_close" "$window" || fail "could not ask the window to close"
+    expect_status 0 10 "the instructions closed in full screen"
+    grep -q ' full$' "$work/state/sports-disk/window-place" || fail "no full screen kept: $(cat "$work/state/sports-disk/window-place")"
+    start_golf
+    wait_for 30 "golf in full screen" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 1280x1024'"
+    keys alt+Return
+    wait_for 30 "golf's window back" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: $windowed'"
+    echo "golf opened in full screen as the instructions closed, and went back to $windowed"
+    ;;
   full_screen)
-    command -v jwm >/dev/null || { echo "SKIP: no jwm (a window manager) for full screen"; exit 77; }
-    # A window manager of no bindings of its own: every key goes to the window.
-    printf '<?xml version="1.0"?>\n<JWM></JWM>\n' >"$work/jwmrc"
-    jwm -f "$work/jwmrc" >"$work/jwm.log" 2>&1 &
-    jwm_pid=$!
-    trap 'kill "$jwm_pid" 2>/dev/null; stop_xvfb; [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null; remove_work_dir_unless_kept' EXIT
-    wait_for 30 "the window manager" sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"
+    start_jwm
     start_window_program "$work" "$work/program.out" "$instructions" --window || fail "no instructions window"
     expect_screen "instructions:0"
     window_geometry "$window"

@@ -10,6 +10,10 @@
 #            an Enter typed is dropped; grown to WIDTH x HEIGHT, the picture
 #            comes, then KEYS
 #   signal   KEYS is a signal name sent to the launcher during the show
+#   mouse    the menu, then KEYS: tmux key names, and c:COL,ROW for a press of
+#            the mouse's left button on that cell (from 1), d:COL,ROW for two
+#            (a double click), as the terminal reports them; the terminal
+#            must report the mouse at the menu, and no longer after it
 # STATUS is the exit status KEYS must give; after it, the terminal must be
 # back in its usual modes (stty shows icanon and echo).
 set -u
@@ -61,7 +65,7 @@ menu_after_a_silent_status() {
 
 case "$scenario" in
   typed | signal) ;;
-  screen)
+  screen | mouse)
     menu_after_a_silent_status
     cat "$work/check.out"
     ;;
@@ -75,8 +79,26 @@ case "$scenario" in
   *) echo "unknown scenario $scenario"; exit 2 ;;
 esac
 wait_for 60 "picture in the pane" pane_has_blocks t
+# A press and release of the left button in the terminal's SGR form, as
+# bytes in hex for send-keys.
+press_bytes() {  # col row
+  printf '\033[<0;%s;%sM\033[<0;%s;%sm' "$1" "$2" "$1" "$2" | od -An -tx1 | tr -s ' \n' ' '
+}
 if [ "$scenario" = signal ]; then
   kill -s "$keys" "$(cat "$work/pid")"
+elif [ "$scenario" = mouse ]; then
+  wait_for 30 "the mouse reported at the menu" sh -c "[ \"\$(tmux -L '$sock' -f '$tmux_conf' display-message -p -t t '#{mouse_sgr_flag}')\" = 1 ]"
+  for key in $keys; do
+    case "$key" in
+      c:*) IFS=, read -r col row <<<"${key#c:}"
+           # shellcheck disable=SC2046 # separate hex bytes
+           tm send-keys -t t -H $(press_bytes "$col" "$row") ;;
+      d:*) IFS=, read -r col row <<<"${key#d:}"
+           # shellcheck disable=SC2046
+           tm send-keys -t t -H $(press_bytes "$col" "$row") $(press_bytes "$col" "$row") ;;
+      *) tm send-keys -t t "$key" ;;
+    esac
+  done
 else
   # shellcheck disable=SC2086 # separate key names
   tm send-keys -t t $keys
@@ -89,6 +111,8 @@ grep -qw -- "-echo" "$work/stty" && fail "the terminal was left without echo: $(
 grep -qw icanon "$work/stty" && grep -qw echo "$work/stty" || fail "no stty modes read: $(cat "$work/stty")"
 [ "$(tm display-message -p -t t '#{alternate_on}')" = 0 ] || fail "the terminal was left on the alternate screen"
 [ "$(tm display-message -p -t t '#{cursor_flag}')" = 1 ] || fail "the cursor was left hidden"
+[ "$(tm display-message -p -t t '#{mouse_any_flag}#{mouse_standard_flag}#{mouse_sgr_flag}')" = 000 ] ||
+  fail "the terminal was left reporting the mouse"
 # (After a signal the shell names it there.)
 if [ "$scenario" != signal ] && [ -s "$work/stderr" ]; then cat "$work/stderr"; fail "the launcher wrote to standard error"; fi
 echo "$scenario at $width x $height: keys '$keys' gave exit status $status; the terminal is back in its usual modes"

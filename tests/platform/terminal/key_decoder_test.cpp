@@ -32,6 +32,8 @@ std::string describe(const std::vector<KeyEvent>& events) {
       s += "[break]";
     else if (e.kind == KeyEvent::Kind::suspend)
       s += "[suspend]";
+    else if (e.kind == KeyEvent::Kind::click)
+      s += "[click " + std::to_string(e.column) + "," + std::to_string(e.row) + "]";
     else
       s += "[" + std::to_string(e.key.ch) + "/" + std::to_string(e.key.scan) + "]";
   }
@@ -175,6 +177,37 @@ INSTANTIATE_TEST_SUITE_P(
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       return name;
     });
+
+KeyEvent CLICK(int column, int row) {
+  KeyEvent e{KeyEvent::Kind::click, {}};
+  e.column = column;
+  e.row = row;
+  return e;
+}
+
+// The mouse's reports (asked for at the menu): a press of the left button
+// is a click on its cell; releases, motion, the wheel and other buttons
+// are nothing, and so is a report out of shape; keys around them stay.
+TEST(KeyDecoder, MouseReportsGiveLeftButtonPresses) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<KeyEvent> expected;
+  } cases[] = {
+      {"a press", "\x1b[<0;76;33M", {CLICK(76, 33)}},
+      {"a press and its release", "\x1b[<0;1;1M\x1b[<0;1;1m", {CLICK(1, 1)}},
+      {"the far corner of a wide terminal", "\x1b[<0;400;200M", {CLICK(400, 200)}},
+      {"with Shift, Alt or Ctrl held", "\x1b[<4;5;6M\x1b[<8;5;6M\x1b[<16;5;6M", {CLICK(5, 6), CLICK(5, 6), CLICK(5, 6)}},
+      {"the middle and right buttons", "\x1b[<1;5;6M\x1b[<2;5;6M", {}},
+      {"a drag", "\x1b[<32;5;6M", {}},
+      {"the wheel", "\x1b[<64;5;6M\x1b[<65;5;6M", {}},
+      {"a cell 0", "\x1b[<0;0;6M", {}},
+      {"two numbers", "\x1b[<0;5M", {}},
+      {"four numbers", "\x1b[<0;5;6;7M", {}},
+      {"keys around it", "a\x1b[<0;2;3Mb", {K('a'), CLICK(2, 3), K('b')}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(describe(decode({{0, c.bytes}})), describe(c.expected)) << c.name;
+}
 
 TEST(KeyDecoder, LoneEscapeWaitsForItsTime) {
   KeyDecoder d;

@@ -51,6 +51,7 @@ bool read_window_shot(char** argv, int first, WindowShot& shot) {
   shot.win_y = std::atoi(argv[first + 4]);
   shot.win_w = std::atoi(argv[first + 5]);
   shot.win_h = std::atoi(argv[first + 6]);
+  if (const char* mode = std::getenv("WINDOW_SHOT_SCALE")) shot.scale = parse_scale_mode(mode).value_or(ScaleMode::fit);
   std::ifstream in(argv[first], std::ios::binary);
   shot.rgb.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (shot.screen_w <= 0 || shot.screen_h <= 0 ||
@@ -62,9 +63,13 @@ bool read_window_shot(char** argv, int first, WindowShot& shot) {
   return true;
 }
 
+SDL_Rect shot_picture_rect(const WindowShot& shot, int width, int height) {
+  return layout_picture(shot.win_w, shot.win_h, width, height, shot.scale).dest;
+}
+
 int compare_window_shot(const WindowShot& shot, const std::vector<uint32_t>& expected, int width,
                         int height, double edge_percent, const std::string& out_prefix) {
-  const SDL_Rect picture = layout_picture(shot.win_w, shot.win_h, width, height, 1 << 14).dest;
+  const SDL_Rect picture = shot_picture_rect(shot, width, height);
   std::vector<Rgb> actual, wanted;
   int mismatches = 0, interior_mismatches = 0;
   for (int y = 0; y < height; ++y) {

@@ -8,11 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/scaling.h"
+
 struct WindowShot {
   std::vector<uint8_t> rgb;  // the whole screen, 8-bit RGB
   int screen_w = 0, screen_h = 0;
   int win_x = 0, win_y = 0, win_w = 0, win_h = 0;
+  // How the window scales: the environment's WINDOW_SHOT_SCALE (fit or
+  // integer, as given to the program's --scale), fit when unset.
+  platform::ScaleMode scale = platform::ScaleMode::fit;
 };
+
+// Where the picture (width x height) lies in the shot's window.
+SDL_Rect shot_picture_rect(const WindowShot& shot, int width, int height);
 
 // Reads SHOT.rgb SCREEN_W SCREEN_H WIN_X WIN_Y WIN_W WIN_H from argv[first..];
 // false (with a message on stderr) when they do not fit together.

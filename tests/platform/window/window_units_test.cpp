@@ -2,6 +2,7 @@
 // layout, the first window's size, the remembered place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -147,87 +148,118 @@ TEST(FourThirdsRect, LetterboxesAndCentres) {
   }
 }
 
-// The picture is enlarged by the largest whole factor that fits, with only
-// the 4:3 stretch smoothed; the rest of the window surrounds it.
-TEST(LayoutPicture, LargestWholeFactorThenFourThirds) {
+// fit takes the largest 4:3 box; integer a whole multiple of the width only,
+// letterboxed; both enlarge by the whole factor at or above the box first.
+TEST(LayoutPicture, FitFillsAndIntegerTakesWholeMultiples) {
   struct Case {
     const char* what;
-    int out_w, out_h, source_w, source_h, max_texture;
+    int out_w, out_h, source_w, source_h;
+    ScaleMode mode;
     SDL_Rect want;
-    int whole;
+    int up_x, up_y;
   } cases[] = {
-      {"launcher, its first window", 960, 720, 320, 200, 16384, {0, 0, 960, 720}, 3},
-      {"launcher, a little larger", 1000, 800, 320, 200, 16384, {20, 40, 960, 720}, 3},
-      {"launcher, wide full screen", 1920, 1080, 320, 200, 16384, {320, 60, 1280, 960}, 4},
-      {"text, its first window", 1280, 960, 640, 400, 16384, {0, 0, 1280, 960}, 2},
-      {"text, one pixel short of twice", 1279, 960, 640, 400, 16384, {319, 240, 640, 480}, 1},
-      {"text, the renderer's largest texture", 4000, 3000, 640, 400, 1280, {1360, 1020, 1280, 960}, 2},
-      {"text, smaller than its own size", 320, 240, 640, 400, 16384, {0, 0, 320, 240}, 1},
-      {"minimised", 0, 0, 640, 400, 16384, {0, 0, 0, 0}, 1},
+      {"menu, exactly twice", 640, 480, 320, 200, ScaleMode::fit, {0, 0, 640, 480}, 2, 3},
+      {"menu, 1200 x 600: fills the height", 1200, 600, 320, 200, ScaleMode::fit, {200, 0, 800, 600}, 3, 3},
+      {"menu, 1200 x 600 in whole multiples", 1200, 600, 320, 200, ScaleMode::integer, {280, 60, 640, 480}, 2, 3},
+      {"menu, wide full screen", 1920, 1080, 320, 200, ScaleMode::fit, {240, 0, 1440, 1080}, 5, 6},
+      {"menu, wide full screen in whole multiples", 1920, 1080, 320, 200, ScaleMode::integer, {320, 60, 1280, 960}, 4, 5},
+      {"text, its smallest window", 720, 540, 720, 400, ScaleMode::fit, {0, 0, 720, 540}, 1, 2},
+      {"text, a pixel short of twice", 1439, 1080, 720, 400, ScaleMode::integer, {359, 270, 720, 540}, 1, 2},
+      {"text, twice", 1440, 1080, 720, 400, ScaleMode::integer, {0, 0, 1440, 1080}, 2, 3},
+      {"text, a 4K screen", 3840, 2160, 720, 400, ScaleMode::fit, {480, 0, 2880, 2160}, 4, 6},
+      {"integer where not even once fits", 500, 400, 720, 400, ScaleMode::integer, {0, 12, 500, 375}, 1, 1},
+      {"minimised", 0, 0, 720, 400, ScaleMode::fit, {0, 0, 0, 0}, 1, 1},
   };
   for (const Case& c : cases) {
-    const PictureLayout l = layout_picture(c.out_w, c.out_h, c.source_w, c.source_h, c.max_texture);
+    const PictureLayout l = layout_picture(c.out_w, c.out_h, c.source_w, c.source_h, c.mode);
     EXPECT_EQ(l.dest.x, c.want.x) << c.what;
     EXPECT_EQ(l.dest.y, c.want.y) << c.what;
     EXPECT_EQ(l.dest.w, c.want.w) << c.what;
     EXPECT_EQ(l.dest.h, c.want.h) << c.what;
-    EXPECT_EQ(l.whole, c.whole) << c.what;
+    EXPECT_EQ(l.up_x, c.up_x) << c.what;
+    EXPECT_EQ(l.up_y, c.up_y) << c.what;
   }
+  EXPECT_EQ(parse_scale_mode("fit"), ScaleMode::fit);
+  EXPECT_EQ(parse_scale_mode("integer"), ScaleMode::integer);
+  EXPECT_FALSE(parse_scale_mode("Integer").has_value());
+  EXPECT_FALSE(parse_scale_mode("").has_value());
 }
 
-TEST(InitialWindowSize, DefaultOrLargestWholeFactorThatFits) {
+TEST(InitialWindowSize, LargestWholeMultipleInTwoThirdsOfTheScreen) {
   struct Case {
-    int usable_w, usable_h, source_w, default_whole;
+    int usable_w, usable_h, source_w, min_whole;
     int want_w, want_h;
   } cases[] = {
-      {1920, 1080, 320, 3, 960, 720},
-      {1280, 1024, 320, 3, 960, 720},
-      {1366, 740, 320, 3, 640, 480},   // a laptop: title bar room kept
-      {1280, 1024, 640, 2, 1280, 960}, // the text window at twice its size
-      {1366, 740, 640, 2, 640, 480},
-      {600, 400, 640, 2, 469, 352},    // below the picture's own size: 4:3 that fits
+      {1920, 1080, 320, 2, 960, 720},    // the menu on a full HD screen
+      {1920, 1050, 320, 2, 640, 480},    // the same with a panel: three times is more than two thirds
+      {3840, 2160, 320, 2, 1920, 1440},  // a 4K screen: six times, not four
+      {1280, 1024, 320, 2, 640, 480},    // never below its smallest window
+      {1280, 1024, 720, 1, 720, 540},    // the text screen
+      {3840, 2160, 720, 1, 1440, 1080},
+      {5120, 2880, 720, 1, 2160, 1620},
+      {1024, 700, 720, 1, 720, 540},     // more than two thirds, still within the screen
+      {600, 400, 720, 1, 533, 400},      // a screen smaller than the picture: 4:3 that fits
   };
   for (const Case& c : cases) {
-    SDL_Point p = initial_window_size(c.usable_w, c.usable_h, c.source_w, c.default_whole);
+    SDL_Point p = initial_window_size(c.usable_w, c.usable_h, c.source_w, c.min_whole);
     EXPECT_EQ(p.x, c.want_w) << c.usable_w << "x" << c.usable_h << " for " << c.source_w;
     EXPECT_EQ(p.y, c.want_h) << c.usable_w << "x" << c.usable_h << " for " << c.source_w;
-    EXPECT_LE(p.y + kDecorationAllowance, c.usable_h);
   }
 }
 
-// The scaled picture: each source pixel a whole-factor square, blended only
-// on the lines where two source rows meet.
-TEST(ScalePicture, WholeFactorSquaresWithOnlyTheSeamsBlended) {
-  constexpr int kW = 4, kH = 4;
+// The 4-colour menu filled to a size of no whole factor: every output
+// pixel is a pure source colour but for the seams between source pixels,
+// where one pixel across or down blends two of them.
+TEST(ScalePicture, SharpFillBlendsOnlyTheSeams) {
+  constexpr int kW = 320, kH = 200;
+  const uint32_t colours[4] = {0xFF000000u, 0xFF55FFFFu, 0xFFFF55FFu, 0xFFFFFFFFu};
   std::vector<uint32_t> source(kW * kH);
   for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) source[y * kW + x] = (x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u;
-  const PictureLayout layout = layout_picture(8, 6, kW, kH, 1 << 14);  // twice, then 8 of 6 lines
-  ASSERT_EQ(layout.whole, 2);
-  ASSERT_EQ(layout.dest.h, 6);
-  std::vector<uint32_t> out(8 * 6, 0x12345678u);
+    for (int x = 0; x < kW; ++x) source[y * kW + x] = colours[(x * 7 + y * 3 + x * y) % 4];
+  for (const SDL_Point size : {SDL_Point{1200, 600}, SDL_Point{1000, 750}, SDL_Point{641, 481}}) {
+    const PictureLayout layout = layout_picture(size.x, size.y, kW, kH, ScaleMode::fit);
+    const int w = layout.dest.w, h = layout.dest.h;
+    std::vector<uint32_t> out(static_cast<size_t>(w) * h);
+    scale_picture_rows(source.data(), kW, kH, layout, out.data(), 0, h - 1);
+    int blended = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint32_t v = out[static_cast<size_t>(y) * w + x];
+        // The source pixel under the output pixel's centre.
+        const uint32_t under = source[((2 * y + 1) * kH / (2 * h)) * kW + (2 * x + 1) * kW / (2 * w)];
+        if (v == under) continue;
+        ++blended;
+        // Only next to a seam: the source pixel changes within one output pixel.
+        const int sx0 = std::max(0, (2 * x - 1)) * kW / (2 * w), sx1 = std::min(2 * w - 1, 2 * x + 3) * kW / (2 * w);
+        const int sy0 = std::max(0, (2 * y - 1)) * kH / (2 * h), sy1 = std::min(2 * h - 1, 2 * y + 3) * kH / (2 * h);
+        ASSERT_TRUE(sx0 != sx1 || sy0 != sy1) << size.x << "x" << size.y << ": pixel " << x << "," << y
+                                              << " blended inside a source pixel";
+      }
+    // A seam blends at most one output line in each direction per source pixel.
+    EXPECT_LE(blended, w * kH + h * kW) << size.x << "x" << size.y;
+  }
+}
+
+// Enlarged by a whole factor in both directions, nothing blends at all.
+TEST(ScalePicture, WholeFactorsArePlainRepetition) {
+  constexpr int kW = 4, kH = 3;
+  std::vector<uint32_t> source(kW * kH);
+  for (int i = 0; i < kW * kH; ++i) source[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x111111);
+  const PictureLayout layout = layout_picture(8, 6, kW, kH, ScaleMode::fit);  // 8 x 6 is 4:3 and twice
+  ASSERT_EQ(layout.up_x, 2);
+  ASSERT_EQ(layout.up_y, 2);
+  std::vector<uint32_t> out(8 * 6);
   scale_picture_rows(source.data(), kW, kH, layout, out.data(), 0, 5);
-  for (int y = 0; y < 6; ++y) {
-    for (int x = 0; x < 8; x += 2) EXPECT_EQ(out[y * 8 + x], out[y * 8 + x + 1]) << "pixel pairs across, line " << y;
-  }
-  // The first and last lines are pure source rows 0 and 3.
-  for (int x = 0; x < 8; ++x) {
-    EXPECT_EQ(out[x], source[x / 2]);
-    EXPECT_EQ(out[5 * 8 + x], source[3 * kW + x / 2]);
-  }
-  // Every line is black, white or a blend of the two (grey), nothing else.
-  for (uint32_t v : out) {
-    const uint32_t r = v >> 16 & 0xFF, g = v >> 8 & 0xFF, b = v & 0xFF;
-    EXPECT_TRUE(r == g && g == b && (v >> 24) == 0xFF) << std::hex << v;
-  }
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(out[y * 8 + x], source[(y / 2) * kW + x / 2]) << x << "," << y;
 }
 
 // A change to some source rows redraws every output line they reach and
 // no line they do not: drawing only those lines gives the whole picture.
 TEST(ScalePicture, TheRowsOfAChangeAreAllThatChange) {
-  constexpr int kW = 640, kH = 400;
-  for (const SDL_Point size : {SDL_Point{1280, 960}, SDL_Point{700, 520}, SDL_Point{1920, 1080}}) {
-    const PictureLayout layout = layout_picture(size.x, size.y, kW, kH, 1 << 14);
+  constexpr int kW = 720, kH = 400;
+  for (const SDL_Point size : {SDL_Point{1440, 1080}, SDL_Point{760, 560}, SDL_Point{1920, 1080}}) {
+    const PictureLayout layout = layout_picture(size.x, size.y, kW, kH, ScaleMode::fit);
     std::vector<uint32_t> before(kW * kH, 0xFF0000AAu), after = before;
     for (int y = 160; y < 176; ++y)
       for (int x = 0; x < kW; ++x) after[y * kW + x] = 0xFFFFFF55u;  // text row 11 changed
@@ -248,8 +280,13 @@ TEST(ScalePicture, TheRowsOfAChangeAreAllThatChange) {
 TEST(WindowPlace, ReadsWhatWasWrittenAndNothingElse) {
   const WindowPlace p{-20, 35, 1280, 960};
   EXPECT_EQ(parse_window_place(format_window_place(p)), p);
+  // Full screen over that place.
+  const WindowPlace full{-20, 35, 1280, 960, true};
+  EXPECT_EQ(format_window_place(full), "-20 35 1280 960 full\n");
+  EXPECT_EQ(parse_window_place(format_window_place(full)), full);
   for (const char* text : {"", "10 20 30", "10 20 30 40 50", "a b c d", "0 0 0 480", "0 0 640 -1",
-                           "0 0 99999999 480", "0 0 640 480x"}) {
+                           "0 0 99999999 480", "0 0 640 480x", "0 0 640 480 Full",
+                           "0 0 640 480 full full", "0 0 640 480 fullscreen"}) {
     EXPECT_FALSE(parse_window_place(text).has_value()) << '"' << text << '"';
   }
 }

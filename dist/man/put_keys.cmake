@@ -1,0 +1,15 @@
+# Puts the table of keys (KEYS, roff) into the manual page BASE at its
+# marker line, writing OUT.
+file(READ ${BASE} base)
+file(READ ${KEYS} keys)
+string(FIND "${base}" ".\\\" KEYS:" at)
+if(at LESS 0)
+  message(FATAL_ERROR "${BASE} has no line for the keys")
+endif()
+string(SUBSTRING "${base}" 0 ${at} before)
+string(SUBSTRING "${base}" ${at} -1 rest)
+string(FIND "${rest}" "\n" end)
+math(EXPR end "${end} + 1")
+string(SUBSTRING "${rest}" ${end} -1 after)
+file(WRITE ${OUT}.part "${before}${keys}${after}")
+file(RENAME ${OUT}.part ${OUT})
