@@ -295,3 +295,48 @@ start_bench_tmux() {
   private_tmux "bench-$$" plain
   trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
 }
+
+# For scripts that count their failures and go on: each is said, the work
+# folder is kept, and the script ends with the count.
+failures=0
+note_failure() { echo "FAIL: $*"; failures=$((failures + 1)); keep_work=1; }
+
+# A program the tests started through their shell wrapper, which writes
+# EXIT=status to $work/NAME.exit and the terminal's modes to NAME.stty once
+# it ended: waits for both (SECONDS, default 60) and sets status.
+wait_exit() {  # name [seconds]
+  local i
+  for ((i = 0; i < ${2:-60} * 10; i++)); do
+    [[ -s "$work/$1.exit" && -s "$work/$1.stty" ]] && break
+    sleep 0.1
+  done
+  status=$(sed -n 's/^EXIT=//p' "$work/$1.exit" 2>/dev/null)
+}
+# The terminal was left in its usual modes (canonical input and echo).
+expect_sane_terminal() {  # name
+  local s
+  s=$(cat "$work/$1.stty" 2>/dev/null)
+  { grep -qw -- 'icanon' <<<"$s" && ! grep -qw -- '-icanon' <<<"$s"; } || note_failure "$1: icanon not restored"
+  { grep -qw -- 'echo' <<<"$s" && ! grep -qw -- '-echo' <<<"$s"; } || note_failure "$1: echo not restored"
+}
+
+# A message shown for a moment in the window $first_window: screenshots
+# taken for a few seconds first (a check takes longer than a shot on a busy
+# machine), then looked at one by one by the text checker for the text.
+window_had_text() {  # text_screen_check text
+  local check=$1 text=$2 start=$SECONDS n=0 i
+  window_geometry "$first_window"
+  while (( SECONDS - start < 8 && n < 20 )); do
+    import -window root -depth 8 "rgb:$work/moment.$n.rgb" 2>/dev/null && n=$((n + 1))
+    sleep 0.3
+  done
+  for (( i = 0; i < n; i++ )); do
+    if "$check" "$work/moment.$i.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" "text:$text" \
+         "$work/screen" >/dev/null 2>&1; then
+      rm -f "$work"/moment.*.rgb
+      return 0
+    fi
+  done
+  rm -f "$work"/moment.*.rgb
+  fail "the window never showed \"$text\" in its moment"
+}

@@ -50,26 +50,6 @@ expect_text() {
 }
 keys() { xdotool key --window "$first_window" "$@"; }
 
-# A message the disk shows for a moment: screenshots taken for a few
-# seconds first (a check takes longer than a shot on a busy machine), then
-# looked at one by one for the text $1.
-window_had_text() {
-  local start=$SECONDS n=0 i
-  window_geometry "$first_window"
-  while (( SECONDS - start < 8 && n < 20 )); do
-    import -window root -depth 8 "rgb:$work/moment.$n.rgb" 2>/dev/null && n=$((n + 1))
-    sleep 0.3
-  done
-  for (( i = 0; i < n; i++ )); do
-    if "$text_check" "$work/moment.$i.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" "text:$1" \
-         "$work/screen" >/dev/null 2>&1; then
-      rm -f "$work"/moment.*.rgb
-      return 0
-    fi
-  done
-  rm -f "$work"/moment.*.rgb
-  fail "the window never showed \"$1\" in its moment"
-}
 
 window_geometry "$first_window"
 expect_menu 38 120 || fail "no menu after the show"
@@ -112,7 +92,7 @@ same_window "after the instructions"
 echo "full screen kept from the menu through the instructions and back"
 
 keys Up Up Return
-window_had_text "Sound is now off for the games."
+window_had_text "$text_check" "Sound is now off for the games."
 window_geometry "$first_window"
 expect_menu 38 30 || fail "the menu did not come back after the message"
 same_window "after row 4"

@@ -16,8 +16,6 @@ make_work_dir football-e2e
 private_tmux "football_e2e_$$" plain
 trap 'tm kill-server 2>/dev/null; remove_work_dir_unless_kept' EXIT
 
-failures=0
-note_failure() { echo "FAIL: $*"; failures=$((failures + 1)); keep_work=1; }
 
 start() {  # name [options]
   local name=$1
@@ -34,20 +32,6 @@ wait_text() {  # name text
     sleep 0.1
   done
   note_failure "$1: '$2' never appeared"; capture "$1"; return 1
-}
-wait_exit() {  # name -> sets status
-  local i
-  for ((i = 0; i < 300; i++)); do
-    [[ -s "$work/$1.exit" && -s "$work/$1.stty" ]] && break
-    sleep 0.1
-  done
-  status=$(sed -n 's/^EXIT=//p' "$work/$1.exit" 2>/dev/null)
-}
-expect_sane_terminal() {  # name
-  local s
-  s=$(cat "$work/$1.stty" 2>/dev/null)
-  { grep -qw -- 'icanon' <<<"$s" && ! grep -qw -- '-icanon' <<<"$s"; } || note_failure "$1: icanon not restored"
-  { grep -qw -- 'echo' <<<"$s" && ! grep -qw -- '-echo' <<<"$s"; } || note_failure "$1: echo not restored"
 }
 # Types an entry once the question is on the screen.
 answer() {  # name question text

@@ -16,9 +16,7 @@ make_work_dir instructions-e2e
 private_tmux "instructions_e2e_$$" plain
 trap 'tm kill-server 2>/dev/null; remove_work_dir_unless_kept' EXIT
 
-failures=0
 # A failure is counted and the script goes on, to report every one.
-note_failure() { echo "FAIL: $*"; failures=$((failures + 1)); keep_work=1; }
 
 # Starts the viewer in a detached session of the given size; after it ends the
 # pane records its exit status and the terminal settings, then idles.
@@ -51,20 +49,6 @@ expect_at() {  # name row col text
 }
 expect_on_screen() {  # name text
   capture "$1" | grep -qF -- "$2" || { note_failure "$1: '$2' no longer on the screen"; capture "$1"; }
-}
-wait_exit() {  # name -> sets status
-  local i
-  for ((i = 0; i < 600; i++)); do
-    [[ -s "$work/$1.exit" && -s "$work/$1.stty" ]] && break
-    sleep 0.1
-  done
-  status=$(sed -n 's/^EXIT=//p' "$work/$1.exit" 2>/dev/null)
-}
-expect_sane_terminal() {  # name
-  local s
-  s=$(cat "$work/$1.stty" 2>/dev/null)
-  { grep -qw -- 'icanon' <<<"$s" && ! grep -qw -- '-icanon' <<<"$s"; } || note_failure "$1: icanon not restored"
-  { grep -qw -- 'echo' <<<"$s" && ! grep -qw -- '-echo' <<<"$s"; } || note_failure "$1: echo not restored"
 }
 
 shade80=$(printf '░%.0s' {1..80})

@@ -97,26 +97,6 @@ keys_until_menu() {
   done
 }
 
-# A message the disk shows for a moment: screenshots taken for a few
-# seconds first (a check takes longer than a shot on a busy machine), then
-# looked at one by one for the text $1.
-window_had_text() {
-  local start=$SECONDS n=0 i
-  window_geometry "$first_window"
-  while (( SECONDS - start < 8 && n < 20 )); do
-    import -window root -depth 8 "rgb:$work/moment.$n.rgb" 2>/dev/null && n=$((n + 1))
-    sleep 0.3
-  done
-  for (( i = 0; i < n; i++ )); do
-    if "$build/bin/text_screen_check" "$work/moment.$i.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" "text:$1" \
-         "$work/screen" >/dev/null 2>&1; then
-      rm -f "$work"/moment.*.rgb
-      return 0
-    fi
-  done
-  rm -f "$work"/moment.*.rgb
-  fail "the window never showed \"$1\" in its moment"
-}
 
 # Polls screenshots of window until it shows the text $1.
 window_has_text() {
@@ -146,15 +126,15 @@ case "$scenario" in
     window_has_text "Press any key to Continue."
     xdotool key --window "$first_window" ctrl+c
     choose "Down Down Down Return"
-    window_had_text "Sound is now off for the games."
+    window_had_text "$build/bin/text_screen_check" "Sound is now off for the games."
     choose "Up Up Return"
-    window_had_text "Sound is now on for the games."
+    window_had_text "$build/bin/text_screen_check" "Sound is now on for the games."
     choose "Up Return"
     play_ended_with 0
     ;;
   programs)
     choose "Up Up Return"
-    window_had_text "Sound is now off for the games."
+    window_had_text "$build/bin/text_screen_check" "Sound is now off for the games."
     choose "Return"
     window_has_text "Would You Like Instructions? <Y/N>"
     xdotool key --window "$window" n
@@ -176,7 +156,7 @@ case "$scenario" in
     ;;
   clone)
     choose "Down Down Down Return"
-    window_had_text "Sound is now off for the games."
+    window_had_text "$build/bin/text_screen_check" "Sound is now off for the games."
     choose "Up Return"
     play_ended_with 0
     ;;
