@@ -21,23 +21,11 @@ class PcWindow {};
 using platform::SessionSettings;
 using platform::TerminalSession;
 
-bool choose_window_scale(const std::string& name) {
-#if SPORTS_HAVE_SDL
-  const auto mode = parse_scale_mode(name);
-  if (mode) set_window_scale(*mode);
-  return mode.has_value();
-#else
-  return name == "fit" || name == "integer";
+#if !SPORTS_HAVE_SDL
+// A build without windows takes either choice and has no use for it.
+bool choose_window_scale(const std::string& name) { return name == "fit" || name == "integer"; }
+std::string window_scale_name() { return ""; }
 #endif
-}
-
-std::string window_scale_name() {
-#if SPORTS_HAVE_SDL
-  return scale_mode_name(window_scale());
-#else
-  return "";
-#endif
-}
 
 bool started_in_terminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 

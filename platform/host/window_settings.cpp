@@ -29,4 +29,12 @@ WindowSettings host_window_settings(FirstScreen first, bool text_later) {
   return settings;
 }
 
+bool choose_window_scale(const std::string& name) {
+  const auto mode = parse_scale_mode(name);
+  if (mode) set_window_scale(*mode);
+  return mode.has_value();
+}
+
+std::string window_scale_name() { return scale_mode_name(window_scale()); }
+
 }  // namespace platform

@@ -72,7 +72,8 @@ std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::st
 
 bool PcWindow::create(std::string& why_not) {
   // The page sizes the canvas; SDL follows it (resizable, sized by CSS).
-  const int w = settings_.source_w * settings_.default_whole;
+  // It starts at twice the smallest whole picture, 1280 pixels wide.
+  const int w = settings_.source_w * settings_.min_whole * 2;
   sdl_->window = SDL_CreateWindow(settings_.title, 0, 0, w, w * 3 / 4, SDL_WINDOW_RESIZABLE);
   if (sdl_->window == nullptr) {
     why_not = std::string("the page's canvas cannot be drawn on (") + SDL_GetError() + ")";
