@@ -68,9 +68,7 @@ case "$what" in
     export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     cd "$root/build-test"
-    # On a machine busy with other work, fewer tests start at once (no new
-    # one while the load is above the cores), so each keeps its pace.
-    ctest --output-on-failure -j "$jobs" --test-load "$jobs" --timeout 900
+    ctest --output-on-failure -j "$jobs" --timeout 900
     ;;
   web)
     "$root/web/build.sh" "$root/build-web"
