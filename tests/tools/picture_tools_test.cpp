@@ -84,12 +84,10 @@ TEST(Font, TextIsDrawnWhereItsWidthSays) {
   EXPECT_THROW(text_width("tab\there"), std::invalid_argument);
 }
 
-// A PNG of the given colour type and depth made with libpng from RGB pixels.
-std::vector<uint8_t> make_png(int width, int height, int colour_type, int depth,
-                              const std::vector<uint32_t>& rgb) {
-  std::vector<uint8_t> out;
+// A libpng writer whose file goes into out.
+png_structp png_writer_into(std::vector<uint8_t>& out, png_infop& info) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
+  info = png_create_info_struct(png);
   png_set_write_fn(
       png, &out,
       [](png_structp p, png_bytep data, png_size_t n) {
@@ -97,6 +95,15 @@ std::vector<uint8_t> make_png(int width, int height, int colour_type, int depth,
         v->insert(v->end(), data, data + n);
       },
       nullptr);
+  return png;
+}
+
+// A PNG of the given colour type and depth made with libpng from RGB pixels.
+std::vector<uint8_t> make_png(int width, int height, int colour_type, int depth,
+                              const std::vector<uint32_t>& rgb) {
+  std::vector<uint8_t> out;
+  png_infop info = nullptr;
+  png_structp png = png_writer_into(out, info);
   png_set_IHDR(png, info, width, height, depth, colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> palette;
@@ -185,15 +192,8 @@ TEST(PngReader, RefusesWhatIsNotAFourColourScreen) {
 // colours and the given indices, whether or not the palette has them.
 std::vector<uint8_t> make_palette_png(int entries, const std::vector<uint8_t>& indices) {
   std::vector<uint8_t> out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_set_write_fn(
-      png, &out,
-      [](png_structp p, png_bytep data, png_size_t n) {
-        auto* v = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
-        v->insert(v->end(), data, data + n);
-      },
-      nullptr);
+  png_infop info = nullptr;
+  png_structp png = png_writer_into(out, info);
   png_set_check_for_invalid_index(png, 0);
   png_set_IHDR(png, info, 320, 200, 2, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
