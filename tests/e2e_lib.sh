@@ -139,10 +139,12 @@ stop_xvfb() {
 
 # Prints the id of the launcher window of process $1 once it is mapped;
 # fails after $2 seconds (default 60) or when the process ends first.
+# (--all: without it xdotool takes a window that matches the name or the
+# process, so any "Sports Disk" window would do.)
 wait_for_window() {
   local pid=$1 limit=${2:-60} i w
   for i in $(seq 1 $(( limit * 10 ))); do
-    w=$(xdotool search --onlyvisible --pid "$pid" --name "Sports Disk" 2>/dev/null | head -n 1)
+    w=$(xdotool search --all --onlyvisible --pid "$pid" --name "Sports Disk" 2>/dev/null | head -n 1)
     if [ -n "$w" ]; then echo "$w"; return 0; fi
     kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1

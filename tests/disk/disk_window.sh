@@ -27,7 +27,7 @@ on_fail() { echo "--- the disk's output:"; cat "$work/disk.out"; }
 start_window_program "$work" "$work/disk.out" env SPORTS_DISK_DATA="$data" "$disk" || fail "no window"
 launcher_pid=$program_pid
 first_window=$window
-windows() { xdotool search --onlyvisible --pid "$launcher_pid" --name "Sports Disk" 2>/dev/null | sort -u | tr '\n' ' '; }
+windows() { xdotool search --all --onlyvisible --pid "$launcher_pid" --name "Sports Disk" 2>/dev/null | sort -u | tr '\n' ' '; }
 same_window() {
   [ "$(windows)" = "$first_window " ] || fail "$1: the windows are \"$(windows)\", not the first one ($first_window)"
 }

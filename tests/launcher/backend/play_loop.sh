@@ -61,10 +61,12 @@ wait_for_text() {  # text [seconds]
 }
 
 
-# The disk's one window, once it is there; every screen comes in it.
+# The disk's one window, once it is there; every screen comes in it. The
+# disk is the child of this test's own pane (other tests run disks too).
 disk_window() {
-  local start=$SECONDS
-  until launcher_pid=$(pgrep -f -n "sports-disk$") && [ -n "$launcher_pid" ] &&
+  local start=$SECONDS pane_pid
+  pane_pid=$(tm display-message -p -t play '#{pane_pid}') || fail "no pane"
+  until launcher_pid=$(pgrep -P "$pane_pid" -f "sports-disk$") && [ -n "$launcher_pid" ] &&
         window=$(wait_for_window "$launcher_pid" 5); do
     (( SECONDS - start < 60 )) || fail "the disk opened no window"
     sleep 0.2
@@ -77,7 +79,7 @@ disk_window() {
 choose() {
   window_geometry "$first_window"
   expect_menu 38 120 || fail "no menu for: $1"
-  [ "$(xdotool search --onlyvisible --pid "$launcher_pid" --name "Sports Disk" | head -n 1)" = "$first_window" ] ||
+  [ "$(xdotool search --all --onlyvisible --pid "$launcher_pid" --name "Sports Disk" | head -n 1)" = "$first_window" ] ||
     fail "the disk's window changed"
   if [ -n "$1" ]; then
     # shellcheck disable=SC2086 # separate key names
