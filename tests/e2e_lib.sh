@@ -54,11 +54,21 @@ fail() {
 
 # The one bounded wait: polls the command (every 0.2 s) until it succeeds;
 # after $1 seconds fails with "no $2 after $1 s".
+# Every bounded wait of the tests lasts up to e2e_patience times the bound
+# its script names: the bounds are what a quiet machine needs with room to
+# spare, and a machine busy with other work (CI runs on a developer's own)
+# gets that much more. A wait ends as soon as what it waits for is there, so
+# only a failure takes longer. E2E_PATIENCE sets it.
+e2e_patience=${E2E_PATIENCE:-4}
+# True while fewer than $2 seconds (times the patience) have passed since the
+# SECONDS reading $1.
+within() { (( SECONDS - $1 < $2 * e2e_patience )); }
+
 wait_for() {  # seconds description command...
   local limit=$1 what=$2 start=$SECONDS
   shift 2
   until "$@"; do
-    (( SECONDS - start < limit )) || fail "no $what after $limit s"
+    within "$start" "$limit" || fail "no $what after $(( limit * e2e_patience )) s"
     sleep 0.2
   done
 }
@@ -98,7 +108,7 @@ start_xvfb() {
   : >"$work/xvfb.display"
   Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/xvfb.display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  for i in $(seq 1 200); do
+  for i in $(seq 1 $((200 * e2e_patience))); do
     n=$(tr -dc '0-9' <"$work/xvfb.display")
     [ -n "$n" ] && break
     kill -0 "$xvfb_pid" 2>/dev/null || break
@@ -119,7 +129,7 @@ start_xvfb() {
   # server's own image without probing GL (the bench measures both).
   export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software}
   export SDL_FRAMEBUFFER_ACCELERATION=${SDL_FRAMEBUFFER_ACCELERATION:-0}
-  for i in $(seq 1 200); do
+  for i in $(seq 1 $((200 * e2e_patience))); do
     if xdotool getmouselocation >/dev/null 2>&1; then return 0; fi
     kill -0 "$xvfb_pid" 2>/dev/null || break
     sleep 0.05
@@ -143,7 +153,7 @@ stop_xvfb() {
 # process, so any "Sports Disk" window would do.)
 wait_for_window() {
   local pid=$1 limit=${2:-60} i w
-  for i in $(seq 1 $(( limit * 10 ))); do
+  for i in $(seq 1 $(( limit * 10 * e2e_patience ))); do
     w=$(xdotool search --all --onlyvisible --pid "$pid" --name "Sports Disk" 2>/dev/null | head -n 1)
     if [ -n "$w" ]; then echo "$w"; return 0; fi
     kill -0 "$pid" 2>/dev/null || return 1
@@ -156,7 +166,7 @@ wait_for_window() {
 # sets exit_status; fails if it is still running.
 wait_for_exit() {
   local pid=$1 limit=$2 i
-  for i in $(seq 1 $(( limit * 10 ))); do
+  for i in $(seq 1 $(( limit * 10 * e2e_patience ))); do
     if ! kill -0 "$pid" 2>/dev/null; then
       wait "$pid"
       exit_status=$?
@@ -254,7 +264,7 @@ window_geometry() {
 # program) and data.
 expect_menu() {
   local rows=$1 limit=$2 start=$SECONDS
-  while (( SECONDS - start < limit )); do
+  while within "$start" "$limit"; do
     if import -window root -depth 8 "rgb:$work/shot.rgb" 2>"$work/import.err" &&
        "$check" "$work/shot.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" "$data" "$rows" \
          "$work/menu" >"$work/check.out" 2>&1; then
@@ -298,6 +308,15 @@ start_bench_tmux() {
   trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
 }
 
+# The menu after a program comes at once, without the 15 s show, told on the
+# machine's own pace rather than by a fixed time: it took $1 s, the show at
+# the start (the disk's start to its menu) took $2 s, and a menu that came
+# within 5 s of the show's length may have had a show before it.
+expect_menu_without_show() {  # took show_took what
+  echo "$3: the menu in $1 s (the show at the start: $2 s)"
+  (( $1 < $2 - 5 )) || fail "$3: the menu took $1 s, as long as a whole show ($2 s)"
+}
+
 # For scripts that count their failures and go on: each is said, the work
 # folder is kept, and the script ends with the count.
 failures=0
@@ -308,7 +327,7 @@ note_failure() { echo "FAIL: $*"; failures=$((failures + 1)); keep_work=1; }
 # it ended: waits for both (SECONDS, default 60) and sets status.
 wait_exit() {  # name [seconds]
   local i
-  for ((i = 0; i < ${2:-60} * 10; i++)); do
+  for ((i = 0; i < ${2:-60} * 10 * e2e_patience; i++)); do
     [[ -s "$work/$1.exit" && -s "$work/$1.stty" ]] && break
     sleep 0.1
   done
@@ -328,7 +347,7 @@ expect_sane_terminal() {  # name
 window_had_text() {  # text_screen_check text
   local check=$1 text=$2 start=$SECONDS n=0 i
   window_geometry "$first_window"
-  while (( SECONDS - start < 8 && n < 20 )); do
+  while within "$start" 8 && (( n < 40 )); do
     import -window root -depth 8 "rgb:$work/moment.$n.rgb" 2>/dev/null && n=$((n + 1))
     sleep 0.3
   done

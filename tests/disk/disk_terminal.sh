@@ -49,6 +49,7 @@ env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/c
 echo "disk ended with \$?" >"$work/status"
 exec sleep 600
 RUN
+disk_start=$SECONDS
 tm new-session -d -s disk -x 160 -y 100 "sh $work/run.sh"
 tm pipe-pane -o -t disk "cat >>'$work/bytes'"
 ended_with() {
@@ -59,6 +60,7 @@ ended_with() {
 case "$scenario" in
   one_session)
     wait_for 120 "the menu after the show" pane_is "$work/menu"
+    show_took=$(( SECONDS - disk_start ))
     tm send-keys -t disk Enter
     wait_for 60 "golf's first question" pane_has_text disk "Would You Like Instructions? <Y/N>"
     tm send-keys -t disk n
@@ -67,9 +69,8 @@ case "$scenario" in
     wait_for 30 "golf's leave dialog" pane_has_text disk "Do You Wish To Leave This Game?"
     tm send-keys -t disk y
     start=$SECONDS
-    # At once: well inside the show's 15 s, whatever the machine's load.
-    wait_for 14 "the menu at once after golf" pane_is "$work/menu"
-    echo "after golf the menu as the show left it, in $(( SECONDS - start )) s"
+    wait_for 60 "the menu after golf" pane_is "$work/menu"
+    expect_menu_without_show $(( SECONDS - start )) "$show_took" "after golf the menu as the show left it"
     tm send-keys -t disk Up Up Enter
     wait_for 30 "row 4's message" pane_has_text disk "Sound is now off for the games."
     [ "$(cat "$work/config/sports-disk/settings")" = "sound=off" ] || fail "the setting was not kept"

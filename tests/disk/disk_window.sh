@@ -24,6 +24,7 @@ wait_for 30 "the window manager" sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | g
 on_fail() { echo "--- the disk's output:"; cat "$work/disk.out"; }
 
 # No terminal: standard input and output are no terminal.
+disk_start=$SECONDS
 start_window_program "$work" "$work/disk.out" env SPORTS_DISK_DATA="$data" "$disk" || fail "no window"
 launcher_pid=$program_pid
 first_window=$window
@@ -37,7 +38,7 @@ full_screen() { xprop -id "$first_window" _NET_WM_STATE | grep -q _NET_WM_STATE_
 # text_screen_check names it), for up to $2 seconds.
 expect_text() {
   local start=$SECONDS
-  while (( SECONDS - start < ${2:-60} )); do
+  while within "$start" "${2:-60}"; do
     window_geometry "$first_window"
     import -window root -depth 8 "rgb:$work/shot.rgb" 2>/dev/null &&
       "$text_check" "$work/shot.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" "$1" "$work/screen" \
@@ -53,6 +54,7 @@ keys() { xdotool key --window "$first_window" "$@"; }
 
 window_geometry "$first_window"
 expect_menu 38 120 || fail "no menu after the show"
+show_took=$(( SECONDS - disk_start ))
 echo "one window ($first_window): the show, then the menu"
 keys Return
 expect_text "text:Would You Like Instructions? <Y/N>"
@@ -63,11 +65,10 @@ same_window "golf's profile"
 keys F10
 expect_text "text:Do You Wish To Leave This Game?"
 keys y
-# At once: well inside the show's 15 s, whatever the machine's load.
 start=$SECONDS
 window_geometry "$first_window"
-expect_menu 38 14 || fail "the menu did not come back at once"
-echo "golf in the same window; after F10 Y the menu in $(( SECONDS - start )) s, no show"
+expect_menu 38 60 || fail "the menu did not come back after golf"
+expect_menu_without_show $(( SECONDS - start )) "$show_took" "golf in the same window, then F10 Y"
 same_window "back at the menu"
 
 keys alt+Return
@@ -83,7 +84,7 @@ for _ in $(seq 14); do keys x; done
 start=$SECONDS
 until window_geometry "$first_window" && import -window root -depth 8 "rgb:$work/shot.rgb" 2>/dev/null &&
       "$check" "$work/shot.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" "$data" 38 "$work/menu" >/dev/null 2>&1; do
-  (( SECONDS - start < 60 )) || fail "the menu did not come back after the instructions"
+  within "$start" 60 || fail "the menu did not come back after the instructions"
   keys x
   sleep 0.5
 done

@@ -24,10 +24,10 @@ start() {  # name [options]
     "export TERM=tmux-256color; '$bin' $*; echo EXIT=\$? > '$work/$name.exit'; stty -a > '$work/$name.stty' 2>&1; sleep 600"
 }
 capture() { tm capture-pane -p -t "$1"; }
-# Polls (up to ~30 s on a busy machine) until the screen holds TEXT.
+# Polls (30 s, times the patience) until the screen holds TEXT.
 wait_text() {  # name text
   local i
-  for ((i = 0; i < 300; i++)); do
+  for ((i = 0; i < 300 * e2e_patience; i++)); do
     pane_has_text "$1" "$2" && return 0
     sleep 0.1
   done
@@ -50,7 +50,7 @@ answer game "DEFENSE OF Bears?" 4
 answer game "DEFENSE OF Lions?" 1
 wait_text game "PRESS ANY KEY TO START THE GAME" && tm send-keys -t game x
 # The first play: the player kicks off (1), or receives and is asked for a play.
-for ((i = 0; i < 300; i++)); do
+for ((i = 0; i < 300 * e2e_patience; i++)); do
   screen=$(capture game)
   if grep -qF "Bears KICKS OFF TO Lions: 1 NORMAL KICKOFF" <<<"$screen"; then
     tm send-keys -t game 1

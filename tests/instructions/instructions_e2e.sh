@@ -26,11 +26,11 @@ start() {  # name cols rows
 }
 capture() { tm capture-pane -p -t "$1"; }
 
-# Polls (up to a minute) until the screen holds TEXT; a failure is counted and
+# Polls (a minute, times the patience) until the screen holds TEXT; a failure is counted and
 # the checks go on.
 wait_text() {  # name text
   local i
-  for ((i = 0; i < 600; i++)); do
+  for ((i = 0; i < 600 * e2e_patience; i++)); do
     pane_has_text "$1" "$2" && return 0
     sleep 0.1
   done
@@ -126,7 +126,7 @@ fi
 
 # Too small a window shows a notice instead; resized to 80 x 25, the screen appears.
 start small 80 24
-for ((i = 0; i < 600; i++)); do
+for ((i = 0; i < 600 * e2e_patience; i++)); do
   [[ -n "$(capture small | tr -d ' \n')" ]] && break
   sleep 0.1
 done

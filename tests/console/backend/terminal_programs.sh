@@ -42,7 +42,7 @@ cursor_moved_from() { [ "$(cursor_x)" != "$1" ]; }
 expect_same_screen() {  # saved-capture what
   local start=$SECONDS
   until same_screen "$1"; do
-    (( SECONDS - start < 60 )) || { diff "$1" "$work/now" | head -20; fail "not $2"; }
+    within "$start" 60 || { diff "$1" "$work/now" | head -20; fail "not $2"; }
     sleep 0.2
   done
 }
@@ -56,7 +56,7 @@ type_field() {  # first-key rest...
   for _ in 1 2 3 4 5 6 7 8 9 10; do
     tm send-keys -t t "$first"
     local start=$SECONDS
-    while (( SECONDS - start < 5 )); do
+    while within "$start" 5; do
       cursor_moved_from "$x0" && break 2
       sleep 0.1
     done

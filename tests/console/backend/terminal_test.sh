@@ -29,7 +29,7 @@ start_shell() {
   tm send-keys -t t "PS1='$ '; ulimit -c 0; stty -g > $work/stty.before; clear" Enter
   # The shell has its modes saved (what it reads next, it reads after the
   # clear): ready.
-  for _ in $(seq 1 600); do
+  for _ in $(seq 1 $((600 * e2e_patience))); do
     [ -s "$work/stty.before" ] && return 0
     sleep 0.1
   done
@@ -206,7 +206,7 @@ tm send-keys -t t "env -u TERM $demo; echo \"EXIT=\$?\"" Enter
 wait_text "the terminal 'dumb' cannot place its cursor"
 wait_text "the terminal 'printing-test' cannot place its cursor"
 wait_text "the terminal type 'unknown-terminal-type' is not known"
-for _ in $(seq 1 600); do
+for _ in $(seq 1 $((600 * e2e_patience))); do
   [ "$(tm capture-pane -p -t t | grep -c "EXIT=1")" = 5 ] && break
   sleep 0.1
 done
@@ -241,14 +241,14 @@ wait_text "Terminal check"
 if [ "$(samples)" -gt 0 ]; then
   tm send-keys -t t l
   wait_text "1: key 108/0"
-  for _ in $(seq 1 600); do [ "$(loud_samples 0 "$(samples)")" -gt 4800 ] && break; sleep 0.1; done
+  for _ in $(seq 1 $((600 * e2e_patience))); do [ "$(loud_samples 0 "$(samples)")" -gt 4800 ] && break; sleep 0.1; done
   [ "$(loud_samples 0 "$(samples)")" -gt 4800 ] || fail "the long tone did not sound"
   tm send-keys -t t C-z
   wait_text "Stopped"
   at_stop=$(samples)
   tm send-keys -t t fg Enter
   wait_text "Terminal check"
-  for _ in $(seq 1 600); do [ "$(samples)" -ge $((at_stop + 96000)) ] && break; sleep 0.1; done
+  for _ in $(seq 1 $((600 * e2e_patience))); do [ "$(samples)" -ge $((at_stop + 96000)) ] && break; sleep 0.1; done
   [ "$(samples)" -ge $((at_stop + 96000)) ] || fail "no sound written after fg"
   # Two seconds after fg, from a tenth of a second on: silence (the tone had
   # more than three seconds to go).

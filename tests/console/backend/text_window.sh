@@ -81,7 +81,7 @@ start_jwm() {
 # $2 seconds pass (default 60).
 expect_screen() {  # what [seconds]
   local what=$1 limit=${2:-60} start=$SECONDS
-  while (( SECONDS - start < limit )); do
+  while within "$start" "$limit"; do
     window_geometry "$window"
     if import -window root -depth 8 "rgb:$work/shot.rgb" 2>"$work/import.err" &&
        "$check" "$work/shot.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" "$what" \
@@ -98,7 +98,7 @@ expect_screen() {  # what [seconds]
 # Polls until the screen no longer shows TEXT.
 expect_gone() {  # text
   local start=$SECONDS
-  while (( SECONDS - start < 60 )); do
+  while within "$start" 60; do
     import -window root -depth 8 "rgb:$work/shot.rgb" 2>/dev/null &&
       ! "$check" "$work/shot.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" "text:$1" x >/dev/null 2>&1 &&
       return 0
@@ -112,7 +112,7 @@ keys() { xdotool key --window "$window" "$@"; }
 # Polls until the window no longer shows WHAT (something covers it).
 expect_covered() {  # what
   local start=$SECONDS
-  while (( SECONDS - start < 60 )); do
+  while within "$start" 60; do
     window_geometry "$window"
     if import -window root -depth 8 "rgb:$work/shot.rgb" 2>/dev/null; then
       "$check" "$work/shot.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" "$1" "$work/covered" >/dev/null 2>&1

@@ -68,7 +68,7 @@ disk_window() {
   pane_pid=$(tm display-message -p -t play '#{pane_pid}') || fail "no pane"
   until launcher_pid=$(pgrep -P "$pane_pid" -f "sports-disk$") && [ -n "$launcher_pid" ] &&
         window=$(wait_for_window "$launcher_pid" 5); do
-    (( SECONDS - start < 60 )) || fail "the disk opened no window"
+    within "$start" 60 || fail "the disk opened no window"
     sleep 0.2
   done
   first_window=$window
@@ -93,7 +93,7 @@ keys_until_menu() {
   local start=$SECONDS
   until window_geometry "$first_window" && import -window root -depth 8 "rgb:$work/shot.rgb" 2>/dev/null &&
         "$check" "$work/shot.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" "$data" 38 "$work/menu" >/dev/null 2>&1; do
-    (( SECONDS - start < 60 )) || fail "no menu after the last page"
+    within "$start" 60 || fail "no menu after the last page"
     xdotool key --window "$first_window" "$1"
     sleep 0.5
   done
@@ -103,7 +103,7 @@ keys_until_menu() {
 # Polls screenshots of window until it shows the text $1.
 window_has_text() {
   local start=$SECONDS
-  while (( SECONDS - start < 60 )); do
+  while within "$start" 60; do
     window_geometry "$window"
     import -window root -depth 8 "rgb:$work/shot.rgb" 2>/dev/null &&
       "$build/bin/text_screen_check" "$work/shot.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" \

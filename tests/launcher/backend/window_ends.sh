@@ -34,7 +34,7 @@ start_desktop() {
     jwm -f "$work/jwmrc" >"$work/jwm.log" 2>&1 &
     jwm_pid=$!
     start=$SECONDS
-    while (( SECONDS - start < 30 )) && kill -0 "$jwm_pid" 2>/dev/null; do
+    while within "$start" 30 && kill -0 "$jwm_pid" 2>/dev/null; do
       wm_answers && return 0
       sleep 0.2
     done

@@ -20,7 +20,7 @@ window_geometry "$window"
 expect_menu 38 120 || exit 1
 # At the screen's corner, so that the whole window is on the screen.
 xdotool windowmove "$window" 0 0 windowsize "$window" 1100 700
-for _ in $(seq 1 100); do
+for _ in $(seq 1 $((100 * e2e_patience))); do
   window_geometry "$window"
   [ "$win_x $win_y $win_w $win_h" = "0 0 1100 700" ] && break
   sleep 0.1
@@ -30,7 +30,7 @@ start=$SECONDS
 until import -window root -depth 8 "rgb:$work/shot.rgb" 2>"$work/import.err" &&
       "$check" "$work/shot.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" "$data" 38 "$work/menu" exact \
         >"$work/check.out" 2>&1; do
-  if (( SECONDS - start > 60 )) || ! kill -0 "$launcher_pid" 2>/dev/null; then
+  if ! within "$start" 60 || ! kill -0 "$launcher_pid" 2>/dev/null; then
     cat "$work/import.err" "$work/check.out"
     echo "the window at 1100 x 700 ($mode) never showed the scaled menu (pictures kept in $work)"
     keep_work=1

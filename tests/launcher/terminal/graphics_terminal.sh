@@ -82,7 +82,7 @@ text_area_origin() {
 expect_picture() {
   local pointer_rows=$1 limit=$2 start=$SECONDS
   text_area_origin
-  while (( SECONDS - start < limit )); do
+  while within "$start" "$limit"; do
     if import -window root -depth 8 "rgb:$work/shot.rgb" 2>"$work/import.err" &&
        "$check" "$work/shot.rgb" "$screen_w" "$screen_h" "$text_x" "$text_y" "$columns" "$rows" "$cell_w" "$cell_h" \
          "$protocol" "$data" "$pointer_rows" "$work/menu" $sixel_limit >"$work/check.out" 2>&1; then

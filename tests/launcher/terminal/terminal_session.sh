@@ -54,7 +54,7 @@ pane_shows_menu() {
 # Until the menu is on the screen, the status line names no row.
 menu_after_a_silent_status() {
   local start=$SECONDS
-  while (( SECONDS - start < 120 )); do
+  while within "$start" 120; do
     pane_shows_menu && return 0
     grep -q "Pointer on row" "$work/capture" &&
       fail "a row was named before the menu was on the screen: $(grep "Pointer on row" "$work/capture")"
