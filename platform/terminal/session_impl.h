@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/terminal/session_guard.h"
@@ -30,6 +31,7 @@ struct TerminalSession::Impl {
 
   SessionSettings settings;
   SessionInput input;
+  std::string locale_before;  // the process's locale, put back at the end
   SCREEN* screen = nullptr;
   bool unicode = true;
   bool locale_unicode = true;  // what the player's locale draws by itself

@@ -1,7 +1,7 @@
 // The whole session on a pseudo-terminal of its own (a child process, so
 // that the terminal is its controlling one and a resize signals it): the
 // notice, the keys dropped under it, its leave key, the repaint when the
-// terminal grows.
+// terminal grows, the process's locale put back at the end.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -12,6 +12,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <string>
 
@@ -24,9 +25,32 @@ using platform::TerminalSession;
 namespace {
 
 // What the child found, as its exit status.
-enum Result { ok = 0, not_small = 10, not_left = 11, not_painted = 12, wrong_key = 13, threw = 14 };
+enum Result { ok = 0, not_small = 10, not_left = 11, not_painted = 12, wrong_key = 13, threw = 14, locale_kept = 15 };
 
-int child(bool leave) {
+// What the child does: leave under the notice, type through it, or only open
+// and close a session.
+enum class Way { leave, type, open_and_close };
+
+// The player's locale (UTF-8 here) while a session lasts; the process's own
+// ("C", as every program starts) once it is gone, so that a window opened
+// after it gives its title in that locale.
+int open_and_close() {
+  try {
+    {
+      SessionSettings settings;
+      settings.always_unicode = true;
+      TerminalSession session(settings);
+      if (std::string(std::setlocale(LC_ALL, nullptr)) == "C") return locale_kept;
+    }
+    return std::string(std::setlocale(LC_ALL, nullptr)) == "C" ? ok : locale_kept;
+  } catch (...) {
+    return threw;
+  }
+}
+
+int child(Way way) {
+  if (way == Way::open_and_close) return open_and_close();
+  const bool leave = way == Way::leave;
   try {
     SessionSettings settings;
     settings.grow_wait_us = 0;
@@ -68,7 +92,8 @@ bool wait_for(int master, const std::string& text, std::string& seen) {
   return true;
 }
 
-int run(bool leave) {
+int run(Way way) {
+  const bool leave = way == Way::leave;
   winsize small{};
   small.ws_row = 10;
   small.ws_col = 40;
@@ -77,11 +102,12 @@ int run(bool leave) {
   if (pid < 0) return -1;
   if (pid == 0) {
     setenv("TERM", "xterm", 1);
-    _exit(child(leave));
+    setenv("LC_ALL", "C.UTF-8", 1);
+    _exit(child(way));
   }
   std::string seen;
-  bool shown = wait_for(master, "Press Q or Escape to leave.", seen);
-  EXPECT_TRUE(shown) << seen;
+  bool shown = way != Way::open_and_close && wait_for(master, "Press Q or Escape to leave.", seen);
+  if (way != Way::open_and_close) EXPECT_TRUE(shown) << seen;
   if (shown) {
     if (leave) {
       EXPECT_EQ(::write(master, "aQ", 2), 2);
@@ -119,8 +145,10 @@ int run(bool leave) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(SessionOnAPty, TheNoticesLeaveKeyEndsTheWait) { EXPECT_EQ(run(true), ok); }
+TEST(SessionOnAPty, TheNoticesLeaveKeyEndsTheWait) { EXPECT_EQ(run(Way::leave), ok); }
 
-TEST(SessionOnAPty, KeysUnderTheNoticeAreDroppedAndTheGrownTerminalIsPainted) { EXPECT_EQ(run(false), ok); }
+TEST(SessionOnAPty, KeysUnderTheNoticeAreDroppedAndTheGrownTerminalIsPainted) { EXPECT_EQ(run(Way::type), ok); }
+
+TEST(SessionOnAPty, TheProcesssLocaleIsPutBackAtTheEnd) { EXPECT_EQ(run(Way::open_and_close), ok); }
 
 }  // namespace
