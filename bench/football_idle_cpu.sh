@@ -14,18 +14,7 @@ seconds=${2:-10}
 start_bench_tmux
 tm new-session -d -s bench -x 80 -y 25 "export TERM=tmux-256color; exec '$bin' --terminal"
 pid=$(tm display-message -p -t bench '#{pane_pid}')
-hz=$(getconf CLK_TCK)
-
-measure() {  # $1: what the game is waiting at
-  sleep 0.5
-  local t0 k0 t1 k1
-  t0=$(date +%s%N); k0=$(cpu_ticks "$pid")
-  sleep "$seconds"
-  t1=$(date +%s%N); k1=$(cpu_ticks "$pid")
-  local wall_ns=$((t1 - t0)) used_ticks=$((k1 - k0))
-  echo "football idle at $1 for $(awk "BEGIN{printf \"%.2f\", $wall_ns/1e9}") s:"
-  echo "  utime+stime: $used_ticks ticks of 1/$hz s = $(awk "BEGIN{printf \"%.4f\", 100*$used_ticks/$hz/($wall_ns/1e9)}") % of one core (target below 0.5 %)"
-}
+measure() { idle_cpu "$pid" "$seconds" "football idle at $1"; }  # what the game is waiting at
 answer() { wait_for_text bench "$1" 30; tm send-keys -t bench -l "$2"; tm send-keys -t bench Enter; }
 
 wait_for_text bench "Press any key to Continue." 30

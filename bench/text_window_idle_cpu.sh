@@ -23,7 +23,6 @@ make_work_dir text-window-bench
 trap 'stop_xvfb; [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null; rm -rf "$work"' EXIT
 start_xvfb || exit 1
 export SDL_AUDIODRIVER=dummy
-hz=$(getconf CLK_TCK)
 
 # Polls screenshots until the window shows the text (needs text_screen_check).
 wait_for_window_text() {
@@ -38,15 +37,7 @@ wait_for_window_text() {
   exit 1
 }
 
-measure() {  # what the game waits at
-  sleep 0.5  # let the drawing finish before the count starts
-  local t0 k0 t1 k1
-  t0=$(date +%s%N); k0=$(cpu_ticks "$program_pid")
-  sleep "$seconds"
-  t1=$(date +%s%N); k1=$(cpu_ticks "$program_pid")
-  echo "  at $1: $((k1 - k0)) ticks of 1/$hz s in $(awk "BEGIN{printf \"%.2f\", ($t1-$t0)/1e9}") s" \
-       "= $(awk "BEGIN{printf \"%.3f\", 100*($k1-$k0)/$hz/(($t1-$t0)/1e9)}") % of one core"
-}
+measure() { idle_cpu "$program_pid" "$seconds" "golf's window idle at $1"; }  # what the game waits at
 
 echo "golf: $golf"
 for acceleration in "" 1; do

@@ -300,6 +300,26 @@ cpu_ticks() {
   echo $(( f[11] + f[12] ))
 }
 
+# What process $1 spends of one core while it waits $2 seconds (after half a
+# second for its drawing to finish), printed under the heading $3: utime +
+# stime in clock ticks, and the scheduler's run time where the kernel keeps it
+# (finer than a tick). For the idle measurements of bench/.
+sched_ns() { cut -d' ' -f1 "/proc/$1/schedstat" 2>/dev/null || echo 0; }
+idle_cpu() {  # pid seconds heading
+  local hz t0 k0 s0 t1 k1 s1
+  hz=$(getconf CLK_TCK)
+  sleep 0.5
+  t0=$(date +%s%N); k0=$(cpu_ticks "$1"); s0=$(sched_ns "$1")
+  sleep "$2"
+  t1=$(date +%s%N); k1=$(cpu_ticks "$1"); s1=$(sched_ns "$1")
+  local wall_ns=$((t1 - t0)) used_ticks=$((k1 - k0)) used_ns=$((s1 - s0))
+  echo "$3 for $(awk "BEGIN{printf \"%.2f\", $wall_ns/1e9}") s:"
+  echo "  utime+stime: $used_ticks ticks of 1/$hz s = $(awk "BEGIN{printf \"%.4f\", 100*$used_ticks/$hz/($wall_ns/1e9)}") % of one core (target below 0.5 %)"
+  if (( used_ns > 0 )); then
+    echo "  scheduler run time: $(awk "BEGIN{printf \"%.3f\", $used_ns/1e6}") ms = $(awk "BEGIN{printf \"%.4f\", 100*$used_ns/$wall_ns}") % of one core"
+  fi
+}
+
 # A measurement's work folder and tmux server (tmux's own defaults), both
 # ended at exit; its session is called "bench".
 start_bench_tmux() {
