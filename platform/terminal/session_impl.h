@@ -7,6 +7,7 @@
 
 #include <curses.h>
 
+#include <clocale>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -26,12 +27,30 @@ inline constexpr int64_t kModesLookUs = 50'000;
 // Under the too-small notice, the way out.
 inline constexpr std::string_view kNoticeLeaveText = "Press Q or Escape to leave.";
 
+// The process's locale when a session begins, put back when the session
+// ends, however it ends (a start that fails too): a window that takes over
+// afterwards names itself in it.
+class KeptLocale {
+ public:
+  KeptLocale() {
+    if (const char* before = std::setlocale(LC_ALL, nullptr)) before_ = before;
+  }
+  ~KeptLocale() {
+    if (!before_.empty()) std::setlocale(LC_ALL, before_.c_str());
+  }
+  KeptLocale(const KeptLocale&) = delete;
+  KeptLocale& operator=(const KeptLocale&) = delete;
+
+ private:
+  std::string before_;
+};
+
 struct TerminalSession::Impl {
   explicit Impl(const SessionSettings& s) : settings(s), input(s.input_fd, s.clock) {}
 
+  KeptLocale locale;  // the player's while the session lasts
   SessionSettings settings;
   SessionInput input;
-  std::string locale_before;  // the process's locale, put back at the end
   SCREEN* screen = nullptr;
   bool unicode = true;
   bool locale_unicode = true;  // what the player's locale draws by itself

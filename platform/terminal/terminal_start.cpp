@@ -52,9 +52,6 @@ TerminalSession::TerminalSession(const SessionSettings& settings) : impl_(std::m
     throw std::runtime_error("this program needs a terminal on its standard input and output");
   if (g.open) throw std::runtime_error("the terminal is in use already");
 
-  // The locale is the player's while the session lasts and the process's
-  // own again after it (a window that takes over reads it for its title).
-  if (const char* before = std::setlocale(LC_ALL, nullptr)) m.locale_before = before;
   std::setlocale(LC_ALL, "");
   m.unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   m.locale_unicode = m.unicode;
@@ -190,7 +187,6 @@ TerminalSession::~TerminalSession() {
   remove_handlers();
   close_pipe();
   if (impl_->screen != nullptr) delscreen(impl_->screen);
-  if (!impl_->locale_before.empty()) std::setlocale(LC_ALL, impl_->locale_before.c_str());
   g.open = 0;
 }
 

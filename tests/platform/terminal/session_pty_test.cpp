@@ -33,19 +33,28 @@ enum class Way { leave, type, open_and_close };
 
 // The player's locale (UTF-8 here) while a session lasts; the process's own
 // ("C", as every program starts) once it is gone, so that a window opened
-// after it gives its title in that locale.
+// after it gives its title in that locale. Also after a start that fails
+// (a terminal that cannot place its cursor), where a window takes over.
 int open_and_close() {
+  const auto locale_now = [] { return std::string(std::setlocale(LC_ALL, nullptr)); };
   try {
     {
       SessionSettings settings;
       settings.always_unicode = true;
       TerminalSession session(settings);
-      if (std::string(std::setlocale(LC_ALL, nullptr)) == "C") return locale_kept;
+      if (locale_now() == "C") return locale_kept;
     }
-    return std::string(std::setlocale(LC_ALL, nullptr)) == "C" ? ok : locale_kept;
+    if (locale_now() != "C") return locale_kept;
   } catch (...) {
     return threw;
   }
+  setenv("TERM", "dumb", 1);
+  try {
+    TerminalSession session{SessionSettings{}};
+    return not_small;  // a dumb terminal must be refused
+  } catch (const std::runtime_error&) {
+  }
+  return locale_now() == "C" ? ok : locale_kept;
 }
 
 int child(Way way) {
@@ -107,7 +116,9 @@ int run(Way way) {
   }
   std::string seen;
   bool shown = way != Way::open_and_close && wait_for(master, "Press Q or Escape to leave.", seen);
-  if (way != Way::open_and_close) EXPECT_TRUE(shown) << seen;
+  if (way != Way::open_and_close) {
+    EXPECT_TRUE(shown) << seen;
+  }
   if (shown) {
     if (leave) {
       EXPECT_EQ(::write(master, "aQ", 2), 2);
