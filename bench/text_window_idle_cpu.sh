@@ -25,17 +25,7 @@ start_xvfb || exit 1
 export SDL_AUDIODRIVER=dummy
 
 # Polls screenshots until the window shows the text (needs text_screen_check).
-wait_for_window_text() {
-  for ((i = 0; i < 100; i++)); do
-    window_geometry "$window"
-    import -window root -depth 8 "rgb:$work/shot.rgb" 2>/dev/null &&
-      "$check" "$work/shot.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" "text:$1" x >/dev/null 2>&1 &&
-      return 0
-    sleep 0.2
-  done
-  echo "'$1' never appeared" >&2
-  exit 1
-}
+wait_for_window_text() { expect_window_shows "$check" "$window" "text:$1" 20 "$program_pid"; }
 
 measure() { idle_cpu "$program_pid" "$seconds" "golf's window idle at $1"; }  # what the game waits at
 

@@ -258,6 +258,27 @@ window_geometry() {
              END{print x + 0, y + 0, w + 0, h + 0}')
 }
 
+# Polls screenshots until window $2 shows WHAT, as the checker program $1
+# names it (text_screen_check's "text:...", "golf:...", "cells:..."), for up
+# to $4 seconds (default 60); fails when that time passes or when process $5
+# (if given) ends first. The checker's last words and its pictures
+# ($work/screen-actual.ppm, -expected.ppm) are kept. Needs work.
+expect_window_shows() {  # checker window what [seconds] [pid]
+  local check=$1 win=$2 what=$3 limit=${4:-60} pid=${5:-} start=$SECONDS
+  while within "$start" "$limit"; do
+    window_geometry "$win"
+    if import -window root -depth 8 "rgb:$work/shot.rgb" 2>"$work/import.err" &&
+       "$check" "$work/shot.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" "$what" \
+         "$work/screen" >"$work/check.out" 2>&1; then
+      return 0
+    fi
+    [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for $what"
+    sleep 0.3
+  done
+  cat "$work/import.err" "$work/check.out"
+  fail "the window never showed $what (pictures kept: $work/screen-actual.ppm, -expected.ppm)"
+}
+
 # Polls screenshots until the window (window_geometry first) shows the menu
 # with the pointer moved over the rows $1 (e.g. "38,50"), for up to $2
 # seconds, while process launcher_pid runs. Needs check (the screen_check

@@ -36,19 +36,7 @@ full_screen() { xprop -id "$first_window" _NET_WM_STATE | grep -q _NET_WM_STATE_
 
 # Polls screenshots until the window shows the text screen $1 (as
 # text_screen_check names it), for up to $2 seconds.
-expect_text() {
-  local start=$SECONDS
-  while within "$start" "${2:-60}"; do
-    window_geometry "$first_window"
-    import -window root -depth 8 "rgb:$work/shot.rgb" 2>/dev/null &&
-      "$text_check" "$work/shot.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" "$1" "$work/screen" \
-        >"$work/text.out" 2>&1 && return 0
-    kill -0 "$launcher_pid" 2>/dev/null || break
-    sleep 0.3
-  done
-  cat "$work/text.out"
-  fail "the window never showed $1"
-}
+expect_text() { expect_window_shows "$text_check" "$first_window" "$1" "${2:-60}" "$launcher_pid"; }
 keys() { xdotool key --window "$first_window" "$@"; }
 
 

@@ -79,21 +79,7 @@ start_jwm() {
 
 # Polls screenshots until the window shows WHAT (see text_screen_check) or
 # $2 seconds pass (default 60).
-expect_screen() {  # what [seconds]
-  local what=$1 limit=${2:-60} start=$SECONDS
-  while within "$start" "$limit"; do
-    window_geometry "$window"
-    if import -window root -depth 8 "rgb:$work/shot.rgb" 2>"$work/import.err" &&
-       "$check" "$work/shot.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" "$what" \
-         "$work/screen" >"$work/check.out" 2>&1; then
-      return 0
-    fi
-    kill -0 "$program_pid" 2>/dev/null || fail "the program ended while waiting for $what"
-    sleep 0.3
-  done
-  cat "$work/import.err" "$work/check.out"
-  fail "the window never showed $what (pictures kept: $work/screen-actual.ppm, -expected.ppm)"
-}
+expect_screen() { expect_window_shows "$check" "$window" "$1" "${2:-60}" "$program_pid"; }  # what [seconds]
 
 # Polls until the screen no longer shows TEXT.
 expect_gone() {  # text

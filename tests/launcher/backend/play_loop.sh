@@ -101,17 +101,7 @@ keys_until_menu() {
 
 
 # Polls screenshots of window until it shows the text $1.
-window_has_text() {
-  local start=$SECONDS
-  while within "$start" 60; do
-    window_geometry "$window"
-    import -window root -depth 8 "rgb:$work/shot.rgb" 2>/dev/null &&
-      "$build/bin/text_screen_check" "$work/shot.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" \
-        "text:$1" "$work/screen" >/dev/null 2>&1 && return 0
-    sleep 0.3
-  done
-  fail "the window never showed \"$1\""
-}
+window_has_text() { expect_window_shows "$build/bin/text_screen_check" "$window" "text:$1"; }
 
 play_ended_with() {
   wait_for 120 "end of play" test -f "$work/status"
