@@ -74,6 +74,12 @@ wait_for() {  # seconds description command...
 }
 pane_has_text() { tm capture-pane -p -t "$1" | grep -qF -- "$2"; }
 pane_lacks_text() { ! pane_has_text "$1" "$2"; }
+# The process whose command line matches $2 (pgrep -f) that the shell of tmux
+# session $1 started: this test's own, never another test's of the same name.
+pane_child() {  # session pattern
+  local pane_pid
+  pane_pid=$(tm display-message -p -t "$1" '#{pane_pid}') && pgrep -P "$pane_pid" -f "$2"
+}
 wait_for_text() {  # session text [seconds, default 60]
   wait_for "${3:-60}" "'$2' on the screen" pane_has_text "$1" "$2"
 }

@@ -112,7 +112,7 @@ tm capture-pane -p -t t | grep -qF "Terminal check" && fail "screen left behind 
 for sig in TERM HUP QUIT USR1 USR2 PIPE ALRM VTALRM XCPU XFSZ PROF SYS RTMIN; do
   start_shell xterm-256color
   run_demo
-  pid=$(pgrep -n -f "^$demo\$" || true)
+  pid=$(pane_child t "^$demo\$" || true)
   [ -n "$pid" ] || fail "demo process not found"
   kill -s "$sig" "$pid"
   wait_text "EXIT=$((128 + $(kill -l "$sig")))"
@@ -124,7 +124,7 @@ done
 # --- SIGINT from outside is the break key, not the end -------------------
 start_shell xterm-256color
 run_demo
-pid=$(pgrep -n -f "^$demo\$" || true)
+pid=$(pane_child t "^$demo\$" || true)
 kill -INT "$pid"
 wait_text "1: break"
 tm send-keys -t t q
@@ -133,7 +133,7 @@ wait_text "MODES_SAME"
 # --- a crash: modes given back too ---------------------------------------
 start_shell xterm-256color
 run_demo
-pid=$(pgrep -n -f "^$demo\$" || true)
+pid=$(pane_child t "^$demo\$" || true)
 kill -SEGV "$pid"
 wait_text "EXIT=139"
 wait_text "MODES_SAME"
@@ -159,7 +159,7 @@ wait_text "MODES_SAME"
 start_shell xterm-256color
 tm send-keys -t t "$demo" Enter
 wait_text "Terminal check"
-pid=$(pgrep -n -f "^$demo\$" || true)
+pid=$(pane_child t "^$demo\$" || true)
 [ -n "$pid" ] || fail "demo process not found"
 kill -STOP "$pid"
 wait_text "Stopped"

@@ -64,9 +64,8 @@ wait_for_text() {  # text [seconds]
 # The disk's one window, once it is there; every screen comes in it. The
 # disk is the child of this test's own pane (other tests run disks too).
 disk_window() {
-  local start=$SECONDS pane_pid
-  pane_pid=$(tm display-message -p -t play '#{pane_pid}') || fail "no pane"
-  until launcher_pid=$(pgrep -P "$pane_pid" -f "sports-disk$") && [ -n "$launcher_pid" ] &&
+  local start=$SECONDS
+  until launcher_pid=$(pane_child play "sports-disk$") && [ -n "$launcher_pid" ] &&
         window=$(wait_for_window "$launcher_pid" 5); do
     within "$start" 60 || fail "the disk opened no window"
     sleep 0.2
