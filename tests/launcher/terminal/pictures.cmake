@@ -25,12 +25,7 @@ set(session_cases
   "sixel|40|12|8|16"
   "sixel|200|70|10|20")
 foreach(case ${session_cases})
-  string(REPLACE "|" ";" fields "${case}")
-  list(GET fields 0 protocol)
-  list(GET fields 1 columns)
-  list(GET fields 2 rows)
-  list(GET fields 3 cell_width)
-  list(GET fields 4 cell_height)
+  sports_case_fields("${case}" protocol columns rows cell_width cell_height)
   sports_e2e_test(launcher_picture_session_${protocol}_${columns}x${rows}
     COMMAND picture_session $<TARGET_FILE:launcher> ${CMAKE_SOURCE_DIR}/data ${protocol} ${columns} ${rows}
             ${cell_width} ${cell_height})
