@@ -60,7 +60,7 @@ for ((i = 0; i < 300 * e2e_patience; i++)); do
   grep -qE "Bears BALL ON .*PLAY\?" <<<"$screen" && break
   sleep 0.1
 done
-((i < 300)) || note_failure "game: no first play after the toss"
+((i < 300 * e2e_patience)) || note_failure "game: no first play after the toss"
 for label in "[DWN:]" "[BALL ON:]" "[TOGO:]" "SHORT DIVE" "RAZZLE-DAZZLE" "FIELDGOAL" "PUNT"; do
   capture game | grep -qF -- "$label" || note_failure "game: '$label' not on the screen"
 done
