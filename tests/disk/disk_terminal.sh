@@ -119,31 +119,25 @@ case "$scenario" in
     # Row 4's message says why: all of it where the screen breaks it over
     # lines (its spaces dropped, however it is broken), or its start up to
     # "cannot write" where the screen holds one line of it.
-    expect_message() {  # message
+    message_says() {  # message
       local expected shown rows
       tm capture-pane -p -t disk >"$work/message"
       expected=$(printf '%s' "$1" | tr -d ' ')
       shown=$(tr -d ' \n' <"$work/message" | sed -n 's/.*\(Soundisnow\)/\1/p')
       rows=$(grep -c '[^ ]' "$work/message")
-      echo "row 4 says (over $rows lines, without spaces): $shown"
       if [ "$rows" -gt 1 ]; then
-        [ "$shown" = "$expected" ] || fail "row 4's message is not \"$1\""
+        [ "$shown" = "$expected" ]
       else
-        case "$expected" in
-          "$shown"*) ;;
-          *) fail "row 4's message does not begin \"$1\"" ;;
-        esac
-        case "$shown" in
-          *"notremembered:cannotwrite"*) ;;
-          *) fail "row 4's message does not say the choice is not remembered" ;;
-        esac
+        [ "${expected#"$shown"}" != "$expected" ] && [[ "$shown" == *notremembered:cannotwrite* ]]
       fi
     }
     wait_for 120 "the menu after the show" pane_is "$work/menu"
     tm send-keys -t disk Up Up Enter
-    wait_for 30 "row 4's message" pane_has_text disk "not remembered"
-    expect_message "Sound is now off for the games (not remembered: cannot write $settings: a link of another user)."
+    wait_for 30 "row 4's message" pane_has_text disk "Sound is now off for the games"
     [ "$(cat "$victim")" = "root:x:0:0:root:/root:/bin/sh" ] || fail "the superuser's file was written: $(cat "$victim")"
+    message="Sound is now off for the games (not remembered: cannot write $settings: a link of another user)."
+    wait_for 10 "row 4 saying \"$message\"" message_says "$message"
+    echo "row 4 says (over $(grep -c '[^ ]' "$work/message") lines): $(grep '[^ ]' "$work/message" | sed 's/^ *//')"
     [ "$(stat -c %a:%u "$victim")" = 640:0 ] || fail "the superuser's file changed: $(stat -c %a:%u "$victim")"
     [ -L "$settings" ] || fail "the link went"
     echo "another user's link to the superuser's file: not written, and row 4 says why"
