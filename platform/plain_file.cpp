@@ -385,7 +385,10 @@ Walk walk_to_file(const std::string& path) {
 OwnWrite write_own_file_atomically(const std::string& path, const void* data, size_t length, std::string& error,
                                    unsigned mode) {
 #ifdef __EMSCRIPTEN__
-  // The browser's file system has no other users and no one to plant a link.
+  // The browser's file system has no other users and no one to plant a
+  // link: only the missing folders are made first.
+  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+    ::mkdir(path.substr(0, slash).c_str(), 0777);
   return write_file_atomically(path, data, length, error, mode) ? OwnWrite::written : OwnWrite::failed;
 #else
   auto refuse = [&](const std::string& why, OwnWrite outcome = OwnWrite::failed) {
