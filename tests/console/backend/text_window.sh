@@ -301,7 +301,8 @@ case "$scenario" in
     chown -h 0:0 "$place"
     in_their_home
     grep -qxE '[0-9-]+ [0-9-]+ [0-9]+ [0-9]+' "$victim" || fail "no place through the superuser's own link: $(cat "$victim")"
-    [ -L "$place" ] && [ "$(stat -c %a:%u "$victim")" = 640:0 ] || fail "the link or the file's mode and owner changed"
+    [ -L "$place" ] || fail "the link went"
+    [ "$(stat -c %a:%u "$victim")" = 640:0 ] || fail "the file's mode or owner changed: $(stat -c %a:%u "$victim")"
     [ -s "$work/program.out" ] && fail "the program said something: $(cat "$work/program.out")"
     echo "the superuser's own link: written through ($(cat "$victim"))"
     ;;
