@@ -72,18 +72,16 @@ bool save_settings(const std::string& path, const DiskSettings& settings, std::s
     return false;
   }
   std::error_code ec;
-  fs::create_directories(fs::path(path).parent_path(), ec);
-  if (ec) {
-    why_not = ec.message();
-    return false;
-  }
   if (fs::is_directory(path, ec)) {
     why_not = "a folder is in its place";
     return false;
   }
   const std::string text = format_settings(settings);
   std::string error;
-  if (platform::write_file_atomically(path, text.data(), text.size(), error, 0644)) return true;
+  // Its folders are made on the way, and no other user's link is followed
+  // (the superuser may run the disk with someone else's home).
+  if (platform::write_own_file_atomically(path, text.data(), text.size(), error, 0644) == platform::OwnWrite::written)
+    return true;
   // The reason alone: the message around it names the file.
   const size_t colon = error.rfind(": ");
   why_not = colon == std::string::npos ? error : error.substr(colon + 2);

@@ -14,6 +14,7 @@
 #include "platform/printable.h"
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <vector>
 
 namespace platform {
@@ -33,12 +34,21 @@ std::string kind_of(mode_t mode) {
 class Fd {
  public:
   explicit Fd(int fd) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   ~Fd() {
     if (fd_ >= 0) ::close(fd_);
   }
   int get() const { return fd_; }
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+  void take(Fd& other) {
+    reset(other.fd_);
+    other.fd_ = -1;
+  }
   // 0 or the error number of the close (where some file systems report a
   // late write error).
   int close() {
@@ -127,6 +137,47 @@ bool mode_lets_me_write(const struct stat& info, bool folder) {
   const mode_t write = ::geteuid() == info.st_uid ? S_IWUSR : in_group ? S_IWGRP : S_IWOTH;
   const mode_t search = ::geteuid() == info.st_uid ? S_IXUSR : in_group ? S_IXGRP : S_IXOTH;
   return (info.st_mode & write) != 0 && (!folder || (info.st_mode & search) != 0);
+}
+
+// A new file's mode less the umask; a replaced one keeps its own.
+mode_t mode_for(bool replacing, const struct stat& info, unsigned mode) {
+  if (replacing) return info.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return static_cast<mode_t>(mode & 0666) & ~mask;
+}
+
+// Writes the bytes to a fresh file of an unpredictable short name starting
+// with prefix, in folder (a folder's descriptor, or AT_FDCWD), syncs it and
+// renames it over target there. The fresh file is created exclusively and
+// never through a link; the superuser gives it the owner of the file it
+// replaces (owner, when given). 0, or the error number with nothing left
+// behind.
+int write_and_rename(int folder, const std::string& prefix, const std::string& target, const void* data,
+                     size_t length, mode_t file_mode, const struct stat* owner) {
+  // A short name whatever the target's length, so a target named as long
+  // as a folder allows still leaves room for it.
+  std::string temporary;
+  int fd_number = -1;
+  for (int attempt = 0; attempt < 100 && fd_number < 0; ++attempt) {
+    temporary = prefix + ".tmp" + random_suffix();
+    fd_number = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_number < 0 && errno != EEXIST) return errno;
+  }
+  if (fd_number < 0) return EEXIST;
+  Fd fd(fd_number);
+  auto removing = [&](int error_number) {
+    ::unlinkat(folder, temporary.c_str(), 0);
+    return error_number;
+  };
+  if (owner != nullptr && ::geteuid() == 0) (void)::fchown(fd.get(), owner->st_uid, owner->st_gid);
+  if (::fchmod(fd.get(), file_mode) != 0) return removing(errno);
+  if (!write_all(fd.get(), static_cast<const unsigned char*>(data), length)) return removing(errno);
+  if (::fsync(fd.get()) != 0) return removing(errno);
+  // Some file systems report a late write error only on closing.
+  if (const int closed = fd.close(); closed != 0) return removing(closed);
+  if (::renameat(folder, temporary.c_str(), folder, target.c_str()) != 0) return removing(errno);
+  return 0;
 }
 
 }  // namespace
@@ -226,37 +277,160 @@ bool write_file_atomically(const std::string& path, const void* data, size_t len
   if (::access(folder.c_str(), W_OK | X_OK) != 0) return fail(errno);
   if (!mode_lets_me_write(folder_info, true)) return fail(EACCES);
 
-  mode_t file_mode = replacing ? (info.st_mode & 07777) : static_cast<mode_t>(mode & 0666);
-  if (!replacing) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    file_mode &= ~mask;
-  }
-  // A short name whatever the target's length, so a target named as long
-  // as a folder allows still leaves room for it; created exclusively and
-  // never through a link.
   const std::string prefix = folder == "/" ? std::string("/") : folder + "/";
-  std::string temporary;
-  int fd_number = -1;
-  for (int attempt = 0; attempt < 100 && fd_number < 0; ++attempt) {
-    temporary = prefix + ".tmp" + random_suffix();
-    fd_number = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd_number < 0 && errno != EEXIST) return fail(errno);
-  }
-  if (fd_number < 0) return fail(EEXIST);
-  Fd fd(fd_number);
-  auto fail_removing = [&](int error_number) {
-    ::unlink(temporary.c_str());
-    return fail(error_number);
-  };
-  if (replacing && ::geteuid() == 0) (void)::fchown(fd.get(), info.st_uid, info.st_gid);
-  if (::fchmod(fd.get(), file_mode) != 0) return fail_removing(errno);
-  if (!write_all(fd.get(), static_cast<const unsigned char*>(data), length)) return fail_removing(errno);
-  if (::fsync(fd.get()) != 0) return fail_removing(errno);
-  // Some file systems report a late write error only on closing.
-  if (const int closed = fd.close(); closed != 0) return fail_removing(closed);
-  if (::rename(temporary.c_str(), target.c_str()) != 0) return fail_removing(errno);
+  if (const int failed = write_and_rename(AT_FDCWD, prefix, target, data, length, mode_for(replacing, info, mode),
+                                          replacing ? &info : nullptr);
+      failed != 0)
+    return fail(failed);
   return true;
+}
+
+
+#ifndef __EMSCRIPTEN__
+namespace {
+
+// A link the program may follow to a file it keeps: its own, or the
+// superuser's (who could replace the file anyway).
+bool trusted_link(const struct stat& link) { return link.st_uid == ::geteuid() || link.st_uid == 0; }
+
+// A chain of links followed name by name to the folder holding the file.
+struct Walk {
+  Fd folder{-1};
+  std::string name;      // of the file in folder
+  bool linked = false;   // reached through a link at the file itself
+  std::string refusal;   // why not, when the walk stopped
+  bool for_a_link = false;
+};
+
+void push_names(std::deque<std::string>& names, const std::string& path) {
+  std::vector<std::string> parts;
+  for (size_t start = 0; start <= path.size();) {
+    const size_t slash = std::min(path.find('/', start), path.size());
+    if (slash > start) parts.push_back(path.substr(start, slash - start));
+    start = slash + 1;
+  }
+  names.insert(names.begin(), parts.begin(), parts.end());
+}
+
+// Follows path from the root (or the current folder) one name at a time,
+// each looked up in the folder before it without following it, so that a
+// link is seen as a link, its owner read from it, and what it names read
+// from the same link; missing folders are made on the way.
+Walk walk_to_file(const std::string& path) {
+  Walk walk;
+  auto stopped = [&walk](int error_number) {
+    walk.refusal = reason(error_number);
+    return std::move(walk);
+  };
+  std::deque<std::string> names;
+  push_names(names, path);
+  auto start_at = [&walk](bool root) { walk.folder.reset(::open(root ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC)); };
+  start_at(path.starts_with('/'));
+  // The way walked so far, to name a folder's link in a message.
+  std::string way = path.starts_with('/') ? "" : ".";
+  int links = 0;
+  if (walk.folder.get() < 0) return stopped(errno);
+  while (!names.empty()) {
+    const std::string name = names.front();
+    names.pop_front();
+    const bool last = names.empty();
+    Fd entry(::openat(walk.folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (entry.get() < 0 && errno == ENOENT && !last) {
+      if (::mkdirat(walk.folder.get(), name.c_str(), 0777) != 0 && errno != EEXIST) return stopped(errno);
+      entry.reset(::openat(walk.folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    }
+    if (entry.get() < 0) {
+      if (errno != ENOENT || !last) return stopped(errno);
+      walk.name = name;
+      return walk;
+    }
+    struct stat info {};
+    if (::fstat(entry.get(), &info) != 0) return stopped(errno);
+    if (S_ISLNK(info.st_mode)) {
+      if (!trusted_link(info)) {
+        walk.refusal = last ? "a link of another user"
+                            : "its folder " + printable_name(way + "/" + name) + " is a link of another user";
+        walk.for_a_link = true;
+        return walk;
+      }
+      if (++links > 40) return stopped(ELOOP);
+      std::vector<char> to(PATH_MAX + 1);
+      const ssize_t n = ::readlinkat(entry.get(), "", to.data(), PATH_MAX);
+      if (n <= 0) return stopped(n == 0 ? ENOENT : errno);
+      const std::string target(to.data(), static_cast<size_t>(n));
+      walk.linked = walk.linked || last;
+      if (target.starts_with('/')) {
+        start_at(true);
+        if (walk.folder.get() < 0) return stopped(errno);
+        way = "";
+      }
+      push_names(names, target);
+      continue;
+    }
+    if (last) {
+      walk.name = name;
+      return walk;
+    }
+    if (!S_ISDIR(info.st_mode)) return stopped(ENOTDIR);
+    walk.folder.take(entry);
+    way += "/" + name;
+  }
+  // A path of no names at all: the root or the current folder.
+  return stopped(EISDIR);
+}
+
+}  // namespace
+#endif
+
+OwnWrite write_own_file_atomically(const std::string& path, const void* data, size_t length, std::string& error,
+                                   unsigned mode) {
+#ifdef __EMSCRIPTEN__
+  // The browser's file system has no other users and no one to plant a
+  // link: only the missing folders are made first.
+  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+    ::mkdir(path.substr(0, slash).c_str(), 0777);
+  return write_file_atomically(path, data, length, error, mode) ? OwnWrite::written : OwnWrite::failed;
+#else
+  auto refuse = [&](const std::string& why, OwnWrite outcome = OwnWrite::failed) {
+    error = "cannot write " + printable_name(path) + ": " + why;
+    return outcome;
+  };
+  auto fail = [&](int error_number) { return refuse(reason(error_number)); };
+  if (path.empty()) return fail(ENOENT);
+  Walk walk = walk_to_file(path);
+  if (!walk.refusal.empty()) return refuse(walk.refusal, walk.for_a_link ? OwnWrite::refused_for_a_link : OwnWrite::failed);
+  const int folder = walk.folder.get();
+  const char* name = walk.name.c_str();
+
+  // The file is looked at where it is, never through a link: one put there
+  // since the walk is not followed now either.
+  struct stat info {};
+  Fd file(::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  const bool replacing = file.get() >= 0 && ::fstat(file.get(), &info) == 0;
+  if (!replacing && errno != ENOENT) return fail(errno);
+  if (replacing && S_ISLNK(info.st_mode)) return fail(ELOOP);
+  if (replacing && !S_ISREG(info.st_mode)) return refuse(kind_of(info.st_mode));
+  // Deviation: Kept files are not written through another user's link
+  if (replacing && walk.linked && info.st_uid != ::geteuid())
+    return refuse("a link to a file of another user", OwnWrite::refused_for_a_link);
+
+  // Refused where a shell's redirection would be, and by the mode bits
+  // where the superuser would be let through.
+  if (replacing) {
+    if (::faccessat(folder, name, W_OK, 0) != 0) return fail(errno);
+    if (!mode_lets_me_write(info, false)) return fail(EACCES);
+  }
+  struct stat folder_info {};
+  if (::fstat(folder, &folder_info) != 0) return fail(errno);
+  if (::faccessat(folder, ".", W_OK | X_OK, 0) != 0) return fail(errno);
+  if (!mode_lets_me_write(folder_info, true)) return fail(EACCES);
+
+  if (const int failed = write_and_rename(folder, "", walk.name, data, length, mode_for(replacing, info, mode),
+                                          replacing ? &info : nullptr);
+      failed != 0)
+    return fail(failed);
+  return OwnWrite::written;
+#endif
 }
 
 }  // namespace platform

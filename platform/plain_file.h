@@ -47,4 +47,26 @@ std::optional<std::string> read_small_file(const std::string& path, size_t max_b
 bool write_file_atomically(const std::string& path, const void* data, size_t length, std::string& error,
                            unsigned mode = 0666);
 
+enum class OwnWrite {
+  written,
+  failed,
+  // Nothing was written because a link on the way is another user's, or
+  // leads to a file of another user.
+  refused_for_a_link,
+};
+
+// write_file_atomically for a file the program keeps for itself (the
+// settings, a window's place) under a home that may be another user's, as
+// when the superuser runs it with someone's HOME. The path is followed name
+// by name, each folder held open while the next name is looked up in it, so
+// what is checked is what is written. A symbolic link on the way (at the
+// file or at a folder above it) is followed only when it belongs to this
+// user or the superuser, and a link at the file only to a file of this user
+// (or to none yet): so a dotfile manager's own links are written through,
+// and nobody else's link can point the program at a file of theirs to
+// replace. Missing folders on the way are made. Otherwise the same rules
+// and messages as write_file_atomically; a refused link's reason says so.
+OwnWrite write_own_file_atomically(const std::string& path, const void* data, size_t length, std::string& error,
+                                   unsigned mode = 0666);
+
 }  // namespace platform

@@ -19,6 +19,16 @@ need_tmux() {
   infocmp tmux-256color >/dev/null 2>&1 || { echo "SKIP: no tmux-256color terminfo"; exit 77; }
 }
 
+# Skips (status 77) unless run by the superuser, for whom "another user" is
+# the number other_uid with no entry in /etc/passwd: nothing on the machine is
+# added or changed. owned_by_other_user makes files, folders and links (the
+# link itself, not what it names) that user's.
+need_superuser() {  # what needs it
+  [ "$(id -u)" = 0 ] || { echo "SKIP: $1 needs the superuser"; exit 77; }
+}
+other_uid=4242
+owned_by_other_user() { chown -h "$other_uid:$other_uid" "$@"; }
+
 # A tmux server of the test's own named $1, run through tm: without a status
 # line and with TERM=tmux-256color inside (needs work), or with tmux's own
 # defaults when $2 is "plain". The caller's trap ends it with "tm kill-server".

@@ -323,12 +323,11 @@ void PcWindow::save_place() {
   const std::filesystem::path file = place_file();
   if (file.empty()) return;
   // Nothing here may stop the program: a place that cannot be kept is
-  // simply not kept.
-  std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);
+  // simply not kept, and said only where another user's link was refused.
   const std::string text = format_window_place(p);
   std::string error;
-  write_file_atomically(file.string(), text.data(), text.size(), error);
+  if (write_own_file_atomically(file.string(), text.data(), text.size(), error) == OwnWrite::refused_for_a_link)
+    std::fprintf(stderr, "%s: the window's place is not kept: %s\n", program_invocation_short_name, error.c_str());
 }
 
 void PcWindow::set_interrupt_is_break(bool on) {

@@ -9,12 +9,17 @@
 #                 and the terminal's own screen came back once, at the end
 #   show_always   show=always in the settings file: the whole show again after
 #                 row 4 (the disk cannot end sooner than the show lasts)
+#   links_of_another_user  run by the superuser with another user's HOME, the
+#                 settings file that user's link to a file of the superuser's:
+#                 row 4 says the choice is not remembered and why, the file is
+#                 as it was; the superuser's own link there is written through
 set -u
 disk=$1 data=$2 scenario=$3
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=../e2e_lib.sh
 . "$here/../e2e_lib.sh"
 need_tmux
+[ "$scenario" = links_of_another_user ] && need_superuser "a link of another user"
 default_lsan_options
 need_data "$data"
 make_work_dir disk-terminal
@@ -43,9 +48,21 @@ tm kill-session -t ref
 
 mkdir -p "$work/config/sports-disk"
 [ "$scenario" = show_always ] && echo "show=always" >"$work/config/sports-disk/settings"
+config="XDG_CONFIG_HOME=$work/config"
+if [ "$scenario" = links_of_another_user ]; then
+  # The home and its folders another user's, and at the settings file that
+  # user's link to a file of the superuser's (as /etc/passwd would be).
+  home=$work/home settings=$work/home/.config/sports-disk/settings victim=$work/root/passwd
+  mkdir -p "$work/home/.config/sports-disk" "$work/root"
+  echo "root:x:0:0:root:/root:/bin/sh" >"$victim"
+  chmod 640 "$victim"
+  ln -s "$victim" "$settings"
+  owned_by_other_user "$settings" "$home/.config/sports-disk" "$home/.config" "$home"
+  config="-u XDG_CONFIG_HOME HOME=$home"
+fi
 cat >"$work/run.sh" <<RUN
 #!/bin/sh
-env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" SPORTS_DISK_DATA="$data" "$disk"
+env -u DISPLAY -u WAYLAND_DISPLAY $config SDL_AUDIODRIVER=dummy SPORTS_DISK_DATA="$data" "$disk"
 echo "disk ended with \$?" >"$work/status"
 exec sleep 600
 RUN
@@ -97,6 +114,45 @@ case "$scenario" in
     (( took >= 14 )) || fail "the disk ended $took s after the message: no whole show"
     grep -qx "show=always" "$work/config/sports-disk/settings" || fail "show=always was not kept"
     echo "show=always: the whole show again ($took s)"
+    ;;
+  links_of_another_user)
+    # Row 4's message says why: all of it where the screen breaks it over
+    # lines (its spaces dropped, however it is broken), or its start up to
+    # "cannot write" where the screen holds one line of it.
+    message_says() {  # message
+      local expected shown rows
+      tm capture-pane -p -t disk >"$work/message"
+      expected=$(printf '%s' "$1" | tr -d ' ')
+      shown=$(tr -d ' \n' <"$work/message" | sed -n 's/.*\(Soundisnow\)/\1/p')
+      rows=$(grep -c '[^ ]' "$work/message")
+      if [ "$rows" -gt 1 ]; then
+        [ "$shown" = "$expected" ]
+      else
+        [ "${expected#"$shown"}" != "$expected" ] && [[ "$shown" == *notremembered:cannotwrite* ]]
+      fi
+    }
+    wait_for 120 "the menu after the show" pane_is "$work/menu"
+    tm send-keys -t disk Up Up Enter
+    wait_for 30 "row 4's message" pane_has_text disk "Sound is now off for the games"
+    [ "$(cat "$victim")" = "root:x:0:0:root:/root:/bin/sh" ] || fail "the superuser's file was written: $(cat "$victim")"
+    message="Sound is now off for the games (not remembered: cannot write $settings: a link of another user)."
+    wait_for 10 "row 4 saying \"$message\"" message_says "$message"
+    echo "row 4 says (over $(grep -c '[^ ]' "$work/message") lines): $(grep '[^ ]' "$work/message" | sed 's/^ *//')"
+    [ "$(stat -c %a:%u "$victim")" = 640:0 ] || fail "the superuser's file changed: $(stat -c %a:%u "$victim")"
+    [ -L "$settings" ] || fail "the link went"
+    echo "another user's link to the superuser's file: not written, and row 4 says why"
+    # The superuser's own link there: written through, the link kept.
+    wait_for 30 "the menu after the message" pane_is "$work/menu"
+    chown -h 0:0 "$settings"
+    tm send-keys -t disk Up Up Enter
+    wait_for 30 "row 4's message" pane_has_text disk "Sound is now on for the games."
+    pane_has_text disk "not remembered" && fail "the choice was not kept through the superuser's own link"
+    [ "$(cat "$victim")" = "sound=on" ] || fail "not written through the superuser's own link: $(cat "$victim")"
+    [ -L "$settings" ] || fail "the link went"
+    echo "the superuser's own link: written through"
+    wait_for 30 "the menu after the message" pane_is "$work/menu"
+    tm send-keys -t disk Up Enter
+    ended_with 0
     ;;
   *) echo "unknown scenario $scenario"; exit 2 ;;
 esac

@@ -144,4 +144,32 @@ TEST_F(SettingsFile, OnlyTheStartOfAHugeFileIsRead) {
   EXPECT_TRUE(read_settings(path).sound_on);
 }
 
+// The superuser with another user's home: the folders and a link at the
+// settings file theirs, the link leading to a file of the superuser's. The
+// Sound row's choice is not kept, and the reason names the link; the
+// superuser's own link there is written through.
+TEST_F(SettingsFile, AnotherUsersLinkIsNotWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make a link of another user";
+  constexpr uid_t kOther = 4242;
+  fs::create_directories(dir / "sports-disk");
+  fs::create_directories(dir / "root");
+  const fs::path victim = dir / "root" / "passwd";
+  std::ofstream(victim) << "root:x:0:0::/root:/bin/sh\n";
+  fs::create_symlink(victim, path);
+  for (const fs::path& p : {fs::path(path), dir / "sports-disk"}) ASSERT_EQ(::lchown(p.c_str(), kOther, kOther), 0);
+  DiskSettings s;
+  s.sound_on = false;
+  std::string why_not;
+  EXPECT_FALSE(save_settings(path, s, why_not));
+  EXPECT_EQ(why_not, "a link of another user");
+  {
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "root:x:0:0::/root:/bin/sh\n");
+  }
+  ASSERT_EQ(::lchown(path.c_str(), 0, 0), 0);
+  ASSERT_TRUE(save_settings(path, s, why_not)) << why_not;
+  EXPECT_EQ(read(), "sound=off\n");
+  EXPECT_TRUE(fs::is_symlink(path));
+}
+
 }  // namespace

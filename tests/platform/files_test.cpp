@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/plain_file.h"
 #include "platform/printable.h"
@@ -132,6 +133,113 @@ TEST_F(Folder, ANameOfTheLongestLengthIsWritten) {
   std::string error;
   EXPECT_TRUE(write_file_atomically(path(name), "x", 1, error)) << error;
   EXPECT_EQ(entries(), 1u);
+}
+
+// A file the program keeps for itself: the player's own links are written
+// through, missing folders are made.
+TEST_F(Folder, AKeptFileGoesThroughThePlayersOwnLinks) {
+  fs::create_directory(path("dots"));
+  write(path("dots/settings"), "old");
+  fs::create_directories(path("home/.config"));
+  fs::create_symlink("../../dots/settings", path("home/.config/settings"));
+  fs::create_symlink(path("dots"), path("home/linked-folder"));
+  fs::create_symlink(path("dots/new"), path("home/dangling"));
+  struct Case {
+    std::string name, written;  // where the bytes must land
+  };
+  for (const Case& c : {Case{"home/.config/settings", "dots/settings"}, Case{"home/linked-folder/place", "dots/place"},
+                        Case{"home/dangling", "dots/new"}, Case{"home/made/on/the/way/file", "home/made/on/the/way/file"}}) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_EQ(write_own_file_atomically(path(c.name), "new", 3, error), OwnWrite::written) << error;
+    EXPECT_EQ(contents(path(c.written)), "new");
+  }
+  EXPECT_TRUE(fs::is_symlink(path("home/.config/settings")));
+  EXPECT_TRUE(fs::is_symlink(path("home/dangling")));
+  // The same refusals as any replacement.
+  fs::create_directory(path("home/folder"));
+  std::string error;
+  EXPECT_EQ(write_own_file_atomically(path("home/folder"), "x", 1, error), OwnWrite::failed);
+  EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
+  EXPECT_EQ(write_own_file_atomically(path("dots/settings/below"), "x", 1, error), OwnWrite::failed);
+  EXPECT_NE(error.find("Not a directory"), std::string::npos) << error;
+}
+
+// Run by the superuser with another user's home: that user's links lead
+// nowhere, and nothing of the superuser's is replaced through a link unless
+// the link and the file are the superuser's own. "Another user" is a number
+// with no name; the folder is removed at the end like every other.
+TEST_F(Folder, AKeptFileIsNeverWrittenThroughAnotherUsersLink) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make a link of another user";
+  constexpr uid_t kOther = 4242;
+  auto theirs = [](const std::string& p) { ASSERT_EQ(::lchown(p.c_str(), kOther, kOther), 0) << p; };
+  fs::create_directory(path("root"));
+  write(path("root/victim"), "root's own");
+  fs::create_directories(path("home/.config/sports-disk"));
+  write(path("home/their-file"), "theirs");
+  theirs(path("home/their-file"));
+  std::vector<std::string> links;
+  auto link = [&](const std::string& to, const std::string& at, bool of_other) {
+    links.push_back(at);
+    fs::create_symlink(to, path(at));
+    if (of_other) theirs(path(at));
+  };
+  link(path("root/victim"), "home/.config/sports-disk/their-link", true);
+  link(path("root/victim"), "home/.config/sports-disk/my-link", false);
+  link(path("home/their-file"), "home/.config/sports-disk/my-link-to-theirs", false);
+  link("their-link", "home/.config/sports-disk/my-link-to-their-link", false);
+  link(path("root/none-yet"), "home/.config/sports-disk/their-dangling", true);
+  link(path("root"), "home/their-folder", true);
+  link(path("home/their-folder/victim"), "home/my-link-through-their-folder", false);
+  theirs(path("home/.config/sports-disk"));
+  theirs(path("home/.config"));
+  theirs(path("home"));
+  struct Case {
+    std::string name;
+    OwnWrite outcome;
+    std::string why;  // a part of the error
+  };
+  const std::string victim = path("root/victim");
+  for (const Case& c :
+       {Case{"home/.config/sports-disk/their-link", OwnWrite::refused_for_a_link, ": a link of another user"},
+        Case{"home/.config/sports-disk/my-link-to-theirs", OwnWrite::refused_for_a_link,
+             ": a link to a file of another user"},
+        Case{"home/.config/sports-disk/my-link-to-their-link", OwnWrite::refused_for_a_link,
+             ": a link of another user"},
+        Case{"home/.config/sports-disk/their-dangling", OwnWrite::refused_for_a_link, ": a link of another user"},
+        Case{"home/their-folder/victim", OwnWrite::refused_for_a_link,
+             "its folder " + path("home/their-folder") + " is a link of another user"},
+        Case{"home/their-folder/new/file", OwnWrite::refused_for_a_link, "is a link of another user"},
+        Case{"home/my-link-through-their-folder", OwnWrite::refused_for_a_link, "is a link of another user"}}) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_EQ(write_own_file_atomically(path(c.name), "sound=off\n", 10, error), c.outcome) << error;
+    EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    EXPECT_EQ(error.rfind("cannot write " + path(c.name), 0), 0u) << error;
+  }
+  for (const std::string& at : links) EXPECT_TRUE(fs::is_symlink(path(at))) << at << " is no longer a link";
+  EXPECT_EQ(contents(victim), "root's own");
+  EXPECT_EQ(contents(path("home/their-file")), "theirs");
+  EXPECT_FALSE(fs::exists(path("root/none-yet")));
+  EXPECT_FALSE(fs::exists(path("root/new")));
+
+  // The superuser's own link to its own file is written through, keeping
+  // the link, the file's mode and its owner.
+  ASSERT_EQ(::chmod(victim.c_str(), 0640), 0);
+  std::string error;
+  EXPECT_EQ(write_own_file_atomically(path("home/.config/sports-disk/my-link"), "sound=off\n", 10, error),
+            OwnWrite::written)
+      << error;
+  EXPECT_EQ(contents(victim), "sound=off\n");
+  EXPECT_TRUE(fs::is_symlink(path("home/.config/sports-disk/my-link")));
+  struct stat info {};
+  ASSERT_EQ(::stat(victim.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(info.st_uid, 0u);
+  // cprtool's rule is unchanged: a file the user names is written through
+  // any link.
+  EXPECT_TRUE(write_file_atomically(path("home/.config/sports-disk/their-link"), "named", 5, error)) << error;
+  EXPECT_EQ(contents(victim), "named");
 }
 
 TEST(PrintableName, ControlCharactersAreEscaped) {

@@ -14,6 +14,11 @@
 #   resize                     the picture follows a resize
 #   place_kept                 a window moved and resized, then closed: the next
 #                              program's window opens at its size and place
+#   place_links_of_another_user  run by the superuser with another user's HOME,
+#                              the place file that user's link to a file of the
+#                              superuser's: closing the window writes nothing and
+#                              says why in one line; the superuser's own link is
+#                              written through
 #   full_screen                under a window manager (jwm): Alt+Enter to full
 #                              screen and back, the key never reaching the program
 #   window_without_desktop     --window with no desktop: one line naming why, status 1;
@@ -270,6 +275,36 @@ case "$scenario" in
     [ "$(cat "$work/victim")" = "keep me" ] || fail "the place was written through a link at its temporary name"
     [ -e "$work/state-here" ] || [ -e "$work/home-here" ] && fail "a relative state folder was used"
     echo "a pipe, an endless device, a linked temporary name and a relative folder: each window opened and closed with 0"
+    ;;
+  place_links_of_another_user)
+    need_superuser "a link of another user"
+    home=$work/home place=$work/home/.local/state/sports-disk/window-place victim=$work/root/secret
+    mkdir -p "$home/.local/state/sports-disk" "$work/root"
+    echo "keep me" >"$victim"
+    chmod 640 "$victim"
+    ln -s "$victim" "$place"
+    owned_by_other_user "$place" "$home/.local/state/sports-disk" "$home/.local/state" "$home/.local" "$home"
+    in_their_home() {
+      start_window_program "$work" "$work/program.out" env -u XDG_STATE_HOME HOME="$home" "$instructions" ||
+        fail "no instructions window"
+      expect_screen "instructions:0"
+      "$send_close" "$window" || fail "could not ask the window to close"
+      expect_status 0 30 "the window closed"
+    }
+    in_their_home
+    [ "$(cat "$victim")" = "keep me" ] || fail "the superuser's file was written: $(cat "$victim")"
+    [ "$(stat -c %a:%u "$victim")" = 640:0 ] || fail "the superuser's file changed: $(stat -c %a:%u "$victim")"
+    [ -L "$place" ] || fail "the link went"
+    expected="instructions: the window's place is not kept: cannot write $place: a link of another user"
+    [ "$(cat "$work/program.out")" = "$expected" ] || fail "the program did not say only \"$expected\""
+    echo "another user's link to the superuser's file: not written; said: $(cat "$work/program.out")"
+    chown -h 0:0 "$place"
+    in_their_home
+    grep -qxE '[0-9-]+ [0-9-]+ [0-9]+ [0-9]+' "$victim" || fail "no place through the superuser's own link: $(cat "$victim")"
+    [ -L "$place" ] || fail "the link went"
+    [ "$(stat -c %a:%u "$victim")" = 640:0 ] || fail "the file's mode or owner changed: $(stat -c %a:%u "$victim")"
+    [ -s "$work/program.out" ] && fail "the program said something: $(cat "$work/program.out")"
+    echo "the superuser's own link: written through ($(cat "$victim"))"
     ;;
   identity)
     start_golf

@@ -19,6 +19,7 @@ set(fixtures ${CMAKE_SOURCE_DIR}/tests/golf)
 foreach(scenario golf_to_the_first_hole instructions_pages close_ends_with_0
                  killed_window_ends_with_0 destroyed_window_ends_with_0
                  lost_server_ends_with_0 resize full_screen place_kept place_hostile
+                 place_links_of_another_user
                  break_keys identity smallest_size ten_openings window_keys full_screen_kept
                  window_without_desktop football_first_screens)
   sports_e2e_test(text_window_${scenario}
