@@ -1,6 +1,12 @@
 #include "cli/command_line.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 namespace cli {
@@ -50,15 +56,49 @@ const Option* find_option(const Program& program, const std::string& name) {
   return nullptr;
 }
 
+// The reason and where to read more, as GNU programs answer: the whole
+// usage would bury the one line that matters.
 int wrong_line(const Program& program, const std::string& reason, std::ostream& err) {
-  err << program.name << ": " << reason << '\n';
-  write_usage(program, err);
+  err << program.name << ": " << reason << '\n' << "Try '" << program.name << " --help'.\n";
+  err.flush();
   return 2;
 }
+
+// The answer to --help or --version, once it is out: 0, or 1 with the
+// reason on err when it could not be written (a full disk, a closed pipe).
+// errno was cleared before the answer was written.
+int answered(const Program& program, std::ostream& out, std::ostream& err) {
+  out.flush();
+  if (out) return 0;
+  const int why = errno;
+  err << program.name << ": cannot write to standard output" << (why != 0 ? std::string(": ") + std::strerror(why) : "")
+      << '\n';
+  err.flush();
+  return 1;
+}
+
+// Descriptors 0 to 2 closed by whoever started the program would be taken
+// by the first files or connections it opens, and a message for standard
+// error would then go into the desktop's connection or a file being
+// written. Each closed one is opened on /dev/null before anything else
+// runs: every program of the disk links this file.
+__attribute__((constructor)) void open_closed_standard_descriptors() { keep_standard_descriptors(); }
 
 }  // namespace
 
 const char* version() { return SPORTS_DISK_VERSION; }
+
+void keep_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // open gives the lowest free descriptor: fd itself, as the lower ones are open.
+    const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened != -1 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+}
 
 std::optional<int> read_command_line(const Program& program, int argc, const char* const* argv,
                                      Parsed& parsed, std::ostream& out, std::ostream& err,
@@ -91,14 +131,15 @@ std::optional<int> read_command_line(const Program& program, int argc, const cha
     parsed.values[name] = value;
   }
   // Help and version are answered whatever else the line holds.
+  errno = 0;  // for the reason a failed answer gives
   if (parsed.has("--help")) {
     write_usage(program, out);
     if (!help_epilogue.empty()) out << '\n' << help_epilogue;
-    return 0;
+    return answered(program, out, err);
   }
   if (parsed.has("--version")) {
     out << program.name << " (Sports Disk) " << version() << '\n';
-    return 0;
+    return answered(program, out, err);
   }
   if (static_cast<int>(parsed.words.size()) > program.max_words)
     return wrong_line(program, "unexpected argument " + parsed.words[program.max_words], err);
