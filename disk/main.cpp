@@ -100,8 +100,8 @@ int run_disk(const cli::Parsed& options, DiskSettings settings) {
   if (options.has("--data")) data_option = options.values.at("--data");
   std::string error;
   const auto data = load_launcher_data(launcher_data_places(data_option, SPORTS_DISK_DATA_FROM_COMMAND), error);
-  // Nothing to show is a failure, as for golf alone: the launcher's 0 there
-  // is its own, the row the batch file read.
+  // Deviation: Nothing to show ends the disk with 1
+  // The launcher's 0 there is its own: the row its callers read.
   if (!data) {
     std::fprintf(stderr, "sports-disk: %s\n", error.c_str());
     return 1;
