@@ -10,6 +10,8 @@
 #   stdin_not_terminal  --terminal, output on a terminal, input not
 #   term_dumb | term_unknown | term_unset   on a terminal whose TERM will not do
 #   data_missing        the menu's files nowhere (the disk and the launcher)
+#   data_given_missing  --data naming a folder without them, which the
+#                       message advises (the disk and the launcher)
 #   data_too_large      the menu's files, each beyond any picture's size
 program=$1 name=$2 expected=$3 data=$4 situation=$5
 work=$(mktemp -d) || exit 1
@@ -47,6 +49,7 @@ case "$situation" in
   term_unknown) on_terminal=1 run TERM=no-such-terminal -- --terminal ;;
   term_unset) on_terminal=1 unset="-u TERM" run -- --terminal ;;
   data_missing) run SPORTS_DISK_DATA="$work/none" -- ;;
+  data_given_missing) run -- --data "$work/none" ;;
   data_too_large)
     mkdir big
     for f in emblem.cpr starburs.cpr sports.cpr rnd.dat; do truncate -s 17M "big/$f"; done
@@ -62,6 +65,7 @@ fail() {
 [ "$status" = "$expected" ] || fail "status $status, expected $expected"
 [ -s err.txt ] || fail "nothing said"
 head -n 1 err.txt | grep -q "^$name: " || fail "the first line does not name $name"
+[ "$situation" = data_given_missing ] && { grep -qF "$work/none/" err.txt || fail "the folder given is not named"; }
 # The reason in one line; the menu's files name every place looked in.
 case "$situation" in
   data_*) ;;
