@@ -8,8 +8,9 @@
 #   window_disk_menu, window_disk_golf, window_golf_golf,
 #   terminal_disk_menu, terminal_disk_golf, terminal_golf_golf
 #                    SIGTERM there: status 143
-#   window_disk_closed_stderr   started with 0<&- 2>&-: descriptors 0 and 2
-#                    are /dev/null while the window is up
+#   window_disk_closed_stderr   started with 2>&-: descriptor 2 is /dev/null
+#                    while the window is up (not the desktop's connection)
+#   window_disk_closed_all      started with 0, 1 and 2 closed: all three
 set -u
 disk=$1 text_check=$2 data=$3 case=$4
 here=$(cd "$(dirname "$0")" && pwd)
@@ -25,15 +26,24 @@ if [ "$display" = window ]; then
   command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "SKIP: no Xvfb or xdotool"; exit 77; }
   begin_window_test
   export XDG_CONFIG_HOME="$work/config"
-  if [ "$moment" = closed_stderr ]; then
-    (cd "$work" && exec env SPORTS_DISK_DATA="$data" "$disk" 0<&- 2>&-) >"$work/disk.out" &
+  case "$moment" in
+    closed_stderr) closed="2" ;;
+    closed_all) closed="0 1 2" ;;
+    *) closed="" ;;
+  esac
+  if [ -n "$closed" ]; then
+    if [ "$moment" = closed_all ]; then
+      (cd "$work" && exec env SPORTS_DISK_DATA="$data" "$disk" 0<&- 1>&- 2>&-) &
+    else
+      (cd "$work" && exec env SPORTS_DISK_DATA="$data" "$disk" 2>&-) </dev/null >"$work/disk.out" &
+    fi
     launcher_pid=$!
     window=$(wait_for_window "$launcher_pid" 60) || fail "no window"
-    for fd in 0 2; do
+    for fd in $closed; do
       to=$(readlink "/proc/$launcher_pid/fd/$fd") || fail "descriptor $fd is closed"
       [ "$to" = /dev/null ] || fail "descriptor $fd is $to, not /dev/null"
     done
-    echo "descriptors 0 and 2, closed at the start, are /dev/null"
+    echo "descriptors $closed, closed at the start, are /dev/null while the window is up"
     kill "$launcher_pid"
     exit 0
   fi
