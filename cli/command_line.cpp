@@ -22,15 +22,48 @@ const std::vector<Option>& standard_options() {
   return options;
 }
 
+// The widest usage line; a longer form goes on under its first argument.
+constexpr size_t kUsageColumns = 79;
+
+// The arguments of one form, split between its bracketed groups (a space
+// inside brackets, "[--window | --terminal]", does not split).
+std::vector<std::string> argument_groups(const std::string& form) {
+  std::vector<std::string> groups;
+  std::string group;
+  int depth = 0;
+  for (const char c : form) {
+    if (c == ' ' && depth == 0) {
+      if (!group.empty()) groups.push_back(group);
+      group.clear();
+      continue;
+    }
+    if (c == '[') ++depth;
+    if (c == ']' && depth > 0) --depth;
+    group += c;
+  }
+  if (!group.empty()) groups.push_back(group);
+  return groups;
+}
+
 void write_usage(const Program& program, std::ostream& to) {
   // One usage line for each form the arguments take.
-  const char* lead = "usage: ";
+  const std::string lead = "usage: ";
+  bool first = true;
   size_t from = 0;
   do {
     const size_t end = program.arguments.find('\n', from);
     const std::string form = program.arguments.substr(from, end - from);
-    to << lead << program.name << (form.empty() ? "" : " ") << form << '\n';
-    lead = "       ";
+    std::string line = (first ? lead : std::string(lead.size(), ' ')) + program.name;
+    const size_t indent = line.size() + 1;
+    for (const std::string& group : argument_groups(form)) {
+      if (line.size() + 1 + group.size() > kUsageColumns && line.size() > indent) {
+        to << line << '\n';
+        line = std::string(indent - 1, ' ');
+      }
+      line += ' ' + group;
+    }
+    to << line << '\n';
+    first = false;
     from = end == std::string::npos ? end : end + 1;
   } while (from != std::string::npos);
   if (!program.description.empty()) to << program.description << '\n';
@@ -41,10 +74,28 @@ void write_usage(const Program& program, std::ostream& to) {
   size_t width = 0;
   for (const Option* o : all)
     width = std::max(width, o->name.size() + (o->value_name.empty() ? 0 : 1 + o->value_name.size()));
+  // Each option's help beside it, going on under itself past the width.
+  const size_t help_column = 2 + width + 2;
   for (const Option* o : all) {
     std::string left = o->name;
     if (!o->value_name.empty()) left += ' ' + o->value_name;
-    to << "  " << left << std::string(width - left.size() + 2, ' ') << o->help << '\n';
+    std::string line = "  " + left + std::string(width - left.size() + 2, ' ');
+    std::string words = o->help;
+    bool line_has_words = false;
+    for (size_t at = 0; at <= words.size();) {
+      size_t space = words.find(' ', at);
+      if (space == std::string::npos) space = words.size();
+      const std::string word = words.substr(at, space - at);
+      if (line_has_words && line.size() + 1 + word.size() > kUsageColumns) {
+        to << line << '\n';
+        line = std::string(help_column, ' ');
+        line_has_words = false;
+      }
+      line += (line_has_words ? " " : "") + word;
+      line_has_words = true;
+      at = space + 1;
+    }
+    to << line << '\n';
   }
 }
 

@@ -126,6 +126,28 @@ TEST(CommandLine, HelpShowsUsageAndEveryOptionOnStandardOutput) {
   }
 }
 
+// Nothing of --help goes past column 79: a long form goes on under its
+// first argument, between bracketed groups; a long help under itself.
+TEST(CommandLine, HelpGoesOnOverTheNextLinesPastColumn79) {
+  const cli::Program wide = {"wide-program",
+                             "[--first-option VALUE] [--window | --terminal] [--scale fit|integer] [--data DIR]\nshort",
+                             "",
+                             {{"--data", "DIR",
+                               "read the pictures and the dissolve order from DIR, and from nowhere else at all"}},
+                             0};
+  const Answer r = run(wide, {"--help"});
+  EXPECT_EQ(r.out,
+            "usage: wide-program [--first-option VALUE] [--window | --terminal]\n"
+            "                    [--scale fit|integer] [--data DIR]\n"
+            "       wide-program short\n"
+            "\n"
+            "Options:\n"
+            "  --data DIR  read the pictures and the dissolve order from DIR, and from\n"
+            "              nowhere else at all\n"
+            "  --help      show this help and end\n"
+            "  --version   show the version and end\n");
+}
+
 TEST(CommandLine, VersionNamesTheProgramAndTheDisk) {
   const Answer r = run(kTool, {"--version", "extra", "words", "too"});
   EXPECT_EQ(r.status, 0);
