@@ -23,7 +23,7 @@ args=()
 export SDL_AUDIODRIVER=dummy
 
 if [ "$display" = window ]; then
-  command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "SKIP: no Xvfb or xdotool"; exit 77; }
+  { command -v Xvfb && command -v xdotool; } >/dev/null || { echo "SKIP: no Xvfb or xdotool"; exit 77; }
   begin_window_test
   export XDG_CONFIG_HOME="$work/config"
   case "$moment" in
