@@ -1,6 +1,12 @@
 #include "cli/command_line.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 namespace cli {
@@ -16,15 +22,48 @@ const std::vector<Option>& standard_options() {
   return options;
 }
 
+// The widest usage line; a longer form goes on under its first argument.
+constexpr size_t kUsageColumns = 79;
+
+// The arguments of one form, split between its bracketed groups (a space
+// inside brackets, "[--window | --terminal]", does not split).
+std::vector<std::string> argument_groups(const std::string& form) {
+  std::vector<std::string> groups;
+  std::string group;
+  int depth = 0;
+  for (const char c : form) {
+    if (c == ' ' && depth == 0) {
+      if (!group.empty()) groups.push_back(group);
+      group.clear();
+      continue;
+    }
+    if (c == '[') ++depth;
+    if (c == ']' && depth > 0) --depth;
+    group += c;
+  }
+  if (!group.empty()) groups.push_back(group);
+  return groups;
+}
+
 void write_usage(const Program& program, std::ostream& to) {
   // One usage line for each form the arguments take.
-  const char* lead = "usage: ";
+  const std::string lead = "usage: ";
+  bool first = true;
   size_t from = 0;
   do {
     const size_t end = program.arguments.find('\n', from);
     const std::string form = program.arguments.substr(from, end - from);
-    to << lead << program.name << (form.empty() ? "" : " ") << form << '\n';
-    lead = "       ";
+    std::string line = (first ? lead : std::string(lead.size(), ' ')) + program.name;
+    const size_t indent = line.size() + 1;
+    for (const std::string& group : argument_groups(form)) {
+      if (line.size() + 1 + group.size() > kUsageColumns && line.size() > indent) {
+        to << line << '\n';
+        line = std::string(indent - 1, ' ');
+      }
+      line += ' ' + group;
+    }
+    to << line << '\n';
+    first = false;
     from = end == std::string::npos ? end : end + 1;
   } while (from != std::string::npos);
   if (!program.description.empty()) to << program.description << '\n';
@@ -35,10 +74,28 @@ void write_usage(const Program& program, std::ostream& to) {
   size_t width = 0;
   for (const Option* o : all)
     width = std::max(width, o->name.size() + (o->value_name.empty() ? 0 : 1 + o->value_name.size()));
+  // Each option's help beside it, going on under itself past the width.
+  const size_t help_column = 2 + width + 2;
   for (const Option* o : all) {
     std::string left = o->name;
     if (!o->value_name.empty()) left += ' ' + o->value_name;
-    to << "  " << left << std::string(width - left.size() + 2, ' ') << o->help << '\n';
+    std::string line = "  " + left + std::string(width - left.size() + 2, ' ');
+    std::string words = o->help;
+    bool line_has_words = false;
+    for (size_t at = 0; at <= words.size();) {
+      size_t space = words.find(' ', at);
+      if (space == std::string::npos) space = words.size();
+      const std::string word = words.substr(at, space - at);
+      if (line_has_words && line.size() + 1 + word.size() > kUsageColumns) {
+        to << line << '\n';
+        line = std::string(help_column, ' ');
+        line_has_words = false;
+      }
+      line += (line_has_words ? " " : "") + word;
+      line_has_words = true;
+      at = space + 1;
+    }
+    to << line << '\n';
   }
 }
 
@@ -50,15 +107,49 @@ const Option* find_option(const Program& program, const std::string& name) {
   return nullptr;
 }
 
+// The reason and where to read more, as GNU programs answer: the whole
+// usage would bury the one line that matters.
 int wrong_line(const Program& program, const std::string& reason, std::ostream& err) {
-  err << program.name << ": " << reason << '\n';
-  write_usage(program, err);
+  err << program.name << ": " << reason << '\n' << "Try '" << program.name << " --help'.\n";
+  err.flush();
   return 2;
 }
+
+// The answer to --help or --version, once it is out: 0, or 1 with the
+// reason on err when it could not be written (a full disk, a closed pipe).
+// errno was cleared before the answer was written.
+int answered(const Program& program, std::ostream& out, std::ostream& err) {
+  out.flush();
+  if (out) return 0;
+  const int why = errno;
+  err << program.name << ": cannot write to standard output" << (why != 0 ? std::string(": ") + std::strerror(why) : "")
+      << '\n';
+  err.flush();
+  return 1;
+}
+
+// Descriptors 0 to 2 closed by whoever started the program would be taken
+// by the first files or connections it opens, and a message for standard
+// error would then go into the desktop's connection or a file being
+// written. Each closed one is opened on /dev/null before anything else
+// runs: every program of the disk links this file.
+__attribute__((constructor)) void open_closed_standard_descriptors() { keep_standard_descriptors(); }
 
 }  // namespace
 
 const char* version() { return SPORTS_DISK_VERSION; }
+
+void keep_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // open gives the lowest free descriptor: fd itself, as the lower ones are open.
+    const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened != -1 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+}
 
 std::optional<int> read_command_line(const Program& program, int argc, const char* const* argv,
                                      Parsed& parsed, std::ostream& out, std::ostream& err,
@@ -91,14 +182,15 @@ std::optional<int> read_command_line(const Program& program, int argc, const cha
     parsed.values[name] = value;
   }
   // Help and version are answered whatever else the line holds.
+  errno = 0;  // for the reason a failed answer gives
   if (parsed.has("--help")) {
     write_usage(program, out);
     if (!help_epilogue.empty()) out << '\n' << help_epilogue;
-    return 0;
+    return answered(program, out, err);
   }
   if (parsed.has("--version")) {
     out << program.name << " (Sports Disk) " << version() << '\n';
-    return 0;
+    return answered(program, out, err);
   }
   if (static_cast<int>(parsed.words.size()) > program.max_words)
     return wrong_line(program, "unexpected argument " + parsed.words[program.max_words], err);

@@ -35,9 +35,15 @@ struct Parsed {
 // The version of the disk, the same for every program.
 const char* version();
 
+// Opens each of descriptors 0 to 2 that is closed on /dev/null. Done for
+// every program before main (a program linking this library needs no call);
+// given for a test.
+void keep_standard_descriptors();
+
 // Reads the arguments. Returns the status to end the program with when it is
-// to end now: 0 after --help (usage on out) or --version; 2 after a wrong
-// line, with the reason and the usage on err. nullopt: go on with parsed.
+// to end now: 0 after --help (usage on out) or --version, 1 when that answer
+// could not be written (the reason on err); 2 after a wrong line, with the
+// reason and a pointer to --help on err. nullopt: go on with parsed.
 // help_epilogue: more for --help after the options (the keys, say).
 std::optional<int> read_command_line(const Program& program, int argc, const char* const* argv,
                                      Parsed& parsed, std::ostream& out, std::ostream& err,
@@ -47,7 +53,7 @@ std::optional<int> read_command_line(const Program& program, int argc, const cha
                                      Parsed& parsed, const std::string& help_epilogue = "");
 
 // For a mistake the program finds itself (a value out of range): the reason
-// and the usage on standard error; returns 2.
+// and a pointer to --help on standard error; returns 2.
 int usage_error(const Program& program, const std::string& reason);
 
 }  // namespace cli

@@ -11,6 +11,7 @@
 #include "cli/command_line.h"
 #include "console/backend/text_program.h"
 #include "disk/keys.h"
+#include "disk/message.h"
 #include "disk/runner.h"
 #include "disk/settings.h"
 #include "football/program.h"
@@ -30,7 +31,7 @@ namespace {
 
 const cli::Program kDisk = {
     "sports-disk",
-    "[--show always|first] [--window | --terminal] [--scale fit|integer]\n"
+    "[--show always|first] [--window | --terminal] [--scale fit|integer] [--data DIR]\n"
     "golf|instructions|football|launcher [OPTION...]",
     "The sports disk: its menu, then the program of the row chosen, then the menu\n"
     "again, until Leave is chosen, all in one window or one terminal. Given a\n"
@@ -41,7 +42,8 @@ const cli::Program kDisk = {
     {{"--show", "WHEN", "the whole show always, or the first time only (first, the default)"},
      {"--window", "", "play in one window (needs a desktop)"},
      {"--terminal", "", "play in the terminal it was started from"},
-     {"--scale", "MODE", kScaleOptionHelp}},
+     {"--scale", "MODE", kScaleOptionHelp},
+     {"--data", "DIR", "read the menu's pictures and dissolve order from DIR"}},
     1};
 
 constexpr int64_t kMessageUs = 3'000'000;
@@ -52,12 +54,7 @@ TextProgram message_program(const std::string& text) {
   program.info = {"sports-disk", "", "", {}};
   program.break_mode = BreakMode::end_program;
   program.body = [text](TextConsole& console) {
-    console.set_colours(7, 0, 0);
-    console.clear_screen();
-    console.set_cursor_visible(false);
-    const int col = text.size() < 80 ? static_cast<int>((80 - text.size()) / 2) + 1 : 1;
-    console.locate(12, col);
-    console.write_text(text.substr(0, 79));
+    show_message(console, text);
     console.wait_for_input(kMessageUs);
     console.poll_key();
   };
@@ -99,11 +96,15 @@ int run_disk(const cli::Parsed& options, DiskSettings settings) {
   } else if (!settings.scale.empty()) {
     choose_window_scale(settings.scale);
   }
+  std::optional<std::string> data_option;
+  if (options.has("--data")) data_option = options.values.at("--data");
   std::string error;
-  const auto data = load_launcher_data(launcher_data_places(std::nullopt, SPORTS_DISK_DATA_FROM_COMMAND), error);
+  const auto data = load_launcher_data(launcher_data_places(data_option, SPORTS_DISK_DATA_FROM_COMMAND), error);
+  // Deviation: Nothing to show ends the disk with 1
+  // The launcher's 0 there is its own: the row its callers read.
   if (!data) {
     std::fprintf(stderr, "sports-disk: %s\n", error.c_str());
-    return 0;
+    return 1;
   }
   DisplayChoice choice = DisplayChoice::automatic;
   if (options.has("--window")) choice = DisplayChoice::window;
@@ -115,7 +116,7 @@ int run_disk(const cli::Parsed& options, DiskSettings settings) {
   std::unique_ptr<HostDisplay> host = HostDisplay::open(choice, FirstScreen::graphics, "sports-disk", why_not, true);
   if (!host) {
     std::fprintf(stderr, "sports-disk: %s\n", why_not.c_str());
-    return 0;
+    return 1;
   }
   // Sound off: the games' tones go nowhere.
   auto machine = [&](bool sound_on) { return TextMachine{*host, clock, sound_on ? *speaker : silent}; };

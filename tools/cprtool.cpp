@@ -1,5 +1,7 @@
 // cprtool: the launcher's compressed pictures to and from PNG (or the raw
 // 16384-byte screen-layout buffer).
+#include <sys/stat.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -143,6 +145,14 @@ int encode(const std::string& in_path, const std::string& out_path, bool raw, in
   return 0;
 }
 
+// Whether the output named is the input itself (the same name, a hard link
+// or a symbolic link to it): writing it would replace the picture being read.
+bool is_the_input(const std::string& in_path, const std::string& out_path) {
+  struct stat in {}, out {};
+  return stat(in_path.c_str(), &in) == 0 && stat(out_path.c_str(), &out) == 0 && in.st_dev == out.st_dev &&
+         in.st_ino == out.st_ino;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,6 +179,11 @@ int main(int argc, char** argv) {
   if (words.size() != 3) return cli::usage_error(kProgram, words[0] + " takes two files");
   if (words[0] == "decode" && (stats || longest_given))
     return cli::usage_error(kProgram, "--longest and --stats are for encode");
+  if (is_the_input(words[1], words[2])) {
+    complain(printable_name(words[2]) + " is the input file " + printable_name(words[1]) +
+             ": give the output another name");
+    return 1;
+  }
   return words[0] == "decode" ? decode(words[1], words[2], raw)
                               : encode(words[1], words[2], raw, longest, stats);
 }

@@ -113,9 +113,7 @@ std::unique_ptr<HostDisplay> HostDisplay::open(DisplayChoice choice, FirstScreen
     return nullptr;
   }
   if (chosen) return nullptr;
-  // A desktop was named but could not be reached: say so before the
-  // terminal takes over, or the player never learns why there is no window.
-  if (desktop_address_set()) std::fprintf(stderr, "%s: %s; drawing in the terminal\n", who, why_not.c_str());
+  const bool desktop_named_but_lost = desktop_address_set();
 #else
   if (chosen || first == FirstScreen::text) {
     why_not = chosen ? "this build of the disk has no window: it plays in the terminal only"
@@ -123,12 +121,18 @@ std::unique_ptr<HostDisplay> HostDisplay::open(DisplayChoice choice, FirstScreen
     return nullptr;
   }
   why_not = "this build has no window (SDL2 was left out)";
+  const bool desktop_named_but_lost = false;
 #endif
   // No desktop (over SSH, a console): the terminal we were started from.
   std::string terminal_why_not;
   if (!isatty(STDOUT_FILENO)) {
     terminal_why_not = "standard output is not a terminal";
   } else {
+    // A desktop was named but could not be reached: say so before the
+    // terminal takes over, or the player never learns why there is no
+    // window. (Where there is no terminal either, the one line that says
+    // both is the caller's.)
+    if (desktop_named_but_lost) std::fprintf(stderr, "%s: %s; drawing in the terminal\n", who, why_not.c_str());
     host->terminal_.reset(open_terminal(first, terminal_why_not).release());
     if (host->terminal_) return host;
   }

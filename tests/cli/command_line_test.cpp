@@ -2,9 +2,17 @@
 // line or a question (--help, --version) ends the program before it starts.
 #include "cli/command_line.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -22,13 +30,29 @@ struct Answer {
   std::string out, err;
 };
 
-Answer run(const cli::Program& program, std::vector<std::string> args) {
+// Standard output on a full disk: takes nothing, as a write that fails.
+class FullDisk : public std::streambuf {
+ protected:
+  int overflow(int) override {
+    errno = ENOSPC;
+    return traits_type::eof();
+  }
+  std::streamsize xsputn(const char*, std::streamsize) override {
+    errno = ENOSPC;
+    return 0;
+  }
+};
+
+Answer run(const cli::Program& program, std::vector<std::string> args, bool full_disk = false) {
   args.insert(args.begin(), program.name);
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
   Answer r;
   std::ostringstream out, err;
-  r.status = cli::read_command_line(program, static_cast<int>(argv.size()), argv.data(), r.parsed, out, err);
+  FullDisk full;
+  std::ostream to_full(&full);
+  r.status = cli::read_command_line(program, static_cast<int>(argv.size()), argv.data(), r.parsed,
+                                    full_disk ? to_full : out, err);
   r.out = out.str();
   r.err = err.str();
   return r;
@@ -55,9 +79,8 @@ TEST_P(LinesRead, GiveTheirOptionsOrEndWithTheReason) {
     EXPECT_EQ(r.out + r.err, "");
   } else {
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.reason);
-    EXPECT_NE(r.err.find("usage: tool [--fast] [--level N] IN OUT\n       tool --list\n"), std::string::npos)
-        << r.err;
+    // The reason and where to read more, not the whole usage.
+    EXPECT_EQ(r.err, std::string(c.reason) + "\nTry 'tool --help'.\n");
   }
 }
 
@@ -103,11 +126,88 @@ TEST(CommandLine, HelpShowsUsageAndEveryOptionOnStandardOutput) {
   }
 }
 
+// Nothing of --help goes past column 79: a long form goes on under its
+// first argument, between bracketed groups; a long help under itself.
+TEST(CommandLine, HelpGoesOnOverTheNextLinesPastColumn79) {
+  const cli::Program wide = {"wide-program",
+                             "[--first-option VALUE] [--window | --terminal] [--scale fit|integer] [--data DIR]\nshort",
+                             "",
+                             {{"--data", "DIR",
+                               "read the pictures and the dissolve order from DIR, and from nowhere else at all"}},
+                             0};
+  const Answer r = run(wide, {"--help"});
+  EXPECT_EQ(r.out,
+            "usage: wide-program [--first-option VALUE] [--window | --terminal]\n"
+            "                    [--scale fit|integer] [--data DIR]\n"
+            "       wide-program short\n"
+            "\n"
+            "Options:\n"
+            "  --data DIR  read the pictures and the dissolve order from DIR, and from\n"
+            "              nowhere else at all\n"
+            "  --help      show this help and end\n"
+            "  --version   show the version and end\n");
+}
+
 TEST(CommandLine, VersionNamesTheProgramAndTheDisk) {
   const Answer r = run(kTool, {"--version", "extra", "words", "too"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, std::string("tool (Sports Disk) ") + cli::version() + "\n");
   EXPECT_EQ(r.err, "");
+}
+
+TEST(CommandLine, AnswerThatCannotBeWrittenEndsWithOneAndSaysSo) {
+  for (const char* question : {"--help", "--version"}) {
+    const Answer r = run(kTool, {question}, true);
+    EXPECT_EQ(r.status, 1) << question;
+    EXPECT_EQ(r.err, "tool: cannot write to standard output: " + std::string(std::strerror(ENOSPC)) + "\n")
+        << question;
+  }
+}
+
+// In a child, so that the test's own descriptors stay as they are: closes
+// the descriptors in `closed`, opens a file (which would take the lowest),
+// and reports which of 0 to 2 are /dev/null and where the file went.
+TEST(CommandLine, ClosedStandardDescriptorsAreOpenedOnDevNull) {
+  struct stat null_device {};
+  ASSERT_EQ(stat("/dev/null", &null_device), 0);
+  const std::vector<std::vector<int>> cases = {{0}, {1}, {2}, {0, 2}, {0, 1, 2}};
+  for (const std::vector<int>& closed : cases) {
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int report = fcntl(pipe_fds[1], F_DUPFD, 10);
+      for (int fd : closed) close(fd);
+      cli::keep_standard_descriptors();
+      char answer[5] = "....";
+      for (int fd = 0; fd <= 2; ++fd) {
+        struct stat st {};
+        const bool is_null = fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == null_device.st_rdev;
+        answer[fd] = is_null ? 'n' : 'o';
+      }
+      const int file = open("/proc/self/exe", O_RDONLY);
+      answer[3] = file > 2 ? 'h' : 'l';  // above the standard three, or among them
+      (void)!write(report, answer, 4);
+      _exit(0);
+    }
+    close(pipe_fds[1]);
+    char got[5] = {};
+    ASSERT_EQ(read(pipe_fds[0], got, 4), 4);
+    close(pipe_fds[0]);
+    int raw = 0;
+    waitpid(child, &raw, 0);
+    std::string expected = "ooo";
+    for (int fd : closed) expected[fd] = 'n';
+    // The descriptors left open are left alone; a new file never lands on 0 to 2.
+    for (int fd = 0; fd <= 2; ++fd)
+      if (expected[fd] == 'o') {
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == null_device.st_rdev) expected[fd] = 'n';
+      }
+    EXPECT_EQ(std::string(got, 3), expected) << "closed: " << testing::PrintToString(closed);
+    EXPECT_EQ(got[3], 'h') << "closed: " << testing::PrintToString(closed);
+  }
 }
 
 TEST(CommandLine, ProgramWithoutOptionsOrWordsTakesOnlyTheQuestions) {

@@ -2,8 +2,9 @@
 # One program's answer to --help, --version or a wrong line, with no
 # terminal, no desktop and no data around: the answer must come before the
 # program looks for any of them.
-#   options.sh PROGRAM NAME VERSION help|version|unknown|stray|bad_scale|golf_help|launcher_help
-# (the last two for sports-disk: a program by name, named as it was called)
+#   options.sh PROGRAM NAME VERSION help|version|help_full|version_full|unknown|stray|bad_scale|golf_help|launcher_help
+# (help_full, version_full: the answer written to a full disk, /dev/full;
+# the last two for sports-disk: a program by name, named as it was called)
 program=$1 name=$2 version=$3 case=$4
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
@@ -12,6 +13,8 @@ cd "$work" || exit 1
 case "$case" in
   help) args="--help" ;;
   version) args="--version" ;;
+  help_full) args="--help" ;;
+  version_full) args="--version" ;;
   unknown) args="--no-such-option" ;;
   stray) args="no-such-word" ;;
   bad_scale) args="--scale big" ;;
@@ -20,9 +23,11 @@ case "$case" in
   *) echo "unknown case $case"; exit 2 ;;
 esac
 # The programs get nothing of a desktop, a terminal or the menu's files.
+out=out.txt
+case "$case" in *_full) out=/dev/full; : >out.txt ;; esac
 # shellcheck disable=SC2086 # one word
 env -u DISPLAY -u WAYLAND_DISPLAY -u SPORTS_DISK_DATA TERM=dumb "$program" $args \
-  </dev/null >out.txt 2>err.txt
+  </dev/null >"$out" 2>err.txt
 status=$?
 
 fail() {
@@ -50,6 +55,11 @@ case "$case" in
     [ -s err.txt ] && fail "something on standard error"
     [ "$(cat out.txt)" = "$name (Sports Disk) $version" ] || fail "not the version line"
     ;;
+  help_full | version_full)
+    [ "$status" = 1 ] || fail "status is not 1"
+    [ "$(cat err.txt)" = "$name: cannot write to standard output: No space left on device" ] ||
+      fail "standard error does not say the write failed"
+    ;;
   golf_help | launcher_help)
     [ "$status" = 0 ] || fail "status is not 0"
     [ -s err.txt ] && fail "something on standard error"
@@ -60,13 +70,14 @@ case "$case" in
     [ "$status" = 2 ] || fail "status is not 2"
     [ -s out.txt ] && fail "something on standard output"
     head -n 1 err.txt | grep -q "^$name: --scale .*fit or integer.*big" || fail "the first line does not name the choices"
-    grep -q "^usage: $name" err.txt || fail "no usage on standard error"
+    [ "$(sed -n 2,\$p err.txt)" = "Try '$name --help'." ] || fail "the second and last line is not \"Try '$name --help'.\""
     ;;
   unknown | stray)
     [ "$status" = 2 ] || fail "status is not 2"
     [ -s out.txt ] && fail "something on standard output"
     head -n 1 err.txt | grep -q "^$name: .*$(echo "$args" | cut -c3-)" || fail "the first line does not name $args"
-    grep -q "^usage: $name" err.txt || fail "no usage on standard error"
+    # One line and where to read more, as GNU programs answer; not the usage.
+    [ "$(sed -n 2,\$p err.txt)" = "Try '$name --help'." ] || fail "the second and last line is not \"Try '$name --help'.\""
     ;;
 esac
 echo "$name $args: as expected"

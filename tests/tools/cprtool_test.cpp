@@ -418,25 +418,38 @@ TEST_F(Cprtool, TargetsThatAreNoPlainFileAreNamedAsSuch) {
   }
 }
 
-TEST_F(Cprtool, OutputMayBeTheInput) {
+// An output that is the input file, by its own name, a hard link or a
+// symbolic link, would replace the picture being read: refused, the input
+// as it was.
+TEST_F(Cprtool, OutputThatIsTheInputIsRefused) {
   const std::string original = kDataDir + "/emblem.cpr";
-  write_bytes(path("same"), read_bytes(original));
-  chmod(path("same").c_str(), 0640);
-  ToolRun r = run("decode '" + path("same") + "' '" + path("same") + "'");
-  ASSERT_EQ(r.status, 0) << r.err;
-  std::string error;
-  EXPECT_TRUE(read_picture_png(path("same"), error)) << error;
-  r = run("encode '" + path("same") + "' '" + path("same") + "'");
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(read_bytes(path("same")), read_bytes(original));
-  // The file keeps its permissions; a link keeps pointing at it.
-  struct stat info {};
-  ASSERT_EQ(stat(path("same").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0640u);
-  std::filesystem::create_symlink(path("same"), path("link"));
-  ASSERT_EQ(run("decode '" + path("link") + "' '" + path("link") + "'").status, 0);
-  EXPECT_TRUE(std::filesystem::is_symlink(path("link")));
-  EXPECT_TRUE(read_picture_png(path("same"), error)) << error;
+  ASSERT_EQ(run("decode '" + original + "' '" + path("picture.png") + "'").status, 0);
+  struct Case {
+    const char* command;
+    std::string input;
+  };
+  const Case commands[] = {{"decode", path("same.cpr")}, {"encode", path("picture.png")}};
+  for (const Case& c : commands) {
+    write_bytes(path("same.cpr"), read_bytes(original));
+    chmod(c.input.c_str(), 0640);
+    const std::vector<uint8_t> before = read_bytes(c.input);
+    std::filesystem::remove(path("hard"));
+    std::filesystem::remove(path("soft"));
+    std::filesystem::create_hard_link(c.input, path("hard"));
+    std::filesystem::create_symlink(c.input, path("soft"));
+    for (const std::string& output : {c.input, path("hard"), path("soft"), path("./") + std::filesystem::path(c.input).filename().string()}) {
+      const ToolRun r = run(std::string(c.command) + " '" + c.input + "' '" + output + "'");
+      EXPECT_EQ(r.status, 1) << c.command << " to " << output;
+      EXPECT_EQ(r.err, "cprtool: " + output + " is the input file " + c.input + ": give the output another name\n")
+          << c.command << " to " << output;
+      EXPECT_EQ(read_bytes(c.input), before) << c.command << " to " << output;
+      struct stat info {};
+      ASSERT_EQ(stat(c.input.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0640u);
+      EXPECT_EQ(info.st_nlink, 2u) << "the hard link was replaced";
+      EXPECT_TRUE(std::filesystem::is_symlink(path("soft")));
+    }
+  }
 }
 
 TEST_F(Cprtool, OutputsAreWrittenWhereARedirectionWouldWriteThem) {
@@ -615,7 +628,7 @@ TEST_F(Cprtool, UsageOnBadArguments) {
         "decode --stats '" + kDataDir + "/emblem.cpr' '" + path("x.png") + "'"}) {
     const ToolRun r = run(args);
     EXPECT_EQ(r.status, 2) << args;
-    EXPECT_NE(r.err.find("usage: cprtool"), std::string::npos) << args << "\n" << r.err;
+    EXPECT_NE(r.err.find("\nTry 'cprtool --help'.\n"), std::string::npos) << args << "\n" << r.err;
   }
 }
 

@@ -2,7 +2,7 @@
 # Whatever ends a program's window ends the program at once with status 0,
 # every time: asked to close (the close button), destroyed by another
 # program (xdotool windowclose), its client killed (xdotool windowkill), the
-# X server gone; and SIGTERM always ends it. Under a window manager, as on a
+# X server gone; and SIGTERM always ends it, with 143 (128 + 15) as in a terminal. Under a window manager, as on a
 # desktop, since the window then is a managed one; repeated, so that a fault
 # of one time in three cannot pass.
 #   window_ends.sh PROGRAM SEND_CLOSE DATA_DIR WAY [REPEATS]
@@ -63,12 +63,16 @@ for try in $(seq 1 "$repeats"); do
     fail "try $try of $repeats: the program did not end"
   fi
   program_pid=""
-  # SIGTERM ends the program by its own effect (status 128 + 15) or, where
-  # the program takes it as a request to leave, with 0.
-  if [ "$way" = sigterm ] && [ "$exit_status" = 143 ]; then continue; fi
+  # SIGTERM ends the program by its own effect, status 128 + 15, as in a
+  # terminal: never as a window closed.
+  if [ "$way" = sigterm ]; then
+    [ "$exit_status" = 143 ] && continue
+    cat "$work/program.out"
+    fail "try $try of $repeats: exit status $exit_status after SIGTERM, expected 143"
+  fi
   if [ "$exit_status" != 0 ]; then
     cat "$work/program.out"
     fail "try $try of $repeats: exit status $exit_status, expected 0"
   fi
 done
-echo "$way: the program ended with 0 in each of $repeats tries"
+echo "$way: the program ended with $([ "$way" = sigterm ] && echo 143 || echo 0) in each of $repeats tries"
