@@ -1,7 +1,9 @@
 // The balance of the football game: many games of the computer coach
 // against itself on the rules alone, and the odds of each play against each
-// defense measured from midfield. Prints the figures bench/README.md keeps.
+// defense measured from midfield, and a caller of one play on every down
+// against the coach's defense. Prints the figures bench/README.md keeps.
 //   football_balance [GAMES]   (10000 when not given)
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include "football/simulate.h"
 
 using namespace football;
+using console::RandomSource;
 
 namespace {
 
@@ -107,6 +110,36 @@ int main(int argc, char** argv) {
                   100.0 * static_cast<double>(pt.interceptions) / m);
     }
     std::printf("\n");
+  }
+
+  // One play called on every down (the coach's kicks on fourth down) against
+  // the coach, which reads the caller's tendencies; the coach calling its own
+  // mix for comparison. The caller takes each side in turn.
+  const int caller_games = std::max(1, games / 5);
+  std::printf("\none play on every down against the coach, %d games each: points for / against, total yards, won %%\n",
+              caller_games);
+  for (int p = 0; p <= 7; ++p) {
+    long points_for = 0, points_against = 0, yards = 0, won = 0;
+    for (int g = 0; g < caller_games; ++g) {
+      random.seed(static_cast<uint16_t>(g * 11 + 3));
+      const std::array<Level, 4> levels = {Level::against_run, Level::against_pass, Level::special_teams,
+                                           Level::average};
+      GameState state = new_game({"HOME", "VISITORS"}, {levels[g % 4], levels[(g / 4) % 4]}, {true, true});
+      const size_t caller = static_cast<size_t>(g % 2);
+      std::array<PlayCaller, 2> callers{};
+      if (p > 0) callers[caller] = one_play_caller(static_cast<Play>(p));
+      simulate_game(state, random, {}, callers);
+      const Team& us = state.teams[caller];
+      const Team& them = state.teams[1 - caller];
+      points_for += us.score;
+      points_against += them.score;
+      yards += us.stats.rushing_yards + us.stats.passing_yards;
+      if (us.score > them.score) ++won;
+    }
+    const double m = static_cast<double>(caller_games);
+    std::printf("%-14s %5.1f %5.1f %6.1f %5.1f\n", p == 0 ? "(the coach)" : std::string(play_name(static_cast<Play>(p))).c_str(),
+                static_cast<double>(points_for) / m, static_cast<double>(points_against) / m,
+                static_cast<double>(yards) / m, 100.0 * static_cast<double>(won) / m);
   }
   return 0;
 }

@@ -173,11 +173,11 @@ TEST(FootballGame, EachDefensiveLevelIsShownThenHiddenFromTheOtherTeam) {
   // with the pick gone from the screen.
   size_t pick = 0;
   for (size_t k = 0; k < terminal.shown.size() && !pick; ++k)
-    if (info(terminal.shown[k], kFirstInfoRow) == "A PLAYS A DEFENSE GOOD SPECIAL TEAMS") pick = k;
+    if (info(terminal.shown[k], kFirstInfoRow) == "A PLAYS WITH GOOD SPECIAL TEAMS") pick = k;
   ASSERT_GT(pick, 0u);
   const ScreenModel& last = terminal.shown.back();
   EXPECT_EQ(info(last, kFirstInfoRow), "DEFENSE OF B?");
-  EXPECT_FALSE(shows(last, "A PLAYS A DEFENSE"));
+  EXPECT_FALSE(shows(last, "A PLAYS WITH"));
   EXPECT_FALSE(shows(last, "DEFENSE OF A? 3"));
 }
 
@@ -275,12 +275,17 @@ TEST(FootballGame, PlaySelectionRefusesAFieldGoalOutOfRange) {
 }
 
 TEST(FootballGame, ComputerAloneShowsTheStatisticsAfterEachQuarterAndTheEnd) {
-  // After the toss each key ends one quarter's statistics.
+  // After the toss each key ends one quarter's statistics. Even --quick holds
+  // a touchdown, a safety and a quarter's last play a moment: the keys come
+  // far enough apart to find the statistics waiting.
   const char* headings[] = {"END OF QUARTER 1", "END OF THE FIRST HALF", "END OF QUARTER 3",
                             "END OF THE FOURTH QUARTER"};
+  constexpr int64_t kQuarterGapUs = 30 * kSecondUs;
   for (int q = 0; q < 4; ++q) {
     Rig rig;
-    computer_game(rig).keys(1 + q);
+    computer_game(rig);
+    rig.gap_us = kQuarterGapUs;
+    rig.keys(1 + q);
     const GameRun r = rig.run();
     ASSERT_FALSE(r.status) << q;
     EXPECT_TRUE(shows(r.screen, headings[q])) << q;
@@ -302,7 +307,9 @@ TEST(FootballGame, ComputerAloneShowsTheStatisticsAfterEachQuarterAndTheEnd) {
   // Then the end (after overtime, if the game went there), which says who won.
   for (int extra = 0; extra < 3; ++extra) {
     Rig rig;
-    computer_game(rig).keys(5 + extra);
+    computer_game(rig);
+    rig.gap_us = kQuarterGapUs;
+    rig.keys(5 + extra);
     const GameRun r = rig.run();
     ASSERT_FALSE(r.status);
     if (!shows(r.screen, "FINAL SCORE:")) continue;
@@ -311,7 +318,9 @@ TEST(FootballGame, ComputerAloneShowsTheStatisticsAfterEachQuarterAndTheEnd) {
                 line2 == "THE GAME ENDS IN A TIE.  PRESS ANY KEY")
         << line2;
     Rig last;
-    computer_game(last).keys(6 + extra);
+    computer_game(last);
+    last.gap_us = kQuarterGapUs;
+    last.keys(6 + extra);
     const GameRun end = last.run();
     ASSERT_TRUE(end.status);
     EXPECT_EQ(*end.status, 0);
