@@ -246,9 +246,10 @@ std::string result_text(const GameState& after, const PlayResult& r) {
       return play + ": INTERCEPTED BY " + other + "! RUNBACK " + yards_count(r.return_yards) + sequel(after, r, true);
     case Outcome::penalty: {
       const bool on_defense = penalty_on_defense(r.penalty);
-      const std::string walked = r.penalty_yards > 0 ? yards_count(r.penalty_yards) : "NO YARDS AT THE 1";
-      return "PENALTY: " + std::string(penalty_name(r.penalty)) + " ON " + (on_defense ? other : kicker) + ", " +
-             walked + (r.first_down ? " - FIRST DOWN" : " - REPEAT THE DOWN");
+      const std::string on = "PENALTY: " + std::string(penalty_name(r.penalty)) + " ON " + (on_defense ? other : kicker);
+      // At the 1 half the distance leaves nothing to walk off.
+      if (r.penalty_yards == 0) return on + " AT THE 1 - REPEAT THE DOWN";
+      return on + ", " + yards_count(r.penalty_yards) + (r.first_down ? " - FIRST DOWN" : " - REPEAT THE DOWN");
     }
     case Outcome::punt:
       if (r.touchback) return "PUNT: " + yards_count(r.kick_yards) + ", TOUCHBACK";
