@@ -29,6 +29,8 @@ constexpr int64_t kPickShownUs = 1'500'000;      // a defensive level, shown bef
 constexpr int64_t kQuickHoldUs = 1'000'000;
 // Long pauses are cut into slices, so that the break key acts at once.
 constexpr int64_t kPauseSliceUs = 50'000;
+// The least wait that puts the screen before the player, before a question.
+constexpr int64_t kShowQuestionUs = 1;
 // One blocking wait for a key; the seed only matters when a key arrives.
 constexpr int64_t kKeyWaitSliceUs = 1'000'000;
 
@@ -85,8 +87,10 @@ std::string read_key(Game& g) {
 
 // Keys pressed while the game was busy (a result shown, the computer's
 // plays) are dropped when a question starts, so that a key meant for one
-// question never answers the next one unseen.
+// question never answers the next one unseen. The question goes to the
+// screen first: whatever arrived before it could be seen is dropped.
 void drop_typed_ahead(Game& g) {
+  g.con.pause_us(kShowQuestionUs);
   while (!g.con.poll_key().empty()) {
   }
 }
