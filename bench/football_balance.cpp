@@ -23,7 +23,15 @@ struct Tally {
        overtimes = 0, ties = 0, penalties = 0, onside = 0, onside_kept = 0;
   long blowouts = 0;  // games won by 30 points or more
   std::array<long, 80> score_counts{};
+  // Field goals tried and made by the kick's length: below 40, 40-49, 50-54, 55 and over.
+  std::array<long, 4> kicks_tried{}, kicks_made{};
 };
+
+size_t kick_band(int kick_distance) {
+  if (kick_distance < 40) return 0;
+  if (kick_distance < 50) return 1;
+  return kick_distance < 55 ? 2 : 3;
+}
 
 struct PlayTally {
   long n = 0, yards = 0, losses = 0, fumbles = 0, interceptions = 0;
@@ -46,6 +54,11 @@ int main(int argc, char** argv) {
         if (r.outcome == Outcome::fumble || r.outcome == Outcome::interception) ++t.turnovers;
         if (r.outcome == Outcome::punt) ++t.punts;
         if (r.outcome == Outcome::penalty) ++t.penalties;
+      }
+      if (r.outcome == Outcome::field_goal_good || r.outcome == Outcome::field_goal_missed ||
+          r.outcome == Outcome::field_goal_blocked) {
+        ++t.kicks_tried[kick_band(r.kick_distance)];
+        if (r.outcome == Outcome::field_goal_good) ++t.kicks_made[kick_band(r.kick_distance)];
       }
       if (r.outcome == Outcome::onside_recovered || r.outcome == Outcome::onside_lost) ++t.onside;
       if (r.outcome == Outcome::onside_recovered) ++t.onside_kept;
@@ -73,6 +86,13 @@ int main(int argc, char** argv) {
   std::printf("turnovers per game         %.2f\n", static_cast<double>(t.turnovers) / n);
   std::printf("punts per game             %.2f\n", static_cast<double>(t.punts) / n);
   std::printf("penalties per game         %.2f\n", static_cast<double>(t.penalties) / n);
+  const char* bands[] = {"under 40", "40-49", "50-54", "55+"};
+  std::printf("field goals made / tried  ");
+  for (size_t k = 0; k < 4; ++k)
+    std::printf(" %s: %.0f%% of %.2f", bands[k],
+                t.kicks_tried[k] ? 100.0 * static_cast<double>(t.kicks_made[k]) / static_cast<double>(t.kicks_tried[k]) : 0.0,
+                static_cast<double>(t.kicks_tried[k]) / n);
+  std::printf(" a game\n");
   std::printf("on-side kicks per game     %.2f (kept %.0f%%)\n", static_cast<double>(t.onside) / n,
               t.onside ? 100.0 * static_cast<double>(t.onside_kept) / static_cast<double>(t.onside) : 0.0);
   std::printf("games to overtime          %.1f%%\n", 100.0 * static_cast<double>(t.overtimes) / n);

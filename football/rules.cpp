@@ -444,7 +444,7 @@ int absolute_yards(const GameState& state, int team, int yards_from_own_goal) {
 bool field_goal_in_range(const GameState& state) { return 100 - state.ball_on <= kFieldGoalRange; }
 
 float field_goal_chance(int yards_to_goal) {
-  // A logistic curve of the kick's length: 96 % from 40 yards, 68 % from 50,
+  // A logistic curve of the kick's length: 96 % from 40 yards, 67 % from 50,
   // 9 % from 60, 2 % from 65.
   constexpr float kEven = 52.5f, kSpread = 3.2f;
   const float kick = static_cast<float>(yards_to_goal + kFieldGoalBehindLine);
