@@ -1,7 +1,9 @@
 // The balance of the football game: many games of the computer coach
 // against itself on the rules alone, and the odds of each play against each
-// defense measured from midfield. Prints the figures bench/README.md keeps.
+// defense measured from midfield, and a caller of one play on every down
+// against the coach's defense. Prints the figures bench/README.md keeps.
 //   football_balance [GAMES]   (10000 when not given)
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include "football/simulate.h"
 
 using namespace football;
+using console::RandomSource;
 
 namespace {
 
@@ -20,7 +23,15 @@ struct Tally {
        overtimes = 0, ties = 0, penalties = 0, onside = 0, onside_kept = 0;
   long blowouts = 0;  // games won by 30 points or more
   std::array<long, 80> score_counts{};
+  // Field goals tried and made by the kick's length: below 40, 40-49, 50-54, 55 and over.
+  std::array<long, 4> kicks_tried{}, kicks_made{};
 };
+
+size_t kick_band(int kick_distance) {
+  if (kick_distance < 40) return 0;
+  if (kick_distance < 50) return 1;
+  return kick_distance < 55 ? 2 : 3;
+}
 
 struct PlayTally {
   long n = 0, yards = 0, losses = 0, fumbles = 0, interceptions = 0;
@@ -43,6 +54,11 @@ int main(int argc, char** argv) {
         if (r.outcome == Outcome::fumble || r.outcome == Outcome::interception) ++t.turnovers;
         if (r.outcome == Outcome::punt) ++t.punts;
         if (r.outcome == Outcome::penalty) ++t.penalties;
+      }
+      if (r.outcome == Outcome::field_goal_good || r.outcome == Outcome::field_goal_missed ||
+          r.outcome == Outcome::field_goal_blocked) {
+        ++t.kicks_tried[kick_band(r.kick_distance)];
+        if (r.outcome == Outcome::field_goal_good) ++t.kicks_made[kick_band(r.kick_distance)];
       }
       if (r.outcome == Outcome::onside_recovered || r.outcome == Outcome::onside_lost) ++t.onside;
       if (r.outcome == Outcome::onside_recovered) ++t.onside_kept;
@@ -70,6 +86,13 @@ int main(int argc, char** argv) {
   std::printf("turnovers per game         %.2f\n", static_cast<double>(t.turnovers) / n);
   std::printf("punts per game             %.2f\n", static_cast<double>(t.punts) / n);
   std::printf("penalties per game         %.2f\n", static_cast<double>(t.penalties) / n);
+  const char* bands[] = {"under 40", "40-49", "50-54", "55+"};
+  std::printf("field goals made / tried  ");
+  for (size_t k = 0; k < 4; ++k)
+    std::printf(" %s: %.0f%% of %.2f", bands[k],
+                t.kicks_tried[k] ? 100.0 * static_cast<double>(t.kicks_made[k]) / static_cast<double>(t.kicks_tried[k]) : 0.0,
+                static_cast<double>(t.kicks_tried[k]) / n);
+  std::printf(" a game\n");
   std::printf("on-side kicks per game     %.2f (kept %.0f%%)\n", static_cast<double>(t.onside) / n,
               t.onside ? 100.0 * static_cast<double>(t.onside_kept) / static_cast<double>(t.onside) : 0.0);
   std::printf("games to overtime          %.1f%%\n", 100.0 * static_cast<double>(t.overtimes) / n);
@@ -107,6 +130,36 @@ int main(int argc, char** argv) {
                   100.0 * static_cast<double>(pt.interceptions) / m);
     }
     std::printf("\n");
+  }
+
+  // One play called on every down (the coach's kicks on fourth down) against
+  // the coach, which reads the caller's tendencies; the coach calling its own
+  // mix for comparison. The caller takes each side in turn.
+  const int caller_games = std::max(1, games / 5);
+  std::printf("\none play on every down against the coach, %d games each: points for / against, total yards, won %%\n",
+              caller_games);
+  for (int p = 0; p <= 7; ++p) {
+    long points_for = 0, points_against = 0, yards = 0, won = 0;
+    for (int g = 0; g < caller_games; ++g) {
+      random.seed(static_cast<uint16_t>(g * 11 + 3));
+      const std::array<Level, 4> levels = {Level::against_run, Level::against_pass, Level::special_teams,
+                                           Level::average};
+      GameState state = new_game({"HOME", "VISITORS"}, {levels[g % 4], levels[(g / 4) % 4]}, {true, true});
+      const size_t caller = static_cast<size_t>(g % 2);
+      std::array<PlayCaller, 2> callers{};
+      if (p > 0) callers[caller] = one_play_caller(static_cast<Play>(p));
+      simulate_game(state, random, {}, callers);
+      const Team& us = state.teams[caller];
+      const Team& them = state.teams[1 - caller];
+      points_for += us.score;
+      points_against += them.score;
+      yards += us.stats.rushing_yards + us.stats.passing_yards;
+      if (us.score > them.score) ++won;
+    }
+    const double m = static_cast<double>(caller_games);
+    std::printf("%-14s %5.1f %5.1f %6.1f %5.1f\n", p == 0 ? "(the coach)" : std::string(play_name(static_cast<Play>(p))).c_str(),
+                static_cast<double>(points_for) / m, static_cast<double>(points_against) / m,
+                static_cast<double>(yards) / m, 100.0 * static_cast<double>(won) / m);
   }
   return 0;
 }

@@ -42,15 +42,17 @@ Play fourth_down(const GameState& state, RandomSource& random, bool& go_for_it) 
   const int to_goal = 100 - state.ball_on;
   const int lead = margin(state);
   const bool in_range = field_goal_in_range(state);
-  if (state.sudden_death && in_range && to_goal <= 40) return Play::field_goal;
+  // The kicks it tries: a 52-yard kick at most (about 6 in 10), more only
+  // when the game is about to be lost anyway.
+  if (state.sudden_death && in_range && to_goal <= 35) return Play::field_goal;
   if (late(state, 300) && lead < 0) {
     // Behind late: a field goal only when it ties or wins, otherwise go for it.
-    if (in_range && lead >= -3 && to_goal <= 40) return Play::field_goal;
+    if (in_range && lead >= -3 && to_goal <= 38) return Play::field_goal;
     if (!late(state, 120) && state.ball_on < 30 && state.to_go > 5) return Play::punt;
     go_for_it = true;
     return Play::short_dive;
   }
-  if (in_range && to_goal <= 37) {
+  if (in_range && to_goal <= 33) {
     if (state.to_go <= 1 && to_goal <= 5 && random.next() < 0.5f) {
       go_for_it = true;
       return Play::short_dive;
@@ -66,7 +68,7 @@ Play fourth_down(const GameState& state, RandomSource& random, bool& go_for_it) 
     go_for_it = true;
     return Play::short_dive;
   }
-  return in_range && to_goal <= 45 ? Play::field_goal : Play::punt;
+  return in_range && to_goal <= 35 ? Play::field_goal : Play::punt;
 }
 
 }  // namespace
@@ -103,19 +105,58 @@ Play choose_play(const GameState& state, RandomSource& random) {
                        {Play::short_pass, 35}, {Play::long_pass, 20}});
 }
 
+namespace {
+
+// What the offense has been calling: the last calls weighed by how recent
+// they are, the newest most.
+struct Tendency {
+  int runs = 0, passes = 0, long_passes = 0;
+};
+
+Tendency read_tendency(const CallMemory& calls) {
+  Tendency t;
+  for (int k = 0; k < kRememberedCalls; ++k) {
+    const int call = calls[static_cast<size_t>(k)];
+    if (call == 0) continue;
+    const int weight = kRememberedCalls - k;
+    const Play play = static_cast<Play>(call);
+    if (is_run(play)) t.runs += weight;
+    if (is_pass(play)) t.passes += weight;
+    if (play == Play::long_pass) t.long_passes += weight;
+  }
+  return t;
+}
+
+// How much each weighed call of a leaning the offense shows moves the
+// defense toward the one that stops it. An offense that mixes its calls
+// shows no leaning and meets the situational defense alone.
+constexpr int kLeaningPull = 8;
+
+}  // namespace
+
 Defense choose_defense(const GameState& state, RandomSource& random) {
   const bool kicking_likely = state.down == 4 && state.to_go > 3 && !(late(state, 300) && margin(state) < 0);
   if (kicking_likely) {
     return pick_weighted<Defense>(random, {{Defense::special_teams, 70}, {Defense::all_round, 30}});
   }
+  // The defense the down and distance call for, out of 100.
+  int run = 20, pass = 25, blitz = 15, all_round = 40;
   if (state.to_go <= 2) {
-    return pick_weighted<Defense>(random, {{Defense::run, 60}, {Defense::all_round, 25}, {Defense::blitz, 15}});
+    run = 60, pass = 0, blitz = 15, all_round = 25;
+  } else if (state.to_go >= 8 && state.down > 1) {
+    run = 0, pass = 45, blitz = 25, all_round = 30;
   }
-  if (state.to_go >= 8 && state.down > 1) {
-    return pick_weighted<Defense>(random, {{Defense::pass, 45}, {Defense::blitz, 25}, {Defense::all_round, 30}});
-  }
-  return pick_weighted<Defense>(random, {{Defense::all_round, 40}, {Defense::run, 20}, {Defense::pass, 25},
-                               {Defense::blitz, 15}});
+  // Then what the offense keeps calling: a run-heavy offense meets the run
+  // defense, a pass-heavy one the pass defense, and a team that throws deep
+  // over and over the blitz as well.
+  const Tendency t = read_tendency(state.teams[static_cast<size_t>(state.offense)].last_calls);
+  const int leaning = t.runs - t.passes;
+  if (leaning > 0) run += kLeaningPull * leaning;
+  if (leaning < 0) pass += kLeaningPull * -leaning;
+  const int deep = t.long_passes - (t.passes - t.long_passes) - t.runs;
+  if (deep > 0) blitz += kLeaningPull * deep / 2;
+  return pick_weighted<Defense>(random, {{Defense::run, run}, {Defense::pass, pass}, {Defense::blitz, blitz},
+                                         {Defense::all_round, all_round}});
 }
 
 bool choose_onside(const GameState& state) {

@@ -23,8 +23,14 @@ constexpr int64_t kResultPauseUs = 2'000'000;    // a result on the information 
 constexpr int64_t kMarkerStepUs = 40'000;        // the marker's run, per column
 constexpr int64_t kThinkingPauseUs = 1'000'000;  // the computer's thinking
 constexpr int64_t kPickShownUs = 1'500'000;      // a defensive level, shown before the other team's turn
+// What --quick does not skip: a result that the next screen or line would
+// replace at once (a touchdown by its extra point, a safety by its free kick,
+// a quarter's last play by the statistics) stays this long to be read.
+constexpr int64_t kQuickHoldUs = 1'000'000;
 // Long pauses are cut into slices, so that the break key acts at once.
 constexpr int64_t kPauseSliceUs = 50'000;
+// The least wait that puts the screen before the player, before a question.
+constexpr int64_t kShowQuestionUs = 1;
 // One blocking wait for a key; the seed only matters when a key arrives.
 constexpr int64_t kKeyWaitSliceUs = 1'000'000;
 
@@ -40,11 +46,24 @@ struct Game {
   GameState state;
 };
 
-void pause(Game& g, int64_t us) {
-  if (g.options.quick) return;
+// A pause that --quick does not skip.
+void hold(Game& g, int64_t us) {
   for (int64_t left = us; left > 0; left -= kPauseSliceUs) {
     g.con.pause_us(std::min(left, kPauseSliceUs));
     g.con.write_text({});  // the break key ends the game here
+  }
+}
+
+void pause(Game& g, int64_t us) {
+  if (!g.options.quick) hold(g, us);
+}
+
+// A result's pause; under --quick only for a result about to be replaced.
+void pause_on_result(Game& g, bool replaced_at_once) {
+  if (!g.options.quick) {
+    hold(g, kResultPauseUs);
+  } else if (replaced_at_once) {
+    hold(g, kQuickHoldUs);
   }
 }
 
@@ -68,8 +87,10 @@ std::string read_key(Game& g) {
 
 // Keys pressed while the game was busy (a result shown, the computer's
 // plays) are dropped when a question starts, so that a key meant for one
-// question never answers the next one unseen.
+// question never answers the next one unseen. The question goes to the
+// screen first: whatever arrived before it could be seen is dropped.
 void drop_typed_ahead(Game& g) {
+  g.con.pause_us(kShowQuestionUs);
   while (!g.con.poll_key().empty()) {
   }
 }
@@ -139,11 +160,29 @@ int ask_key(Game& g, int row, std::string_view prompt, int lo, int hi, bool blin
   }
 }
 
-std::string ask_name(Game& g, std::string_view prompt) {
+// A name as the players would tell it apart: without its outer blanks, in
+// capitals.
+std::string name_key(std::string_view name) {
+  const size_t first = name.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  std::string key(name.substr(first, name.find_last_not_of(' ') - first + 1));
+  for (char& c : key) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return key;
+}
+
+// A name of blanks only is asked again, and so is the other team's name:
+// two teams of one name would make every line of the game ambiguous.
+std::string ask_name(Game& g, std::string_view prompt, std::string_view taken) {
   for (;;) {
     const std::string name = read_entry(g, kFirstInfoRow, prompt, kNameLength, not_a_comma);
-    if (name.find_first_not_of(' ') != std::string::npos) return name;
-    refuse(g);
+    if (name_key(name).empty()) {
+      refuse(g);
+    } else if (!taken.empty() && name_key(name) == name_key(taken)) {
+      refuse(g);
+      write_info(g.con, kSecondInfoRow, kNameTaken);
+    } else {
+      return name;
+    }
   }
 }
 
@@ -159,7 +198,7 @@ void set_up(Game& g) {
                                        : std::array<std::string_view, 2>{"THE FIRST TEAM", "THE SECOND TEAM"};
   for (int t = 0; t < 2; ++t) {
     write_info(g.con, kSecondInfoRow, "UP TO 12 CHARACTERS, NO COMMAS, THEN ENTER");
-    names[t] = ask_name(g, "NAME OF " + std::string(whose[t]) + "? ");
+    names[t] = ask_name(g, "NAME OF " + std::string(whose[t]) + "? ", t == 1 ? names[0] : "");
     GameState shown = g.state;
     shown.teams[0].name = names[0];
     shown.teams[1].name = t == 1 ? names[1] : "";
@@ -171,7 +210,7 @@ void set_up(Game& g) {
     levels[t] = static_cast<Level>(ask_number(g, kFirstInfoRow, "DEFENSE OF " + names[t] + "? ", 1, 4));
     // The pick is shown, then cleared before the other team chooses.
     clear_info(g.con);
-    write_info(g.con, kFirstInfoRow, names[t] + " PLAYS A DEFENSE " + std::string(level_name(levels[t])));
+    write_info(g.con, kFirstInfoRow, level_chosen_text(names[t], levels[t]));
     pause(g, kPickShownUs);
   }
   clear_info(g.con);
@@ -206,15 +245,19 @@ void run_marker(Game& g, int from_abs, int to_abs) {
 }
 
 void show_result(Game& g, const PlayResult& r) {
+  const std::string extra = extra_point_text(r);
+  // What comes next replaces the line at once: the statistics after the
+  // quarter's last play or the overtime's first score, the free kick after a
+  // safety.
+  const bool screen_follows = r.quarter_ended || r.game_won;
   write_info(g.con, kSecondInfoRow, result_text(g.state, r));
   run_marker(g, r.start_abs, r.end_abs);
   redraw(g, r.end_abs);
-  pause(g, kResultPauseUs);
-  const std::string extra = extra_point_text(r);
+  pause_on_result(g, !extra.empty() || r.safety || screen_follows);
   if (!extra.empty()) {
     write_info(g.con, kSecondInfoRow, extra);
     redraw(g);
-    pause(g, kResultPauseUs);
+    pause_on_result(g, screen_follows);
   }
   redraw(g);
 }
@@ -222,9 +265,8 @@ void show_result(Game& g, const PlayResult& r) {
 void coin_toss_screen(Game& g) {
   const int winner = coin_toss(g.state, g.con.random());
   redraw(g);
-  const std::string heading = g.state.sudden_death ? "TIED: SUDDEN-DEATH OVERTIME, FIRST SCORE WINS. " : "";
-  write_info(g.con, kFirstInfoRow, heading + "COIN TOSS: " + team(g, winner).name + " WINS AND RECEIVES");
-  write_info(g.con, kSecondInfoRow, "PRESS ANY KEY TO START THE GAME");
+  write_info(g.con, kFirstInfoRow, coin_toss_text(g.state, winner));
+  write_info(g.con, kSecondInfoRow, coin_toss_prompt(g.state));
   wait_for_any_key(g);
   clear_info(g.con);
 }
@@ -240,8 +282,8 @@ void kickoff(Game& g) {
   bool onside = false;
   show_tee(g, kKickoffLine);
   // The option flashes on the first line; the second keeps the last result.
-  const std::string kicks = kicking.name + " KICKS OFF TO " + team(g, 1 - g.state.kicker).name + ": ";
-  const std::string option = kicks + "1 NORMAL KICKOFF  2 ON-SIDE KICK ?";
+  const std::string kicks = kickoff_text(g.state);
+  const std::string option = kicks + std::string(kKickoffOption);
   if (kicking.computer) {
     write_info(g.con, kFirstInfoRow, option, true);
     pause(g, kThinkingPauseUs);
@@ -258,17 +300,14 @@ void kickoff(Game& g) {
 
 void safety_kick(Game& g) {
   show_tee(g, kFreeKickLine);
-  write_info(g.con, kFirstInfoRow, team(g, g.state.kicker).name + " FREE KICKS FROM ITS OWN 20");
+  write_info(g.con, kFirstInfoRow, free_kick_text(g.state));
   write_info(g.con, kSecondInfoRow, "");
   pause(g, kThinkingPauseUs);
   const PlayResult r = free_kick(g.state, g.con.random());
   show_result(g, r);
 }
 
-std::string possession_line(const Game& g) {
-  return team(g, g.state.offense).name + " BALL ON " + ball_position(g.state.ball_on) + ", DOWN " +
-         std::to_string(g.state.down) + " AND " + std::to_string(g.state.to_go) + ". ";
-}
+std::string possession_line(const Game& g) { return possession_text(g.state); }
 
 void scrimmage(Game& g) {
   const Team& offense = team(g, g.state.offense);
@@ -324,12 +363,8 @@ void quarter_over(Game& g) {
 void the_end(Game& g) {
   draw_game_screen(g.con, g.state);
   redraw(g);
-  const int winner = leader(g.state);
-  write_info(g.con, kFirstInfoRow, "FINAL SCORE: " + team(g, 0).name + " " + std::to_string(team(g, 0).score) +
-                                       ", " + team(g, 1).name + " " + std::to_string(team(g, 1).score));
-  write_info(g.con, kSecondInfoRow, (winner < 0 ? std::string("THE GAME ENDS IN A TIE.")
-                                                : team(g, winner).name + " WINS THE GAME!") +
-                                        "  PRESS ANY KEY");
+  write_info(g.con, kFirstInfoRow, final_score_text(g.state));
+  write_info(g.con, kSecondInfoRow, winner_text(g.state));
   wait_for_any_key(g);
 }
 

@@ -78,6 +78,8 @@ Bend level_bend(Level level) {
   return {};
 }
 
+constexpr float kDeepCoverageBreak = 0.5f, kDeepCoverageGain = 0.75f;
+
 float clamp01(float p) { return std::clamp(p, 0.0f, 0.95f); }
 
 int other(int team) { return 1 - team; }
@@ -100,6 +102,14 @@ void tick(GameState& state, PlayResult& r, int seconds) {
     state.clock_s = 0;
     r.quarter_ended = true;
   }
+}
+
+// A gain cut at the goal line ahead, a loss at the one behind.
+int to_the_goal_lines(const GameState& state, int yards) { return std::clamp(yards, -state.ball_on, 100 - state.ball_on); }
+
+void remember_call(Team& team, Play play) {
+  std::copy_backward(team.last_calls.begin(), team.last_calls.end() - 1, team.last_calls.end());
+  team.last_calls[0] = static_cast<int8_t>(play);
 }
 
 void first_and_ten(GameState& state) {
@@ -198,25 +208,32 @@ Penalty draw_penalty(Play play, RandomSource& random) {
   return Penalty::face_mask;
 }
 
+// Near a goal line a penalty walks off half the distance to it, rounded down
+// but at least a yard; at the 1 there is no yard to give short of the line,
+// and the down is played over where it was.
+int penalty_walk(int full, int distance) {
+  if (distance < 2) return 0;
+  return std::min(full, std::max(1, distance / 2));
+}
+
 void apply_penalty(GameState& state, PlayResult& r, Penalty penalty) {
   r.outcome = Outcome::penalty;
   r.penalty = penalty;
   const int full = penalty_yards_of(penalty);
   Team& team = state.teams[penalty_on_defense(penalty) ? other(state.offense) : state.offense];
-  // Near a goal line a penalty walks off half the distance to it.
   if (penalty_on_defense(penalty)) {
-    const int walk = std::min(full, (100 - state.ball_on) / 2);
+    const int walk = penalty_walk(full, 100 - state.ball_on);
     r.penalty_yards = walk;
     state.ball_on += walk;
     state.to_go -= walk;
     const bool automatic = penalty == Penalty::pass_interference || penalty == Penalty::face_mask;
-    if (state.to_go <= 0 || automatic) {
+    if (walk > 0 && (state.to_go <= 0 || automatic)) {
       r.first_down = true;
       ++state.teams[state.offense].stats.first_downs;
       first_and_ten(state);
     }
   } else {
-    const int walk = std::min(full, state.ball_on / 2);
+    const int walk = penalty_walk(full, state.ball_on);
     r.penalty_yards = walk;
     state.ball_on -= walk;
     state.to_go += walk;
@@ -278,7 +295,7 @@ void punt(GameState& state, PlayResult& r, Defense defense, RandomSource& random
 void field_goal(GameState& state, PlayResult& r, Defense defense, RandomSource& random) {
   Team& kicking = state.teams[state.offense];
   const int to_goal = 100 - state.ball_on;
-  r.kick_distance = to_goal + 17;  // the goal posts stand at the end line, the kick is made 7 yards back
+  r.kick_distance = to_goal + kFieldGoalBehindLine;
   ++kicking.stats.field_goal_tries;
   tick(state, r, 5);
   float block = 0.02f;
@@ -427,8 +444,14 @@ int absolute_yards(const GameState& state, int team, int yards_from_own_goal) {
 bool field_goal_in_range(const GameState& state) { return 100 - state.ball_on <= kFieldGoalRange; }
 
 float field_goal_chance(int yards_to_goal) {
-  return std::clamp(0.98f - 0.0135f * static_cast<float>(yards_to_goal), 0.0f, 0.98f);
+  // A logistic curve of the kick's length: 96 % from 40 yards, 67 % from 50,
+  // 9 % from 60, 2 % from 65.
+  constexpr float kEven = 52.5f, kSpread = 3.2f;
+  const float kick = static_cast<float>(yards_to_goal + kFieldGoalBehindLine);
+  return 0.98f / (1.0f + std::exp((kick - kEven) / kSpread));
 }
+
+bool goal_to_go(const GameState& state) { return state.to_go >= 100 - state.ball_on; }
 
 PlayOdds play_odds(Play play, Defense defense, Level level) {
   const BaseOdds& b = kBase[static_cast<size_t>(play) - 1];
@@ -451,6 +474,12 @@ PlayOdds play_odds(Play play, Defense defense, Level level) {
     o.loss = clamp01(b.loss);
     o.breakaway = clamp01(b.breakaway * d.pass_break * l.pass_break);
     gain = d.pass_gain * l.pass_gain;
+    if (play == Play::long_pass && defense == Defense::pass) {
+      // Deep coverage: the safeties stay back, so the long pass that is
+      // caught is caught short and rarely breaks loose.
+      o.breakaway *= kDeepCoverageBreak;
+      gain *= kDeepCoverageGain;
+    }
   } else {
     o.interception = b.interception;
     o.loss = clamp01(b.loss * d.run_loss * l.run_loss);
@@ -532,6 +561,7 @@ PlayResult run_play(GameState& state, Play play, Defense defense, RandomSource& 
   Team& team = state.teams[state.offense];
   ++team.stats.plays;
   const Level level = state.teams[other(state.offense)].level;
+  if (play != Play::punt && play != Play::field_goal) remember_call(team, play);
 
   if (play == Play::punt) {
     punt(state, r, defense, random);
@@ -589,16 +619,18 @@ PlayResult run_play(GameState& state, Play play, Defense defense, RandomSource& 
       }
       default:  // a gain, a loss or a sack
         tick(state, r, d.outcome == Outcome::sack ? roll(random, 28, 36) : roll(random, 26, 40));
+        // A play is worth the yards to the goal line it crossed, either way.
+        r.yards = to_the_goal_lines(state, d.yards);
         if (d.outcome == Outcome::sack) {
           ++team.stats.sacks;
-          team.stats.passing_yards += d.yards;
+          team.stats.passing_yards += r.yards;
         } else if (is_pass(play)) {
           ++team.stats.completions;
-          team.stats.passing_yards += std::min(d.yards, 100 - state.ball_on);
+          team.stats.passing_yards += r.yards;
         } else {
-          team.stats.rushing_yards += std::max(d.yards, -state.ball_on);
+          team.stats.rushing_yards += r.yards;
         }
-        advance(state, r, d.yards, random);
+        advance(state, r, r.yards, random);
         break;
     }
   }
@@ -609,10 +641,10 @@ PlayResult run_play(GameState& state, Play play, Defense defense, RandomSource& 
 PlayResult gain_from_scrimmage(GameState& state, int yards, int seconds, RandomSource& random) {
   PlayResult r;
   r.offense = state.offense;
-  r.yards = yards;
+  r.yards = to_the_goal_lines(state, yards);
   r.start_abs = absolute_yards(state, state.offense, state.ball_on);
   tick(state, r, seconds);
-  advance(state, r, yards, random);
+  advance(state, r, r.yards, random);
   finish(state, r);
   return r;
 }

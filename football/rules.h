@@ -47,12 +47,19 @@ struct TeamStats {
   bool operator==(const TeamStats&) const = default;
 };
 
+// The plays a team called last, newest first (0: none yet), as the other
+// side's coach remembers them: part of the game's state, so a game replays
+// the same from its keys and times.
+constexpr int kRememberedCalls = 6;
+using CallMemory = std::array<int8_t, kRememberedCalls>;
+
 struct Team {
   std::string name;
   int score = 0;
   Level level = Level::average;
   bool computer = false;
   TeamStats stats;
+  CallMemory last_calls{};  // runs and passes only; kicks are not remembered
 };
 
 // What the game is doing next.
@@ -149,9 +156,14 @@ int absolute_yards(const GameState& state, int team, int yards_from_own_goal);
 // True when a field goal may be tried from here: within 50 yards of the goal.
 bool field_goal_in_range(const GameState& state);
 constexpr int kFieldGoalRange = 50;
+// A field goal is kicked this many yards behind the line to the goal posts
+// at the end line (7 yards back, the end zone 10 deep).
+constexpr int kFieldGoalBehindLine = 17;
 // The chance that a kick from this many yards out of the goal line is good,
-// before blocks.
+// before blocks: nearly sure close in, falling steeply past a 50-yard kick.
 float field_goal_chance(int yards_to_goal);
+// True when the line to gain is the goal line.
+bool goal_to_go(const GameState& state);
 
 // The odds of a scrimmage play against one defense and one defensive level.
 struct PlayOdds {

@@ -39,9 +39,10 @@ std::string yards_phrase(int yards) {
 
 std::string yards_count(int n) { return std::to_string(n) + (n == 1 ? " YARD" : " YARDS"); }
 
-// What follows a play that moved the ball: a score, a first down, the ball over.
-std::string sequel(const GameState& after, const PlayResult& r) {
-  if (r.touchdown) return " - TOUCHDOWN " + after.teams[r.scorer].name + "!";
+// What follows a play that moved the ball: a score, a first down, the ball
+// over. A scorer the line has named already is not named again.
+std::string sequel(const GameState& after, const PlayResult& r, bool scorer_named = false) {
+  if (r.touchdown) return scorer_named ? " - TOUCHDOWN!" : " - TOUCHDOWN " + after.teams[r.scorer].name + "!";
   if (r.safety) return " - SAFETY! 2 POINTS FOR " + after.teams[r.scorer].name;
   if (r.turnover_on_downs) return " - ON DOWNS, " + after.teams[1 - r.offense].name + " TAKES OVER";
   if (r.first_down) return " - FIRST DOWN";
@@ -237,16 +238,18 @@ std::string result_text(const GameState& after, const PlayResult& r) {
   switch (r.outcome) {
     case Outcome::gain: return play + ": " + yards_phrase(r.yards) + sequel(after, r);
     case Outcome::incomplete: return play + ": INCOMPLETE" + sequel(after, r);
-    case Outcome::sack: return play + ": SACKED BEFORE THE THROW, " + yards_phrase(r.yards) + sequel(after, r);
+    case Outcome::sack: return play + ": SACKED, " + yards_phrase(r.yards) + sequel(after, r);
     case Outcome::fumble:
       return play + ": " + yards_phrase(r.yards) + ", FUMBLE! " + other + " RECOVERS";
     case Outcome::interception:
       if (r.touchback) return play + ": INTERCEPTED BY " + other + " IN THE END ZONE, TOUCHBACK";
-      return play + ": INTERCEPTED BY " + other + "! RUNBACK " + yards_count(r.return_yards) + sequel(after, r);
+      return play + ": INTERCEPTED BY " + other + "! RUNBACK " + yards_count(r.return_yards) + sequel(after, r, true);
     case Outcome::penalty: {
       const bool on_defense = penalty_on_defense(r.penalty);
-      return "PENALTY: " + std::string(penalty_name(r.penalty)) + " ON " + (on_defense ? other : kicker) + ", " +
-             yards_count(r.penalty_yards) + (r.first_down ? " - FIRST DOWN" : " - REPEAT THE DOWN");
+      const std::string on = "PENALTY: " + std::string(penalty_name(r.penalty)) + " ON " + (on_defense ? other : kicker);
+      // At the 1 half the distance leaves nothing to walk off.
+      if (r.penalty_yards == 0) return on + " AT THE 1 - REPEAT THE DOWN";
+      return on + ", " + yards_count(r.penalty_yards) + (r.first_down ? " - FIRST DOWN" : " - REPEAT THE DOWN");
     }
     case Outcome::punt:
       if (r.touchback) return "PUNT: " + yards_count(r.kick_yards) + ", TOUCHBACK";
@@ -274,6 +277,56 @@ std::string extra_point_text(const PlayResult& r) {
   if (!r.extra_point_tried) return "";
   if (r.extra_point_blocked) return "EXTRA POINT: BLOCKED";
   return r.extra_point_good ? "EXTRA POINT: GOOD" : "EXTRA POINT: NO GOOD";
+}
+
+std::string level_chosen_text(std::string_view name, Level level) {
+  const std::string team(name);
+  switch (level) {
+    case Level::against_run: return team + " PLAYS A DEFENSE THAT IS GOOD AGAINST THE RUN";
+    case Level::against_pass: return team + " PLAYS A DEFENSE THAT IS GOOD AGAINST THE PASS";
+    case Level::special_teams: return team + " PLAYS WITH GOOD SPECIAL TEAMS";
+    case Level::average: break;
+  }
+  return team + " PLAYS AN AVERAGE DEFENSE";
+}
+
+std::string coin_toss_text(const GameState& state, int winner) {
+  const std::string toss = "COIN TOSS: " + state.teams[static_cast<size_t>(winner)].name + " WINS AND RECEIVES";
+  return state.sudden_death ? "OVERTIME, FIRST SCORE WINS. " + toss : toss;
+}
+
+std::string coin_toss_prompt(const GameState& state) {
+  return state.sudden_death ? "PRESS ANY KEY TO START THE OVERTIME" : "PRESS ANY KEY TO START THE GAME";
+}
+
+std::string kickoff_text(const GameState& state) {
+  return state.teams[static_cast<size_t>(state.kicker)].name + " KICKS OFF TO " +
+         state.teams[static_cast<size_t>(1 - state.kicker)].name + ": ";
+}
+
+std::string free_kick_text(const GameState& state) {
+  return state.teams[static_cast<size_t>(state.kicker)].name + " FREE KICKS FROM ITS OWN 20";
+}
+
+std::string possession_text(const GameState& state) {
+  const std::string where =
+      state.teams[static_cast<size_t>(state.offense)].name + " BALL ON " + ball_position(state.ball_on) + ", DOWN " +
+      std::to_string(state.down);
+  // The line to gain is the goal line: the yards to go are the yards to the goal.
+  if (goal_to_go(state)) return where + ", GOAL TO GO. ";
+  return where + " AND " + std::to_string(state.to_go) + ". ";
+}
+
+std::string final_score_text(const GameState& state) {
+  return "FINAL SCORE: " + state.teams[0].name + " " + std::to_string(state.teams[0].score) + ", " +
+         state.teams[1].name + " " + std::to_string(state.teams[1].score);
+}
+
+std::string winner_text(const GameState& state) {
+  const int winner = leader(state);
+  return (winner < 0 ? std::string("THE GAME ENDS IN A TIE.")
+                     : state.teams[static_cast<size_t>(winner)].name + " WINS THE GAME!") +
+         "  PRESS ANY KEY";
 }
 
 }  // namespace football

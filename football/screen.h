@@ -61,4 +61,22 @@ void draw_statistics(console::TextConsole& console, const GameState& state, std:
 std::string result_text(const GameState& after, const PlayResult& result);
 std::string extra_point_text(const PlayResult& result);
 
+// The other lines the game writes in the information area. Each fits its
+// line with names of 12 characters.
+// A defensive level as picked: "BEARS PLAYS AN AVERAGE DEFENSE".
+std::string level_chosen_text(std::string_view name, Level level);
+// The toss's winner (the state tells the opening from overtime's).
+std::string coin_toss_text(const GameState& state, int winner);
+std::string coin_toss_prompt(const GameState& state);
+// "BEARS KICKS OFF TO LIONS: ", followed by the option or the choice.
+std::string kickoff_text(const GameState& state);
+constexpr std::string_view kKickoffOption = "1 NORMAL KICKOFF  2 ON-SIDE KICK ?";
+std::string free_kick_text(const GameState& state);
+// Who has the ball where, the down and the distance (or GOAL TO GO), before
+// the play is asked or shown.
+std::string possession_text(const GameState& state);
+std::string final_score_text(const GameState& state);
+std::string winner_text(const GameState& state);
+constexpr std::string_view kNameTaken = "THE TEAMS NEED DIFFERENT NAMES: ANOTHER NAME, PLEASE";
+
 }  // namespace football

@@ -8,7 +8,15 @@ using namespace console;
 
 namespace football {
 
-void simulate_game(GameState& state, RandomSource& random, const PlayWatcher& watch) {
+PlayCaller one_play_caller(Play play) {
+  return [play](const GameState& state, RandomSource& random) {
+    const Play coach = choose_play(state, random);
+    return coach == Play::punt || coach == Play::field_goal ? coach : play;
+  };
+}
+
+void simulate_game(GameState& state, RandomSource& random, const PlayWatcher& watch,
+                   const std::array<PlayCaller, 2>& callers) {
   while (state.phase != Phase::game_over) {
     const GameState before = state;
     PlayResult result;
@@ -25,7 +33,8 @@ void simulate_game(GameState& state, RandomSource& random, const PlayWatcher& wa
         break;
       case Phase::scrimmage: {
         defense = choose_defense(state, random);
-        const Play play = choose_play(state, random);
+        const PlayCaller& caller = callers[static_cast<size_t>(state.offense)];
+        const Play play = caller ? caller(state, random) : choose_play(state, random);
         result = run_play(state, play, defense, random);
         break;
       }

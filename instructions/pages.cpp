@@ -176,9 +176,10 @@ const std::array<InstructionPage, kPageCount> kPages = {{
          {7, "The player information area is made of the two lines below the field. The"},
          {4, "first line tells you which team has the ball and where the ball is on the"},
          {4, "field. When it is your turn this line takes your next play selection; when"},
-         {4, "the computer is on offense it shows the play that the computer has chosen,"},
-         {4, "so that you can see what the other side is up to. Read it before you choose"},
-         {4, "a defense."},
+         // Deviation: Page 10 tells the order in which the game asks
+         {4, "the computer is on offense it first asks for your defense, then it shows the"},
+         {4, "play that the computer has chosen. The play stays there while its result is"},
+         {4, "shown, so that you can study it before you choose your next defense."},
          {7, "The second line shows the result of each play. It first confirms the play"},
          {4, "that was called, then tells you how many yards were gained or lost."},
          {4, "Penalties, fumbles, interceptions and the other events of the game are"},

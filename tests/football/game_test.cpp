@@ -144,12 +144,21 @@ struct RecordedGame {
   // Ends once the script has run out for idle_limit_us of virtual time.
   void play(const std::vector<std::string>& entries, bool quick, int64_t idle_limit_us = 10 * kSecondUs,
             int64_t gap_us = kSecondUs) {
-    script.set_idle_limit_us(idle_limit_us);
-    int64_t at = 0;
+    type(entries, gap_us);
+    run(quick, idle_limit_us);
+  }
+  // Each entry gap_us after the last, its characters 50 ms apart; returns
+  // when the last was typed.
+  int64_t type(const std::vector<std::string>& entries, int64_t gap_us, int64_t from_us = 0) {
+    int64_t at = from_us;
     for (const std::string& entry : entries) {
       at += gap_us;
       for (char c : entry) script.push_char(at += 50000, c);
     }
+    return at;
+  }
+  void run(bool quick, int64_t idle_limit_us = 10 * kSecondUs) {
+    script.set_idle_limit_us(idle_limit_us);
     try {
       run_football(console, FootballOptions{quick});
     } catch (const ScriptedTerminal::ScriptExhausted&) {
@@ -173,11 +182,11 @@ TEST(FootballGame, EachDefensiveLevelIsShownThenHiddenFromTheOtherTeam) {
   // with the pick gone from the screen.
   size_t pick = 0;
   for (size_t k = 0; k < terminal.shown.size() && !pick; ++k)
-    if (info(terminal.shown[k], kFirstInfoRow) == "A PLAYS A DEFENSE GOOD SPECIAL TEAMS") pick = k;
+    if (info(terminal.shown[k], kFirstInfoRow) == "A PLAYS WITH GOOD SPECIAL TEAMS") pick = k;
   ASSERT_GT(pick, 0u);
   const ScreenModel& last = terminal.shown.back();
   EXPECT_EQ(info(last, kFirstInfoRow), "DEFENSE OF B?");
-  EXPECT_FALSE(shows(last, "A PLAYS A DEFENSE"));
+  EXPECT_FALSE(shows(last, "A PLAYS WITH"));
   EXPECT_FALSE(shows(last, "DEFENSE OF A? 3"));
 }
 
@@ -275,12 +284,17 @@ TEST(FootballGame, PlaySelectionRefusesAFieldGoalOutOfRange) {
 }
 
 TEST(FootballGame, ComputerAloneShowsTheStatisticsAfterEachQuarterAndTheEnd) {
-  // After the toss each key ends one quarter's statistics.
+  // After the toss each key ends one quarter's statistics. Even --quick holds
+  // a touchdown, a safety and a quarter's last play a moment: the keys come
+  // far enough apart to find the statistics waiting.
   const char* headings[] = {"END OF QUARTER 1", "END OF THE FIRST HALF", "END OF QUARTER 3",
                             "END OF THE FOURTH QUARTER"};
+  constexpr int64_t kQuarterGapUs = 30 * kSecondUs;
   for (int q = 0; q < 4; ++q) {
     Rig rig;
-    computer_game(rig).keys(1 + q);
+    computer_game(rig);
+    rig.gap_us = kQuarterGapUs;
+    rig.keys(1 + q);
     const GameRun r = rig.run();
     ASSERT_FALSE(r.status) << q;
     EXPECT_TRUE(shows(r.screen, headings[q])) << q;
@@ -302,7 +316,9 @@ TEST(FootballGame, ComputerAloneShowsTheStatisticsAfterEachQuarterAndTheEnd) {
   // Then the end (after overtime, if the game went there), which says who won.
   for (int extra = 0; extra < 3; ++extra) {
     Rig rig;
-    computer_game(rig).keys(5 + extra);
+    computer_game(rig);
+    rig.gap_us = kQuarterGapUs;
+    rig.keys(5 + extra);
     const GameRun r = rig.run();
     ASSERT_FALSE(r.status);
     if (!shows(r.screen, "FINAL SCORE:")) continue;
@@ -311,7 +327,9 @@ TEST(FootballGame, ComputerAloneShowsTheStatisticsAfterEachQuarterAndTheEnd) {
                 line2 == "THE GAME ENDS IN A TIE.  PRESS ANY KEY")
         << line2;
     Rig last;
-    computer_game(last).keys(6 + extra);
+    computer_game(last);
+    last.gap_us = kQuarterGapUs;
+    last.keys(6 + extra);
     const GameRun end = last.run();
     ASSERT_TRUE(end.status);
     EXPECT_EQ(*end.status, 0);
@@ -389,6 +407,131 @@ TEST(FootballGame, RandomKeysFindNothing) {
     }
     EXPECT_EQ(r.screen.cursor_row >= 1 && r.screen.cursor_row <= kScreenRows, true);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FootballGame, TheSecondTeamMayNotTakeTheFirstTeamsName) {
+  for (const char* same : {"Lions\r", "LIONS\r", " lions \r"}) {
+    Rig rig;
+    rig.keys(1).type("1\r").type("Lions\r").type(same);
+    const GameRun r = rig.run();
+    ASSERT_FALSE(r.status);
+    EXPECT_EQ(info(r.screen, kFirstInfoRow), "NAME OF THE SECOND TEAM?") << same;
+    EXPECT_EQ(info(r.screen, kSecondInfoRow), kNameTaken) << same;
+    EXPECT_EQ(r.screen.row_text(kNameRow, 66, 77), std::string(12, ' ')) << same;
+  }
+  Rig rig;
+  rig.keys(1).type("1\r").type("Lions\r").type("Lions\r").type("Lions II\r");
+  const GameRun r = rig.run();
+  EXPECT_EQ(info(r.screen, kFirstInfoRow), "DEFENSE OF Lions?");
+  EXPECT_EQ(r.screen.row_text(kNameRow, 66, 77), "    Lions II");
+}
+
+// The keys of a --quick game of the computer alone, then one key a quarter.
+std::vector<std::string> computer_alone(const std::string& first, const std::string& second, int quarters) {
+  std::vector<std::string> keys = {"x", "3\r", first + "\r", second + "\r", "1\r", "4\r", "x"};
+  for (int q = 0; q < quarters; ++q) keys.push_back("x");
+  return keys;
+}
+
+// Under --quick a result that the next line or screen replaces at once stays
+// a moment, on the virtual clock: a touchdown before its extra point, a
+// safety before its free kick, a quarter's last play before the statistics.
+TEST(FootballGame, QuickHoldsAResultThatWouldBeReplacedAtOnce) {
+  RecordedGame game;
+  game.play(computer_alone("HOME", "VISITORS", 4), true, 10 * kSecondUs, 40 * kSecondUs);
+  const auto& shown = game.terminal.shown;
+  const auto& at = game.terminal.times_us;
+  int touchdowns = 0, quarters = 0;
+  for (size_t k = 0; k < shown.size(); ++k) {
+    const std::string line = info(shown[k], kSecondInfoRow);
+    const bool statistics = shows(shown[k], "TEAM STATISTICS");
+    if (statistics && k > 0 && !shows(shown[k - 1], "TEAM STATISTICS")) {
+      // The screen before the statistics showed the last play's line since
+      // at least a second.
+      ++quarters;
+      const std::string last = info(shown[k - 1], kSecondInfoRow);
+      size_t first = k - 1;
+      while (first > 0 && info(shown[first - 1], kSecondInfoRow) == last) --first;
+      EXPECT_GE(at[k] - at[first], kSecondUs) << last;
+    }
+    if (statistics || (line.find("- TOUCHDOWN") == std::string::npos && line.find("- SAFETY") == std::string::npos))
+      continue;
+    if (k > 0 && info(shown[k - 1], kSecondInfoRow) == line) continue;  // seen from its first showing
+    if (line.find("- TOUCHDOWN") != std::string::npos) ++touchdowns;
+    size_t next = k + 1;
+    while (next < shown.size() && info(shown[next], kSecondInfoRow) == line) ++next;
+    ASSERT_LT(next, shown.size());
+    EXPECT_GE(at[next] - at[k], kSecondUs) << line << " gave way to " << info(shown[next], kSecondInfoRow);
+  }
+  EXPECT_GT(touchdowns, 2);
+  EXPECT_GE(quarters, 4);
+}
+
+// Keys typed before a question is asked answer no question: not those typed
+// while the computer kicks off and runs its plays, nor those typed while
+// --quick holds a result.
+TEST(FootballGame, KeysTypedBeforeAQuestionDoNotAnswerIt) {
+  bool saw = false;
+  for (int second = 0; second < 20 && !saw; ++second) {
+    // After the toss, "53" while the computer's kickoff flashes and is made.
+    RecordedGame game;
+    game.clock.set_time_of_day(10, 0, second);
+    const int64_t toss = game.type({"x", "2\r", "Bears\r", "Lions\r", "4\r", "4\r", "x"}, 3 * kSecondUs);
+    game.type({"5", "3"}, kSecondUs / 2, toss);
+    game.run(false, 20 * kSecondUs);
+    const int64_t kick = game.first_shown_us("Lions KICKS OFF TO Bears");
+    if (kick < 0) continue;
+    saw = true;
+    const int64_t asked = game.first_shown_us("PLAY?");
+    ASSERT_GT(asked, toss + kSecondUs + 100000) << "the keys came before the question";
+    const std::string line1 = info(game.terminal.shown.back(), kFirstInfoRow);
+    EXPECT_TRUE(line1.starts_with("Bears BALL ON")) << line1;
+    EXPECT_TRUE(line1.ends_with("PLAY?")) << line1;
+  }
+  EXPECT_TRUE(saw);
+  // A key typed while --quick holds the first quarter's last play does not
+  // take the statistics away.
+  const std::vector<std::string> keys = computer_alone("HOME", "VISITORS", 0);
+  RecordedGame first;
+  first.play(keys, true, 10 * kSecondUs, 3 * kSecondUs);
+  const int64_t statistics = first.first_shown_us("END OF QUARTER 1");
+  ASSERT_GT(statistics, 0);
+  RecordedGame early;
+  const int64_t last = early.type(keys, 3 * kSecondUs);
+  ASSERT_LE(last, statistics - kSecondUs);  // the toss, then the held last play
+  early.script.push_char(statistics - kSecondUs / 2, 'x');
+  early.run(true);
+  EXPECT_EQ(early.first_shown_us("END OF QUARTER 1"), statistics);
+  EXPECT_EQ(early.first_shown_us("END OF THE FIRST HALF"), -1);
+}
+
+// Whole games with names of 12 characters: every line shown in the
+// information area has the names whole.
+TEST(FootballGame, TwelveCharacterNamesAreNeverCut) {
+  const std::string home = "ABCDEFGHIJKL", visitors = "MNOPQRSTUVWX";
+  RecordedGame game;
+  game.play(computer_alone(home, visitors, 6), true, 10 * kSecondUs, 40 * kSecondUs);
+  int checked = 0;
+  bool named = false;  // from the toss on, after the names were typed
+  for (const ScreenModel& s : game.terminal.shown) {
+    named = named || shows(s, "COIN TOSS:");
+    if (!named || shows(s, "TEAM STATISTICS")) continue;
+    for (int r : {kFirstInfoRow, kSecondInfoRow}) {
+      const std::string line = info(s, r);
+      for (const std::string& name : {home, visitors}) {
+        const size_t part = line.find(name.substr(0, 4));
+        if (part == std::string::npos) continue;
+        ++checked;
+        EXPECT_EQ(line.substr(part, name.size()), name) << line;
+      }
+    }
+  }
+  EXPECT_GT(checked, 8);
+  EXPECT_TRUE(shows(game.terminal.shown.back(), "FINAL SCORE:") || shows(game.terminal.shown.back(), "TEAM STATISTICS"));
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 // clock, quarters and sudden death; and the orderings of the plays' odds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
+#include <string>
 
 #include "football/coach.h"
 #include "football/rules.h"
+#include "football/screen.h"
 #include "football/simulate.h"
 
 using namespace console;
@@ -489,6 +492,229 @@ TEST(FootballGames, WholeComputerGamesAddUp) {
                 6 * st.touchdowns + 3 * st.field_goals + 2 * st.safeties + extra_points[static_cast<size_t>(t)]);
     }
     EXPECT_GE(quarters_seen, 4);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every play from every spot near either goal line, on many seeds: a play is
+// worth the yards to the goal line it crossed, on the line and in the
+// statistics alike.
+TEST(FootballYards, AScoreCountsTheYardsToTheGoalLineOnTheLineAndInTheStatistics) {
+  int touchdowns = 0, safeties = 0;
+  for (int ball_on : {1, 2, 3, 4, 5, 8, 12, 45, 55, 70, 80, 88, 90, 92, 95, 97, 98, 99}) {
+    for (int p = 1; p <= 7; ++p) {
+      const Play play = static_cast<Play>(p);
+      RandomSource random = seeded(static_cast<uint16_t>(ball_on * 10 + p));
+      for (int i = 0; i < 300; ++i) {
+        SCOPED_TRACE(std::string(play_name(play)) + " from " + std::to_string(ball_on));
+        GameState s = at_scrimmage(0, ball_on, 1, std::min(10, 100 - ball_on));
+        const PlayResult r = run_play(s, play, Defense::all_round, random);
+        const TeamStats& st = s.teams[0].stats;
+        if (r.outcome == Outcome::gain || r.outcome == Outcome::sack) {
+          // What the statistics count is what the line says, within the field.
+          EXPECT_GE(r.yards, -ball_on);
+          EXPECT_LE(r.yards, 100 - ball_on);
+          EXPECT_EQ(is_pass(play) ? st.passing_yards : st.rushing_yards, r.yards);
+          EXPECT_EQ(is_pass(play) ? st.rushing_yards : st.passing_yards, 0);
+        }
+        if (r.touchdown && r.outcome == Outcome::gain) {
+          ++touchdowns;
+          EXPECT_EQ(r.yards, 100 - ball_on);
+          const std::string line = result_text(s, r);
+          const std::string want = std::string(play_name(play)) + ": GAIN OF " + std::to_string(100 - ball_on) +
+                                   (100 - ball_on == 1 ? " YARD" : " YARDS") + " - TOUCHDOWN HOME!";
+          EXPECT_EQ(line, want);
+        }
+        if (r.safety) {
+          ++safeties;
+          EXPECT_EQ(r.yards, -ball_on);
+          EXPECT_NE(result_text(s, r).find("LOSS OF " + std::to_string(ball_on) + (ball_on == 1 ? " YARD" : " YARDS")),
+                    std::string::npos)
+              << result_text(s, r);
+        }
+      }
+    }
+  }
+  EXPECT_GT(touchdowns, 500);
+  EXPECT_GT(safeties, 50);
+  // The rules' own gain, as the tests and the coach use it.
+  for (int ball_on : {90, 95, 99}) {
+    GameState s = at_scrimmage(0, ball_on, 2, 100 - ball_on);
+    RandomSource random = seeded(4);
+    EXPECT_EQ(gain_from_scrimmage(s, 30, 30, random).yards, 100 - ball_on);
+  }
+}
+
+// Half the distance near either goal line: at least a yard, and at the 1,
+// where no yard is left short of the line, the down is played over with
+// nothing moved.
+TEST(FootballPenalties, HalfTheDistanceMovesAtLeastAYardOrTheDownIsPlayedOver) {
+  struct Case {
+    int ball_on;
+    bool on_defense;
+    int want_walk;  // for a 5-yard penalty; 10 and 15 yards below
+  };
+  const Case cases[] = {
+      {99, true, 0}, {98, true, 1}, {97, true, 1}, {96, true, 2}, {94, true, 3}, {90, true, 5}, {80, true, 5},
+      {1, false, 0}, {2, false, 1}, {3, false, 1}, {4, false, 2}, {9, false, 4}, {30, false, 5},
+  };
+  for (const Case& c : cases) {
+    RandomSource random = seeded(static_cast<uint16_t>(c.ball_on));
+    std::array<bool, 7> seen{};
+    for (int i = 0; i < 20000; ++i) {
+      const int down = 1 + i % 4;
+      const int to_go = std::min(10, 100 - c.ball_on);
+      GameState s = at_scrimmage(0, c.ball_on, down, to_go);
+      const PlayResult r = run_play(s, i % 2 ? Play::short_pass : Play::short_dive, Defense::all_round, random);
+      if (r.outcome != Outcome::penalty || penalty_on_defense(r.penalty) != c.on_defense) continue;
+      seen[static_cast<size_t>(r.penalty)] = true;
+      const int distance = c.on_defense ? 100 - c.ball_on : c.ball_on;
+      const int want = distance < 2 ? 0 : std::min(penalty_yards_of(r.penalty), std::max(1, distance / 2));
+      SCOPED_TRACE(std::string(penalty_name(r.penalty)) + " at " + std::to_string(c.ball_on));
+      if (penalty_yards_of(r.penalty) == 5) {
+        EXPECT_EQ(r.penalty_yards, c.want_walk);
+      }
+      EXPECT_EQ(r.penalty_yards, want);
+      EXPECT_EQ(s.ball_on, c.ball_on + (c.on_defense ? want : -want));
+      const std::string line = result_text(s, r);
+      if (want == 0) {
+        // Nothing moved: the same down again, no first down, and the line says so.
+        EXPECT_FALSE(r.first_down);
+        EXPECT_EQ(s.down, down);
+        EXPECT_EQ(s.to_go, to_go);
+        EXPECT_TRUE(line.ends_with(" AT THE 1 - REPEAT THE DOWN")) << line;
+      } else {
+        EXPECT_EQ(line.find(", 0 YARDS"), std::string::npos) << line;
+      }
+    }
+    const int kinds = static_cast<int>(std::count(seen.begin(), seen.end(), true));
+    EXPECT_EQ(kinds, 3) << c.ball_on;  // each of the three on that side
+  }
+}
+
+// A kick's length is the yards to the goal plus 17. Close in nearly sure,
+// past 50 yards steeply less likely: a 60-yard kick rare, 65 almost never.
+TEST(FootballFieldGoal, TheOddsFallSteeplyPastFiftyYards) {
+  struct Case {
+    int kick;
+    float at_least, at_most;
+  };
+  const Case cases[] = {{18, 0.95f, 0.98f}, {30, 0.95f, 0.98f}, {40, 0.90f, 0.98f}, {45, 0.82f, 0.95f},
+                        {50, 0.55f, 0.80f}, {55, 0.20f, 0.45f}, {60, 0.04f, 0.15f}, {65, 0.0f, 0.03f},
+                        {67, 0.0f, 0.02f}};
+  for (const Case& c : cases) {
+    const float p = field_goal_chance(c.kick - kFieldGoalBehindLine);
+    EXPECT_GE(p, c.at_least) << c.kick;
+    EXPECT_LE(p, c.at_most) << c.kick;
+  }
+  // Measured on the field: 2,000 kicks from the opponent's 45 (62 yards) and
+  // from its 48 (65 yards) against a defense that blocks nothing more.
+  for (const Case& c : {Case{62, 0.0f, 0.12f}, Case{65, 0.0f, 0.04f}, Case{35, 0.88f, 1.0f}}) {
+    RandomSource random = seeded(static_cast<uint16_t>(c.kick));
+    int good = 0;
+    for (int i = 0; i < 2000; ++i) {
+      GameState s = at_scrimmage(0, 100 - (c.kick - kFieldGoalBehindLine), 4, 10);
+      const PlayResult r = run_play(s, Play::field_goal, Defense::all_round, random);
+      EXPECT_EQ(r.kick_distance, c.kick);
+      if (r.outcome == Outcome::field_goal_good) ++good;
+    }
+    EXPECT_GE(good, static_cast<int>(c.at_least * 2000)) << c.kick;
+    EXPECT_LE(good, static_cast<int>(c.at_most * 2000)) << c.kick;
+  }
+}
+
+TEST(FootballDowns, GoalToGoWhereTheLineToGainIsTheGoalLine) {
+  struct Case {
+    int ball_on, to_go;
+    bool goal_to_go;
+  };
+  for (const Case c : {Case{95, 5, true}, Case{99, 1, true}, Case{91, 9, true}, Case{90, 10, true},
+                       Case{89, 10, false}, Case{95, 3, false}, Case{50, 10, false}}) {
+    EXPECT_EQ(goal_to_go(at_scrimmage(0, c.ball_on, 2, c.to_go)), c.goal_to_go) << c.ball_on << " " << c.to_go;
+  }
+  // A first down inside the 10, and a loss from there, stay goal to go.
+  GameState s = at_scrimmage(0, 85, 1, 10);
+  RandomSource random = seeded(2);
+  gain_from_scrimmage(s, 10, 30, random);
+  EXPECT_TRUE(goal_to_go(s));
+  gain_from_scrimmage(s, -3, 30, random);
+  EXPECT_EQ(s.to_go, 8);
+  EXPECT_TRUE(goal_to_go(s));
+}
+
+// The coach remembers the offense's last calls and leans its defense toward
+// the one that stops them.
+TEST(FootballCoach, TheDefenseReadsTheOffensesLastCalls) {
+  struct Share {
+    double run = 0, pass = 0, blitz = 0;
+  };
+  const auto shares = [](const CallMemory& calls) {
+    GameState s = at_scrimmage(0, 40, 1, 10);
+    s.teams[0].last_calls = calls;
+    RandomSource random = seeded(6);
+    Share share;
+    constexpr int kDraws = 4000;
+    for (int i = 0; i < kDraws; ++i) {
+      const Defense d = choose_defense(s, random);
+      if (d == Defense::run) share.run += 1.0 / kDraws;
+      if (d == Defense::pass) share.pass += 1.0 / kDraws;
+      if (d == Defense::blitz) share.blitz += 1.0 / kDraws;
+    }
+    return share;
+  };
+  const auto all = [](Play play) {
+    CallMemory calls{};
+    calls.fill(static_cast<int8_t>(play));
+    return calls;
+  };
+  const Share none = shares({});
+  const Share deep = shares(all(Play::long_pass));
+  const Share runs = shares(all(Play::short_dive));
+  EXPECT_GT(deep.pass, 2 * none.pass);
+  EXPECT_GT(deep.blitz, none.blitz);
+  EXPECT_GT(runs.run, 2 * none.run);
+  EXPECT_LT(runs.pass, none.pass);
+  // The calls are remembered as they are made, newest first; kicks are not.
+  GameState s = at_scrimmage(0, 40, 1, 10);
+  RandomSource random = seeded(3);
+  run_play(s, Play::power_sweep, Defense::all_round, random);
+  s = at_scrimmage(0, 40, 1, 10);
+  s.teams[0].last_calls = {static_cast<int8_t>(Play::power_sweep)};
+  run_play(s, Play::flair_pass, Defense::all_round, random);
+  EXPECT_EQ(s.teams[0].last_calls[0], static_cast<int8_t>(Play::flair_pass));
+  EXPECT_EQ(s.teams[0].last_calls[1], static_cast<int8_t>(Play::power_sweep));
+  s.phase = Phase::scrimmage;
+  s.offense = 0;
+  s.down = 4;
+  run_play(s, Play::punt, Defense::all_round, random);
+  EXPECT_EQ(s.teams[0].last_calls[0], static_cast<int8_t>(Play::flair_pass));
+}
+
+// One play called over and over stops working: against the coach, no single
+// play scores more than a few points a game above the coach's own mix.
+TEST(FootballCoach, NoOnePlayCalledOverAndOverBeatsAMixedCaller) {
+  constexpr int kGames = 300;
+  const auto points = [](const PlayCaller& caller) {
+    RandomSource random = seeded(17);
+    long total = 0;
+    for (int g = 0; g < kGames; ++g) {
+      GameState s = new_game({"HOME", "AWAY"}, {static_cast<Level>(1 + g % 4), static_cast<Level>(1 + (g / 4) % 4)},
+                             {true, true});
+      const size_t side = static_cast<size_t>(g % 2);
+      std::array<PlayCaller, 2> callers{};
+      callers[side] = caller;
+      simulate_game(s, random, {}, callers);
+      total += s.teams[side].score;
+    }
+    return static_cast<double>(total) / kGames;
+  };
+  const double mixed = points({});
+  for (int p = 1; p <= 7; ++p) {
+    const Play play = static_cast<Play>(p);
+    EXPECT_LE(points(one_play_caller(play)), mixed + 3.0) << play_name(play) << " against a mix of " << mixed;
   }
 }
 

@@ -122,6 +122,24 @@ TEST(Pages, Page7ListEntriesNameADivisionAndIndentTheirContinuations) {
   EXPECT_EQ(entries, 4);
 }
 
+// Page 10 and page 13 tell one order, the game's: against the computer's
+// offense the defense is asked first, and then the computer's play is shown.
+TEST(Pages, Page10AndPage13TellTheOrderInWhichTheGameAsks) {
+  const auto joined = [](int number) {
+    std::string text;
+    for (const auto& line : kPages[number - 1].lines) text += std::string(line.text) + " ";
+    return text;
+  };
+  const std::string page10 = joined(10), page13 = joined(13);
+  const size_t asks = page10.find("first asks for your defense");
+  const size_t shows = page10.find("shows the play that the computer has chosen");
+  ASSERT_NE(asks, std::string::npos) << page10;
+  ASSERT_NE(shows, std::string::npos) << page10;
+  EXPECT_LT(asks, shows);
+  EXPECT_EQ(page10.find("before you choose a defense"), std::string::npos) << "the old order";
+  EXPECT_LT(page13.find("you first pick one of five defenses"), page13.find("then picks its own play"));
+}
+
 TEST(TitleScreen, EntriesAsTheDiskShowsThem) {
   const auto& t = instructions::kTitleScreen;
   struct Fixed { int row, column; const char* text; };
