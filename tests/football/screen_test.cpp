@@ -31,7 +31,9 @@ void expect_fits(const std::string& line) {
   EXPECT_LE(static_cast<int>(line.size()), kInfoWidth) << line.size() << " characters";
   for (const std::string& name : {kFirstName, kSecondName}) {
     const size_t part = line.find(name.substr(0, 4));
-    if (part != std::string::npos) EXPECT_EQ(line.substr(part, name.size()), name);
+    if (part != std::string::npos) {
+      EXPECT_EQ(line.substr(part, name.size()), name);
+    }
   }
 }
 
