@@ -370,6 +370,10 @@ void the_end(Game& g) {
 
 void play_football(TextConsole& console, const FootballOptions& options) {
   Game g{console, options, Mode::two_players, GameState{}};
+  // The game takes the whole text screen as golf does: selecting the mode
+  // has the console give the mode back at the end, which clears the screen,
+  // so the shell's own screen comes back as it was.
+  console.set_text_mode();
   console.show_key_line(false);
   console.set_cursor_visible(false);
   instructions::show_title_screen(console);

@@ -7,6 +7,9 @@ namespace platform {
 
 constexpr int kTextCols = 80;
 constexpr int kTextRows = 25;
+// A terminal of one row fewer (80 x 24, where most terminals open) still
+// plays the text screen: it shows 24 of the 25 rows.
+constexpr int kFewestTerminalTextRows = kTextRows - 1;
 constexpr int kGlyphPixelsWide = 8;
 constexpr int kGlyphPixelsHigh = 16;
 constexpr int kCellPixelsWide = 9;  // the glyph and a ninth column

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/host/host.h"
+#include "platform/screen_size.h"
 #include "platform/steady_clock.h"
 #include "platform/terminal/colour_map.h"
 
@@ -13,7 +14,8 @@ using namespace platform;
 namespace console {
 
 TextTerminal::TextTerminal(TerminalSession& session, HostDisplay* host) : session_(session), host_(host) {
-  session_.set_needed_size(kScreenCols, kScreenRows);
+  // Deviation: A terminal one row short shows 24 of the 25 rows
+  session_.set_needed_size(kScreenCols, kScreenRows, kFewestTerminalTextRows);
   session_.set_always_unicode(false);
   session_.set_painter([this] { paint_all(); });
   session_.repaint();
@@ -29,9 +31,28 @@ void TextTerminal::set_on_resume(std::function<void(int64_t)> on_resume) {
   session_.set_on_resume(std::move(on_resume));
 }
 
+int TextTerminal::top() const {
+  const int rows = session_.rows();
+  return rows >= kScreenRows ? (rows - kScreenRows) / 2 : 1 - view_.first_row();
+}
+
+int TextTerminal::left() const { return (session_.cols() - kScreenCols) / 2; }
+
+bool TextTerminal::follow_view() {
+  // What was written since the last show: everything, for the first.
+  const RowSpan written = have_shown_ ? rows_changed(last_shown_, model_) : RowSpan{1, kScreenRows};
+  return view_.follow(model_.cursor_row, written, session_.rows());
+}
+
 void TextTerminal::draw_cell(int row, int col, const Cell& cell, bool blink_hidden) {
   const int colours = session_.colours();
-  const uint8_t attr = cell.attr;
+  uint8_t attr = cell.attr;
+  uint8_t ch = blink_hidden ? ' ' : cell.ch;
+  for (const EdgeMark& mark : marks_) {
+    if (mark.row != row || mark.col != col) continue;
+    attr = mark.attr;
+    ch = mark.glyph;
+  }
   TerminalColour fg = map_pc_colour(attr_foreground(attr), colours, false);
   TerminalColour bg = map_pc_colour(attr_background(attr), colours, true);
   CellStyle style;
@@ -40,8 +61,7 @@ void TextTerminal::draw_cell(int row, int col, const Cell& cell, bool blink_hidd
   style.bold = fg.bold;
   style.reverse = colours == 0 && attr_background(attr) != 0;
   style.blink = attr_blink(attr) && session_.can_blink();
-  const int top = (session_.rows() - kScreenRows) / 2, left = (session_.cols() - kScreenCols) / 2;
-  session_.put_cp437(top + row - 1, left + col - 1, blink_hidden ? ' ' : cell.ch, style);
+  session_.put_cp437(top() + row - 1, left() + col - 1, ch, style);
 }
 
 void TextTerminal::paint_margin(int border) {
@@ -51,20 +71,36 @@ void TextTerminal::paint_margin(int border) {
   style.fg = style.bg = c.index;
   style.reverse = colours == 0 && border != 0;
   const int rows = session_.rows(), cols = session_.cols();
-  const int top = (rows - kScreenRows) / 2, left = (cols - kScreenCols) / 2;
+  const int top_row = top(), left_col = left();
   for (int y = 0; y < rows; ++y) {
     for (int x = 0; x < cols; ++x) {
-      const bool inside = y >= top && y < top + kScreenRows && x >= left && x < left + kScreenCols;
+      const bool inside = y >= top_row && y < top_row + kScreenRows && x >= left_col && x < left_col + kScreenCols;
       if (!inside) session_.put(y, x, U' ', style);
     }
   }
   border_painted_ = border;
 }
 
+void TextTerminal::draw_cells() {
+  const std::vector<EdgeMark> before = std::move(marks_);
+  marks_ = edge_marks(model_, view_);
+  const auto draw = [this](int row, int col, const Cell& cell, bool hidden) { draw_cell(row, col, cell, hidden); };
+  shown_.update(model_, draw);
+  // A mark that moved: its old cell shows the model's again, its new one the mark.
+  const auto redraw_unless_in = [&](const std::vector<EdgeMark>& marks, const std::vector<EdgeMark>& others) {
+    for (const EdgeMark& mark : marks) {
+      if (std::find(others.begin(), others.end(), mark) != others.end()) continue;
+      const Cell& cell = model_.at(mark.row, mark.col);
+      draw(mark.row, mark.col, cell, shown_.blink_hidden() && attr_blink(cell.attr));
+    }
+  };
+  redraw_unless_in(before, marks_);
+  redraw_unless_in(marks_, before);
+}
+
 void TextTerminal::place_cursor() {
   if (model_.cursor_visible) {
-    const int top = (session_.rows() - kScreenRows) / 2, left = (session_.cols() - kScreenCols) / 2;
-    session_.show_cursor(top + model_.cursor_row - 1, left + model_.cursor_col - 1);
+    session_.show_cursor(top() + model_.cursor_row - 1, left() + model_.cursor_col - 1);
   } else {
     session_.hide_cursor();
   }
@@ -74,9 +110,11 @@ void TextTerminal::place_cursor() {
 void TextTerminal::paint_all() {
   shown_.invalidate();
   border_painted_ = -1;
+  marks_.clear();
   if (!have_model_) return;
+  follow_view();
   paint_margin(model_.border);
-  shown_.update(model_, [this](int row, int col, const Cell& cell, bool hidden) { draw_cell(row, col, cell, hidden); });
+  draw_cells();
   place_cursor();
 }
 
@@ -86,8 +124,12 @@ void TextTerminal::show(const ScreenModel& screen) {
   have_model_ = true;
   session_.sync();
   if (session_.too_small()) return;
+  // The view moved: every row is somewhere else now.
+  if (follow_view()) shown_.invalidate();
+  last_shown_ = model_;
+  have_shown_ = true;
   if (border_painted_ != model_.border) paint_margin(model_.border);
-  shown_.update(model_, [this](int row, int col, const Cell& cell, bool hidden) { draw_cell(row, col, cell, hidden); });
+  draw_cells();
   place_cursor();
   session_.flush();
 }

@@ -1,6 +1,9 @@
 // The screen memory as quadrant blocks, centred, black around it.
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "launcher/cga_screen.h"
 #include "launcher/menu_rows.h"
@@ -85,12 +88,7 @@ class BlockPicture final : public TerminalPicture {
   // the terminal says which row the pointer is on, once the menu is there,
   // and how to see it all.
   void put_status(TerminalSession& session) {
-    std::string text;
-    if (menu_row_ >= 1 && menu_row_ <= static_cast<int>(kMenuRowNames.size())) {
-      text = "Pointer on row " + std::to_string(menu_row_) + ": " + std::string(kMenuRowNames[menu_row_ - 1]) + ". ";
-    }
-    text += "Enlarge to 160 x 100 or use a terminal with graphics.";
-    text.resize(static_cast<size_t>(session.cols()), ' ');
+    const std::string text = menu_status_line(menu_row_, session.cols());
     CellStyle style;
     style.fg = map_pc_colour(15, session.colours(), false).index;
     style.bg = map_pc_colour(0, session.colours(), true).index;
@@ -104,6 +102,33 @@ class BlockPicture final : public TerminalPicture {
 };
 
 }  // namespace
+
+std::string menu_status_line(int menu_row, int width) {
+  const size_t room = static_cast<size_t>(std::max(width, 0));
+  static constexpr std::string_view kAdvice[] = {"Enlarge to 160 x 100 or use a terminal with graphics.",
+                                                 "Enlarge to 160 x 100."};
+  // Each line says less than the one before; the first that fits is shown.
+  std::vector<std::string> lines;
+  if (menu_row >= 1 && menu_row <= static_cast<int>(kMenuRowNames.size())) {
+    const std::string name = std::string(kMenuRowNames[static_cast<size_t>(menu_row - 1)]) + ".";
+    const std::string pointer = "Pointer on row " + std::to_string(menu_row) + ": " + name;
+    for (std::string_view advice : kAdvice) lines.push_back(pointer + " " + std::string(advice));
+    lines.push_back(pointer);
+    lines.push_back("Row " + std::to_string(menu_row) + ": " + name);
+    lines.push_back(name);
+  } else {
+    for (std::string_view advice : kAdvice) lines.emplace_back(advice);
+  }
+  std::string text = lines.back();
+  for (const std::string& line : lines) {
+    if (line.size() <= room) {
+      text = line;
+      break;
+    }
+  }
+  text.resize(room, ' ');
+  return text;
+}
 
 std::unique_ptr<TerminalPicture> make_block_picture() { return std::make_unique<BlockPicture>(); }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "launcher/display.h"
@@ -37,6 +38,13 @@ class TerminalPicture {
 
 // Quadrant blocks; below the exact scale, the menu's state on the last row.
 std::unique_ptr<TerminalPicture> make_block_picture();
+
+// That last row for a terminal `width` columns wide: the pointer's row
+// (1-5; 0 before the menu is shown) by its name, then how to see the menu
+// whole, as much of it as fits whole. The advice gives way before the name:
+// it is shortened, then dropped, then the words around the name; the name
+// is cut only where nothing but it would fit. Padded with blanks to width.
+std::string menu_status_line(int menu_row, int width);
 
 // The best picture this terminal can show: blocks where it shows no pictures.
 std::unique_ptr<TerminalPicture> choose_terminal_picture(platform::TerminalSession& session);

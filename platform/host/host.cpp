@@ -89,7 +89,7 @@ std::unique_ptr<HostDisplay> HostDisplay::open(DisplayChoice choice, FirstScreen
     // Deviation: A terminal too small gives way to a window
     TerminalSession& session = *host->terminal_;
     if (!chosen && first == FirstScreen::text && desktop_named() &&
-        (session.cols() < kTextCols || session.rows() < kTextRows)) {
+        (session.cols() < kTextCols || session.rows() < kFewestTerminalTextRows)) {
       const int cols = session.cols(), rows = session.rows();
       std::string window_why_not;
       host->terminal_.reset();

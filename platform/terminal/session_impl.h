@@ -73,6 +73,10 @@ struct TerminalSession::Impl {
 
   int64_t now() const { return input.now(); }
   bool small() const { return input.small(); }
+  // Smaller than this the notice stands in for the owner's screen.
+  bool below_least() const {
+    return rows < (settings.least_rows > 0 ? settings.least_rows : settings.need_rows) || cols < settings.need_cols;
+  }
 
   // Drawing (terminal_draw.cpp).
   int pair_for(const CellStyle& style);

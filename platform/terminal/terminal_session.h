@@ -23,8 +23,13 @@
 namespace platform {
 
 struct SessionSettings {
-  int need_cols = 80;  // the notice below this size
+  // The size the owner's screen takes: asked of the terminal at the start
+  // and named by the notice.
+  int need_cols = 80;
   int need_rows = 25;
+  // The fewest rows the owner still draws in, showing part of its screen:
+  // the notice only below them (0: need_rows).
+  int least_rows = 0;
   // Draw UTF-8 even where the locale's character set is something else
   // (for glyphs that have no ASCII or line-drawing stand-in).
   bool always_unicode = false;
@@ -62,8 +67,9 @@ class TerminalSession {
   // with how long it was stopped (a tone that was sounding is cut there).
   void set_on_resume(std::function<void(int64_t stopped_us)> on_resume);
 
-  // The size below which the notice is shown, when it differs from the settings'.
-  void set_needed_size(int cols, int rows);
+  // The owner's size, when it differs from the settings': the notice below
+  // cols x least_rows (0: rows).
+  void set_needed_size(int cols, int rows, int least_rows = 0);
 
   // Looks at the terminal's size (and what the signals left to do): shows
   // the notice, or has the painter paint everything when that is due.

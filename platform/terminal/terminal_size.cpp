@@ -69,8 +69,7 @@ void TerminalSession::Impl::take_flags() {
 void TerminalSession::Impl::sync() {
   if (ended) return;
   take_flags();
-  const bool small_now = rows < settings.need_rows || cols < settings.need_cols;
-  if (small_now) {
+  if (below_least()) {
     if (input.set_small(true)) repaint_due = true;
     if (repaint_due) {
       repaint_due = false;
@@ -91,9 +90,10 @@ void TerminalSession::Impl::sync() {
 }
 
 
-void TerminalSession::set_needed_size(int cols, int rows) {
+void TerminalSession::set_needed_size(int cols, int rows, int least_rows) {
   impl_->settings.need_cols = cols;
   impl_->settings.need_rows = rows;
+  impl_->settings.least_rows = least_rows;
   impl_->repaint_due = true;
 }
 

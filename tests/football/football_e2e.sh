@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The football game end to end in tmux: the title screen, the kind of game,
-# two names and two defenses, the coin toss and the first play of a game
+# two names and two defenses, the coin toss and the first plays of a game
 # against the computer; Ctrl+C there ends it with status 0 and a sane
-# terminal. A quick computer game watched to its first statistics.
-# Usage: football_e2e.sh PATH_TO_FOOTBALL
+# terminal. A quick computer game watched to its first statistics. In a
+# terminal of 24 rows all of it shows, rows 1 to 24 (the game leaves row 25
+# empty), with the mark pointing below at the end of row 24.
+# Usage: football_e2e.sh PATH_TO_FOOTBALL [ROWS: 25 (default) or 24]
 set -u
-bin=$1
+bin=$1 rows=${2:-25}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=../e2e_lib.sh
 . "$here/../e2e_lib.sh"
@@ -20,7 +22,7 @@ trap 'tm kill-server 2>/dev/null; remove_work_dir_unless_kept' EXIT
 start() {  # name [options]
   local name=$1
   shift
-  tm new-session -d -s "$name" -x 80 -y 25 \
+  tm new-session -d -s "$name" -x 80 -y "$rows" \
     "export TERM=tmux-256color; '$bin' $*; echo EXIT=\$? > '$work/$name.exit'; stty -a > '$work/$name.stty' 2>&1; sleep 600"
 }
 capture() { tm capture-pane -p -t "$1"; }
@@ -63,6 +65,38 @@ done
 ((i < 300 * e2e_patience)) || note_failure "game: no first play after the toss"
 for label in "[DWN:]" "[BALL ON:]" "[TOGO:]" "SHORT DIVE" "RAZZLE-DAZZLE" "FIELDGOAL" "PUNT"; do
   capture game | grep -qF -- "$label" || note_failure "game: '$label' not on the screen"
+done
+# The last row of the pane: row 24 of the game's screen, and at 24 rows the mark.
+expect_mark() {  # what
+  local last
+  last=$(capture game | sed -n "${rows}p")
+  if ((rows == 24)); then
+    [[ "${last:79:1}" == "▼" ]] || note_failure "game: no mark at the end of the last row $1: '$last'"
+  else
+    [[ "$last" != *"▼"* ]] || note_failure "game: a mark on the last row of 25 $1: '$last'"
+  fi
+}
+expect_mark "at the first play"
+
+# Four questions of the game answered as they come (the first one, still
+# waiting, among them): a play, a defense or the kickoff.
+info_line() { capture game | sed -n 18p; }
+answered=0 start=$SECONDS
+while ((answered < 4)); do
+  within "$start" 60 || { note_failure "game: $answered questions answered, then none came"; capture game; break; }
+  line=$(info_line)
+  case "$line" in
+    *"PLAY?") tm send-keys -t game 1 Enter ;;
+    *"YOUR DEFENSE?") expect_mark "with the defenses shown"; tm send-keys -t game 1 ;;
+    *"1 NORMAL KICKOFF  2 ON-SIDE KICK ?") tm send-keys -t game 1 ;;
+    *) sleep 0.1; continue ;;
+  esac
+  answered=$((answered + 1))
+  # The question goes once it is answered.
+  for ((i = 0; i < 300 * e2e_patience; i++)); do
+    [[ "$(info_line)" != "$line" ]] && break
+    sleep 0.1
+  done
 done
 tm send-keys -t game C-c
 wait_exit game

@@ -386,6 +386,32 @@ TEST(FootballGame, BreakKeyEndsTheGameAtOnceWithStatus0) {
   }
 }
 
+// However the game is left (the break key anywhere, or the end of a whole
+// game), the terminal is given back as the shell had it: the game set the
+// text mode, so the screen it leaves is cleared, not kept.
+TEST(FootballGame, LeavingGivesTheShellItsScreenBack) {
+  struct Case {
+    const char* where;
+    int keys_before;  // of the computer game's entries, before the break key; -1: no break, to the end
+  };
+  for (const Case c : {Case{"title", 0}, Case{"kind of game", 1}, Case{"while playing", 7}, Case{"the end", -1}}) {
+    Rig rig;
+    rig.gap_us = 3 * kSecondUs;
+    if (c.keys_before < 0) {
+      computer_game(rig).keys(12);  // past every quarter and overtime
+    } else {
+      std::vector<std::string> entries = {"x", "3\r", "HOME\r", "VISITORS\r", "1\r", "4\r", "x"};
+      for (int k = 0; k < c.keys_before; ++k) rig.type(entries[static_cast<size_t>(k)]);
+      rig.tc.terminal.push_break(rig.at_us + 5 * kSecondUs);
+    }
+    const GameRun r = rig.run();
+    ASSERT_TRUE(r.status) << c.where;
+    rig.tc.console.close_console();
+    EXPECT_TRUE(rig.tc.terminal.restored()) << c.where;
+    EXPECT_FALSE(rig.tc.terminal.kept_screen()) << c.where;
+  }
+}
+
 // A monkey: thousands of random keys of every kind; nothing breaks under the
 // sanitizers, every cell stays on the screen, and the game keeps asking.
 TEST(FootballGame, RandomKeysFindNothing) {

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The real golf program in tmux: from the instructions offer through the
 # profile and course 1 to the first hole, whose screen is checked cell by
-# cell (characters and colours); then F10 twice (No, then Yes with Shift),
-# which must end the program with status 0 and the terminal given back sane.
-# usage: e2e_first_hole.sh path/to/golf
+# cell (characters and colours); the first drive and its result; then F10
+# twice (No, then Yes with Shift), which must end the program with status 0
+# and the terminal given back sane. In a terminal of 24 rows the pane holds
+# rows 1 to 24 of the hole with the mark pointing below at the end of row
+# 24, and the leave dialog on row 25 brings the view a row down.
+# usage: e2e_first_hole.sh path/to/golf [ROWS: 25 (default) or 24]
 set -u
-golf=$1
+golf=$1 rows=${2:-25}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=../e2e_lib.sh
 . "$here/../e2e_lib.sh"
@@ -38,7 +41,7 @@ type_echoed() {  # text to type, as echoed
   shows "$2"
 }
 
-tm new-session -d -s e2e -x 80 -y 25 "env TERM=xterm-256color sh $work/run.sh"
+tm new-session -d -s e2e -x 80 -y "$rows" "env TERM=xterm-256color sh $work/run.sh"
 
 shows "Would You Like Instructions? <Y/N>"
 tm send-keys -t e2e n
@@ -52,12 +55,21 @@ shows "Pick One:"
 tm send-keys -t e2e 3
 shows "Please Pick A Course To Play"
 tm send-keys -t e2e 1
-shows "Strike <F10> To Leave This Game"
+if ((rows == 25)); then
+  shows "Strike <F10> To Leave This Game"
+fi
 shows "Or PW For Pitching Wedge."
 
-# Characters: every cell of the 25 rows (the capture drops trailing blanks).
+# Characters: every cell of the 25 rows (the capture drops trailing blanks);
+# of 24, rows 1 to 24 and the mark in the last column of row 24 (a blank).
 screen | sed 's/ *$//' > "$work/chars"
-sed 's/ *$//' "$here/e2e_first_hole.chars" > "$work/chars.expected"
+if ((rows == 25)); then
+  sed 's/ *$//' "$here/e2e_first_hole.chars" > "$work/chars.expected"
+else
+  { head -23 "$here/e2e_first_hole.chars"; line=$(sed -n 24p "$here/e2e_first_hole.chars"); printf '%s▼\n' "${line:0:79}"; } |
+    sed 's/ *$//' > "$work/chars.expected"
+  pane_lacks_text e2e "Strike <F10> To Leave This Game" || fail "row 25 shown in a terminal of 24 rows"
+fi
 diff "$work/chars.expected" "$work/chars" > "$work/chars.diff" || {
   cat "$work/chars.diff"
   fail "first hole characters differ"
@@ -67,11 +79,12 @@ diff "$work/chars.expected" "$work/chars" > "$work/chars.diff" || {
 # colours as different ones (foregrounds of the drawn cells, backgrounds of all).
 if command -v python3 > /dev/null; then
   tm capture-pane -p -e -t e2e > "$work/sgr"
-  python3 - "$work/sgr" "$here/e2e_first_hole.colours" "$here/e2e_first_hole.chars" <<'PY' || fail "first hole colours differ"
+  python3 - "$work/sgr" "$here/e2e_first_hole.colours" "$here/e2e_first_hole.chars" "$rows" <<'PY' || fail "first hole colours differ"
 import re, sys
 sgr_lines = open(sys.argv[1], encoding="utf-8").read().split("\n")
 expected = open(sys.argv[2]).read().split("\n")
 chars = open(sys.argv[3], encoding="utf-8").read().split("\n")
+rows = int(sys.argv[4])  # the mark is drawn on a blank, whose foreground is not compared
 fg, bg = "default", "default"
 seen_fg, seen_bg = {}, {}
 errors = []
@@ -79,7 +92,7 @@ def note(table, pc, shown, where):
     if pc in table and table[pc] != shown:
         errors.append(f"{where}: PC colour {pc} shown as {shown}, elsewhere as {table[pc]}")
     table.setdefault(pc, shown)
-for r in range(25):
+for r in range(rows):
     line = sgr_lines[r] if r < len(sgr_lines) else ""
     col = 0
     for piece in re.split(r"(\x1b\[[0-9;]*m)", line):
@@ -126,12 +139,26 @@ else
   echo "python3 not found: colour check skipped"
 fi
 
+# The driver, a full swing: its result above the club prompt, which comes back.
+tm send-keys -t e2e 1
+shows "Choose \`I' For Iron Or \`W' For Wood"
+tm send-keys -t e2e w
+shows "Shot Went"
+shows "Or PW For Pitching Wedge."
+
 # F10 and No: the dialog goes, row 25 is put back, the club prompt still waits.
 tm send-keys -t e2e F10
 shows "Do You Wish To Leave This Game? <Y/N>"
+if ((rows == 24)); then
+  # The view a row down: row 2 at the top with the mark pointing up, the
+  # dialog at the bottom.
+  top=$(screen | sed -n 1p)
+  [ "${top:79:1}" = "▲" ] || fail "no mark at the end of the top row with the dialog shown: \"$top\""
+  [[ "$(screen | sed -n 24p)" == *"Do You Wish To Leave This Game? <Y/N>"* ]] || fail "the dialog is not on the last row"
+fi
 tm send-keys -t e2e n
 gone "Do You Wish To Leave This Game?"
-row25=$(screen | sed -n 25p)
+row25=$(screen | sed -n "${rows}p")
 [ "$row25" = "                     Strike <F10> To Leave This Game" ] || fail "row 25 after No: \"$row25\""
 
 # Shift+F10 and Yes: goodbye, status 0.

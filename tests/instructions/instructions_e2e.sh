@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The instructions viewer end to end in tmux: the title screen and the frame
 # at their places, fourteen keys ending it with status 0 and page 13 left on
-# the screen, Ctrl+C ending it on a page, the terminal sane afterwards, the
-# notice in a window that is too small and the screen once it is resized.
+# the screen, all of it at 80 x 24 too; Ctrl+C ending it on a page, the
+# terminal sane afterwards, the notice in a window that is too small and the
+# screen once it is resized.
 # Usage: instructions_e2e.sh PATH_TO_INSTRUCTIONS
 set -u
 bin=$1
@@ -54,47 +55,59 @@ expect_on_screen() {  # name text
 shade80=$(printf '░%.0s' {1..80})
 inside=$(printf ' %.0s' {1..78})
 
-# Title screen and pages in an 80 x 25 window; fourteen keys end it.
-start full 80 25
-wait_text full "Press any key to Continue." &&
-  {
-    expect_at full 10 32 "Gridmash"
-    expect_at full 11 32 "Ver. 1.2"
-    expect_at full 12 32 "Copyright (C) 1986 Brightfold Software"
-    expect_at full 13 27 "Brightfold Software"
-    expect_at full 24 24 "Press any key to Continue."
-  }
-# Each page's title, or a line of its own where two pages share a title.
-marks=("Welcome to Gridmash!" "Basics of Gridmash" "Basics of Gridmash (Continued)"
-       "How to Start the Game" "How to Start the Game (Continued)" "How to Play the Game"
-       " SCOREBOARD:  " "The Scoreboard" "The Playing Field" "The Player Information Area"
-       "Play Selections Available" "Play Selections (Continued)"
-       "When you play against the computer, you first pick one of five defenses")
-for i in "${!marks[@]}"; do
-  tm send-keys -t full "$( ((i % 3 == 1)) && echo Up || echo x)"
-  wait_text full "${marks[$i]}" || break
-  if ((i == 0)); then  # the frame of the first page, glyph by glyph
-    expect_at full 1 1 "$shade80"
-    expect_at full 2 1 "░${inside}░"
-    expect_at full 6 1 "$shade80"
-    expect_at full 21 80 "░"
-    expect_at full 22 1 "$shade80"
-    expect_at full 3 33 "Gridmash"
-    expect_at full 4 33 "Copyright (C) 1986 Brightfold Software"
-    expect_at full 5 29 "Game Instructions"
-    expect_at full 24 25 "Press any key to Continue."
-    expect_at full 7 7 "                     Welcome to Gridmash!"
-  fi
-done
-tm send-keys -t full x
-wait_exit full
-[[ "$status" == 0 ]] || note_failure "full: exit status '$status' after fourteen keys"
-expect_sane_terminal full
-# The last page stays on the screen after the end (the shell's line below
-# it may have moved it up a row, so its lines are looked for anywhere).
-expect_on_screen full "When you play against the computer, you first pick one of five defenses"
-expect_on_screen full "Play Selections (Continued)"
-expect_on_screen full "$shade80"
+# Title screen and pages in an 80 x 25 window, and in one of 80 x 24, which
+# shows rows 1 to 24 (the pages leave row 25 empty) with a mark at the end of
+# row 24 pointing to the row below; fourteen keys end it.
+pages() {  # name rows
+  local name=$1 rows=$2 i
+  start "$name" 80 "$rows"
+  wait_text "$name" "Press any key to Continue." &&
+    {
+      expect_at "$name" 10 32 "Gridmash"
+      expect_at "$name" 11 32 "Ver. 1.2"
+      expect_at "$name" 12 32 "Copyright (C) 1986 Brightfold Software"
+      expect_at "$name" 13 27 "Brightfold Software"
+      expect_at "$name" 24 24 "Press any key to Continue."
+    }
+  # Each page's title, or a line of its own where two pages share a title.
+  marks=("Welcome to Gridmash!" "Basics of Gridmash" "Basics of Gridmash (Continued)"
+         "How to Start the Game" "How to Start the Game (Continued)" "How to Play the Game"
+         " SCOREBOARD:  " "The Scoreboard" "The Playing Field" "The Player Information Area"
+         "Play Selections Available" "Play Selections (Continued)"
+         "When you play against the computer, you first pick one of five defenses")
+  for i in "${!marks[@]}"; do
+    tm send-keys -t "$name" "$( ((i % 3 == 1)) && echo Up || echo x)"
+    wait_text "$name" "${marks[$i]}" || break
+    if ((i == 0)); then  # the frame of the first page, glyph by glyph
+      expect_at "$name" 1 1 "$shade80"
+      expect_at "$name" 2 1 "░${inside}░"
+      expect_at "$name" 6 1 "$shade80"
+      expect_at "$name" 21 80 "░"
+      expect_at "$name" 22 1 "$shade80"
+      expect_at "$name" 3 33 "Gridmash"
+      expect_at "$name" 4 33 "Copyright (C) 1986 Brightfold Software"
+      expect_at "$name" 5 29 "Game Instructions"
+      expect_at "$name" 24 25 "Press any key to Continue."
+      expect_at "$name" 7 7 "                     Welcome to Gridmash!"
+    fi
+    if ((rows == 24)); then  # every page: the frame's top still in view, the mark at the bottom
+      expect_at "$name" 1 1 "$shade80"
+      expect_at "$name" 24 25 "Press any key to Continue."
+      expect_at "$name" 24 80 "▼"
+    fi
+  done
+  tm send-keys -t "$name" x
+  wait_exit "$name"
+  [[ "$status" == 0 ]] || note_failure "$name: exit status '$status' after fourteen keys"
+  expect_sane_terminal "$name"
+  # The last page stays on the screen after the end (the shell's line below
+  # it may have moved it up a row, so its lines are looked for anywhere).
+  expect_on_screen "$name" "When you play against the computer, you first pick one of five defenses"
+  expect_on_screen "$name" "Play Selections (Continued)"
+  expect_on_screen "$name" "$shade80"
+}
+pages full 25
+pages short 24
 
 # Ctrl+C on a page ends it at once with status 0, the page left as it was.
 start brk 80 25
@@ -125,14 +138,14 @@ if wait_text big "Ver. 1.2"; then
 fi
 
 # Too small a window shows a notice instead; resized to 80 x 25, the screen appears.
-start small 80 24
+start small 80 23
 for ((i = 0; i < 600 * e2e_patience; i++)); do
   [[ -n "$(capture small | tr -d ' \n')" ]] && break
   sleep 0.1
 done
 shot=$(capture small)
-[[ -n "$(tr -d ' \n' <<<"$shot")" ]] || note_failure "small: nothing shown in an 80 x 24 window"
-grep -qF "Ver. 1.2" <<<"$shot" && note_failure "small: the title screen was drawn into an 80 x 24 window"
+[[ -n "$(tr -d ' \n' <<<"$shot")" ]] || note_failure "small: nothing shown in an 80 x 23 window"
+grep -qF "Ver. 1.2" <<<"$shot" && note_failure "small: the title screen was drawn into an 80 x 23 window"
 tm resize-window -t small -x 80 -y 25
 wait_text small "Ver. 1.2" && {
   expect_at small 10 32 "Gridmash"

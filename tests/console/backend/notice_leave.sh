@@ -18,9 +18,9 @@ notice_or_picture() { pane_has_text t "Please enlarge the terminal" || pane_has_
 
 # program, its folder, the size, the key
 cases=(
-  "golf|$work|80|24|q"
+  "golf|$work|80|23|q"
   "golf|$work|60|20|Escape"
-  "golf|$work|80|24|Q"
+  "golf|$work|80|23|Q"
   "instructions|$work|60|20|q"
   "instructions|$work|60|20|Escape"
   "instructions|$work|79|25|C-c"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The text programs in a real terminal (tmux): after every size change the
-# pane shows exactly what it showed before (a hole screen, a page); a key
-# typed under the too-small notice is not taken; Ctrl+Z gives the shell its
-# terminal and fg paints everything again; with LC_ALL=C the hole picture is
-# drawn from the narrow glyph table.
+# pane shows exactly what it showed before (a hole screen, a page), and at
+# 80 x 24 its first 24 rows with the mark; a key typed under the too-small
+# notice is not taken; Ctrl+Z gives the shell its terminal and fg paints
+# everything again; with LC_ALL=C the hole picture is drawn from the narrow
+# glyph table.
 # usage: terminal_programs.sh GOLF INSTRUCTIONS NARROW_PANE FIRST_HOLE_CHARS
 set -u
 golf=$1 instructions=$2 narrow=$3 first_hole=$4
@@ -97,7 +98,15 @@ resize_round() {  # saved-capture what
   wait_for 60 "the notice" pane_has_text t "Please enlarge the terminal to 80 x 25 (now 60 x 20)"
   tm resize-window -t t -x 80 -y 25
   expect_same_screen "$1" "the $2 after shrinking and growing back"
+  # One row short: rows 1 to 24 with the mark, and whole again after.
+  tm resize-window -t t -x 80 -y 24
+  wait_for 60 "the $2 at 80 x 24 with its mark" last_row_marked
+  tm capture-pane -p -t t | head -23 | cmp -s - <(sed 's/\x1b\[[0-9;]*m//g' "$1" | head -23) ||
+    fail "the $2 at 80 x 24 is not its rows 1 to 23 above the mark's row"
+  tm resize-window -t t -x 80 -y 25
+  expect_same_screen "$1" "the $2 after 80 x 24 and back"
 }
+last_row_marked() { [ "$(tm capture-pane -p -t t | sed -n 24p | cut -c80-)" = "▼" ]; }
 
 # --- golf: a key under the notice, resizes, Ctrl+Z and fg ------------------
 start_shell 60 20 C.UTF-8

@@ -12,6 +12,7 @@
 
 #include "launcher/cga_screen.h"
 #include "launcher/terminal/cell_grid.h"
+#include "launcher/terminal/terminal_picture.h"
 #include "platform/cp437.h"
 #include "tests/launcher/menu_picture.h"
 
@@ -112,9 +113,8 @@ int main(int argc, char** argv) {
   const bool exact = scale->sub_width_pixels == 1 && scale->sub_height_lines == 1;
   int differences = 0;
   if (!exact) {
-    const std::string want =
-        std::string("Pointer on row 1: Golf. Enlarge to 160 x 100 or use a terminal with graphics.").substr(
-            0, static_cast<size_t>(width));
+    std::string want = menu_status_line(1, width);
+    want.erase(want.find_last_not_of(' ') + 1);
     std::string got;
     if (height - 1 < static_cast<int>(pane.size()))
       for (const PaneCell& cell : pane[static_cast<size_t>(height - 1)]) got += utf8_encode(cell.glyph);

@@ -1,7 +1,8 @@
 // The whole session on a pseudo-terminal of its own (a child process, so
 // that the terminal is its controlling one and a resize signals it): the
 // notice, the keys dropped under it, its leave key, the repaint when the
-// terminal grows, the process's locale put back at the end.
+// terminal grows, an owner that draws in fewer rows than it asks for, the
+// process's locale put back at the end.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -27,9 +28,9 @@ namespace {
 // What the child found, as its exit status.
 enum Result { ok = 0, not_small = 10, not_left = 11, not_painted = 12, wrong_key = 13, threw = 14, locale_kept = 15 };
 
-// What the child does: leave under the notice, type through it, or only open
-// and close a session.
-enum class Way { leave, type, open_and_close };
+// What the child does: leave under the notice, type through it, wait under
+// it for one row more, or only open and close a session.
+enum class Way { leave, type, one_row_short, open_and_close };
 
 // The player's locale (UTF-8 here) while a session lasts; the process's own
 // ("C", as every program starts) once it is gone, so that a window opened
@@ -64,6 +65,8 @@ int child(Way way) {
     SessionSettings settings;
     settings.grow_wait_us = 0;
     TerminalSession session(settings);
+    // The text screen's 80 x 25, drawn from 24 rows on.
+    if (way == Way::one_row_short) session.set_needed_size(80, 25, 24);
     int paints = 0;
     session.set_painter([&] {
       ++paints;
@@ -74,6 +77,13 @@ int child(Way way) {
     // Under the notice it waits, whatever the timeout, and drops keys.
     const auto e = session.next_event(0);
     if (leave) return e && e->kind == SessionEvent::Kind::leave ? ok : not_left;
+    if (way == Way::one_row_short) {
+      // Grown to 80 x 24 (not 25): painted, and a key comes through.
+      const auto key = e ? e : session.next_event(-1);
+      if (!key || key->kind != SessionEvent::Kind::key || key->key.ch != 'b') return wrong_key;
+      if (paints != 1 || session.too_small() || session.rows() != 24) return not_painted;
+      return ok;
+    }
     // The break key gets through; the 'a' typed before it did not.
     if (!e || e->kind != SessionEvent::Kind::break_key) return wrong_key;
     session.write_raw("<<break>>");
@@ -104,8 +114,8 @@ bool wait_for(int master, const std::string& text, std::string& seen) {
 int run(Way way) {
   const bool leave = way == Way::leave;
   winsize small{};
-  small.ws_row = 10;
-  small.ws_col = 40;
+  small.ws_row = way == Way::one_row_short ? 23 : 10;
+  small.ws_col = way == Way::one_row_short ? 80 : 40;
   int master = -1;
   const pid_t pid = forkpty(&master, nullptr, nullptr, &small);
   if (pid < 0) return -1;
@@ -119,7 +129,16 @@ int run(Way way) {
   if (way != Way::open_and_close) {
     EXPECT_TRUE(shown) << seen;
   }
-  if (shown) {
+  if (way == Way::one_row_short) {
+    // The notice names the whole size; one row short of it is enough.
+    EXPECT_TRUE(wait_for(master, "Please enlarge the terminal to 80 x 25 (now 80 x 23)", seen)) << seen;
+    winsize one_short{};
+    one_short.ws_row = 24;
+    one_short.ws_col = 80;
+    ioctl(master, TIOCSWINSZ, &one_short);
+    EXPECT_TRUE(wait_for(master, "painted", seen));
+    EXPECT_EQ(::write(master, "b", 1), 1);
+  } else if (shown) {
     if (leave) {
       EXPECT_EQ(::write(master, "aQ", 2), 2);
     } else {
@@ -157,6 +176,8 @@ int run(Way way) {
 }
 
 TEST(SessionOnAPty, TheNoticesLeaveKeyEndsTheWait) { EXPECT_EQ(run(Way::leave), ok); }
+
+TEST(SessionOnAPty, AnOwnerOfFewerRowsIsPaintedOneRowShortOfItsSize) { EXPECT_EQ(run(Way::one_row_short), ok); }
 
 TEST(SessionOnAPty, KeysUnderTheNoticeAreDroppedAndTheGrownTerminalIsPainted) { EXPECT_EQ(run(Way::type), ok); }
 
