@@ -11,6 +11,7 @@
 #include "football/rules.h"
 #include "football/simulate.h"
 
+using namespace console;
 using namespace football;
 
 namespace {
