@@ -249,7 +249,9 @@ bool write_file_atomically(const std::string& path, const void* data, size_t len
     ::unlink(temporary.c_str());
     return fail(error_number);
   };
-  if (replacing && ::geteuid() == 0) (void)::fchown(fd.get(), info.st_uid, info.st_gid);
+  // Keeping the owner is a courtesy: a file that cannot be given back is still written whole.
+  if (replacing && ::geteuid() == 0 && ::fchown(fd.get(), info.st_uid, info.st_gid) != 0) {
+  }
   if (::fchmod(fd.get(), file_mode) != 0) return fail_removing(errno);
   if (!write_all(fd.get(), static_cast<const unsigned char*>(data), length)) return fail_removing(errno);
   if (::fsync(fd.get()) != 0) return fail_removing(errno);
