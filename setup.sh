@@ -8,17 +8,23 @@ root=$(cd "$(dirname "$0")" && pwd)
 what=${1:-play}
 jobs=$(nproc 2>/dev/null || echo 2)
 
-packages=(cmake g++ make pkg-config clang libclang-rt-14-dev
-          libncurses-dev libsdl2-dev libpng-dev libsixel-dev zlib1g-dev
-          libgtest-dev libgmock-dev googletest libbenchmark-dev
-          libx11-dev console-data
-          tmux xvfb xdotool x11-apps x11-utils jwm imagemagick procps xterm kitty
-          dpkg-dev debhelper appstream file lintian man-db groff-base desktop-file-utils
-          emscripten chromium nodejs python3)
+# What building and playing the disk need; what the tests add (the
+# sanitizers' and fuzzers' clang, GoogleTest and Google Benchmark, tmux, a
+# virtual X server and its tools, the terminals, the package tools, the
+# browser); what the web page adds (emscripten, apt-get source's tools, node
+# to run the build, python3 to serve it).
+play_packages=(cmake g++ make pkg-config
+               libncurses-dev libsdl2-dev libpng-dev libsixel-dev zlib1g-dev
+               libx11-dev console-data)
+web_packages=(emscripten dpkg-dev nodejs python3)
+test_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
+               tmux xvfb xdotool x11-apps x11-utils jwm imagemagick procps xterm kitty
+               debhelper appstream file lintian man-db groff-base desktop-file-utils
+               chromium "${web_packages[@]}")
 
-install_missing() {
-  local missing=()
-  for p in "${packages[@]}"; do
+install_missing() {  # packages...
+  local missing=() p
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -33,9 +39,15 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-install_missing
-# npm comes with some builds of nodejs; Debian's own is a package of its own.
-if ! command -v npm >/dev/null; then packages=(npm); install_missing; fi
+case "$what" in
+  play) install_missing "${play_packages[@]}" ;;
+  web) install_missing "${play_packages[@]}" "${web_packages[@]}" ;;
+  test)
+    install_missing "${play_packages[@]}" "${test_packages[@]}"
+    # npm comes with some builds of nodejs; Debian's own is a package of its own.
+    if ! command -v npm >/dev/null; then install_missing npm; fi
+    ;;
+esac
 
 case "$what" in
   play)
@@ -58,11 +70,21 @@ case "$what" in
     # sees every type of every layer at once, and two different types of one
     # name (a breach of the one-definition rule) fail the run here.
     odr_flags="-flto=auto -Werror=odr -Werror=lto-type-mismatch"
-    cmake -S "$root" -B "$root/build-lto" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    # Its warnings are errors (SPORTS_WERROR: the programs' own code only).
+    programs=(sports-disk launcher golf instructions football cprtool make_data)
+    cmake -S "$root" -B "$root/build-lto" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSPORTS_WERROR=ON \
       -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON -DCMAKE_CXX_FLAGS="$odr_flags" \
       -DCMAKE_EXE_LINKER_FLAGS="$odr_flags" >/dev/null
-    cmake --build "$root/build-lto" -j "$jobs" --target sports-disk launcher golf instructions football cprtool make_data
-    cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DSPORTS_SANITIZE=ON \
+    cmake --build "$root/build-lto" -j "$jobs" --target "${programs[@]}"
+    # Everything of the disk by clang++ (no tests), warnings as errors too:
+    # unoptimised, since clang's warnings do not need the optimiser, so it
+    # costs least.
+    CXX=clang++ cmake -S "$root" -B "$root/build-clang" -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=OFF \
+      -DSPORTS_WERROR=ON >/dev/null
+    cmake --build "$root/build-clang" -j "$jobs"
+    # Every benchmark is built with the tests (and run by hand, see bench/), so
+    # one that stops building fails here.
+    cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DSPORTS_SANITIZE=ON -DSPORTS_BENCH=ON \
       -DSPORTS_FUZZ_BIN_DIR="$fuzz_dir" >/dev/null
     cmake --build "$root/build-test" -j "$jobs"
     export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"

@@ -13,6 +13,7 @@
 #include "football/rules.h"
 #include "football/simulate.h"
 
+using namespace console;
 using namespace football;
 using console::RandomSource;
 

@@ -1,12 +1,13 @@
 // The launcher's picture codec: decoding throughput beside a plain memcpy
-// of the same 16000 bytes and beside the picture's own floor, and the
-// encoder's time for each disk picture.
+// of the same 16000 bytes and beside the two parts every decoder of the
+// format does, and the encoder's time for each disk picture.
 //
-// The floor of a picture is what no decoder of the format can avoid: the
-// walk through its codes (each code's place depends on the one before it),
-// here with no output at all, and the move of the 16000 bytes into the
-// screen's interleaved lines. The run ends with a table of each picture's
-// decoding against its floor and against the memcpy.
+// The two parts are the walk through a picture's codes (each code's place
+// depends on the one before it), here with no output at all, and the move of
+// the 16000 bytes into the screen's interleaved lines. Each is timed alone;
+// their sum is no lower bound, since a decoder may overlap the walk with the
+// move. The run ends with a table of each picture's decoding against that
+// sum and against the memcpy.
 // Run from the repository root (it reads data/*.cpr), or point
 // SPORTS_DATA_DIR at the folder holding the pictures.
 #include <benchmark/benchmark.h>
@@ -149,9 +150,9 @@ void BM_compress(benchmark::State& state) {
 }
 BENCHMARK(BM_compress)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// The console report, then each picture's decoding against its floor.
+// The console report, then each picture's decoding against walk + move and memcpy.
 // With repetitions the medians are taken; times are CPU times.
-class FloorReporter : public benchmark::ConsoleReporter {
+class PartsReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
@@ -173,16 +174,16 @@ class FloorReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     const auto memcpy_ns = median("BM_memcpy_16000");
     if (!memcpy_ns) return;
-    std::printf("\n%-13s %9s %9s %9s %9s %9s %9s %9s\n", "picture", "decode", "walk", "move", "floor",
-                "x floor", "x memcpy", "floor x m");
+    std::printf("\n%-13s %9s %9s %9s %9s %9s %9s %9s\n", "picture", "decode", "walk", "move", "walk+move",
+                "x w+m", "x memcpy", "w+m x m");
     for (int i = 0; i < 3; ++i) {
-      const std::string arg = "/" + std::to_string(i);
+      const std::string arg = std::string(1, '/').append(std::to_string(i));
       const auto decode = median("BM_uncompress" + arg), walk = median("BM_walk_codes" + arg),
                  move = median("BM_move_to_lines" + arg);
       if (!decode || !walk || !move) continue;
-      const double floor = *walk + *move;
+      const double parts = *walk + *move;
       std::printf("%-13s %7.0fns %7.0fns %7.0fns %7.0fns %9.2f %9.1f %9.1f\n", kPictures[i], *decode, *walk, *move,
-                  floor, *decode / floor, *decode / *memcpy_ns, floor / *memcpy_ns);
+                  parts, *decode / parts, *decode / *memcpy_ns, parts / *memcpy_ns);
     }
   }
 
@@ -208,7 +209,7 @@ class FloorReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  FloorReporter reporter;
+  PartsReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

@@ -7,6 +7,8 @@
 
 #include "platform/window/scaling.h"
 
+using namespace platform;
+
 namespace {
 
 void scale(benchmark::State& state, int source_w, int source_h, int out_w, int out_h, ScaleMode mode,

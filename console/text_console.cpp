@@ -472,7 +472,7 @@ void TextConsole::check_traps() {
 
 // ---------------------------------------------------------------- tones, time
 
-void TextConsole::start_tone(int freq_hz, double duration_ticks) {
+void TextConsole::start_tone(int freq_hz, double duration_ticks, bool drop_while_sounding) {
   if (freq_hz < 37 || freq_hz > 32767 || !(duration_ticks >= 0 && duration_ticks < 65536)) {
     illegal_function_call(call_text("tone", {std::to_string(freq_hz), number_arg(duration_ticks)}));
   }
@@ -490,6 +490,8 @@ void TextConsole::start_tone(int freq_hz, double duration_ticks) {
     }
   };
   break_ends_program();
+  // Deviation: A refused key does not wait for the last refusal tone
+  if (drop_while_sounding && sounding_left_us() > 0) return;
   // One tone may sound ahead of the program; the next one waits for it to run out
   // and then follows it with no gap.
   const bool sounding = sounding_left_us() > 0;
@@ -531,6 +533,11 @@ int64_t TextConsole::sounding_left_us() {
 void TextConsole::tone(int freq_hz, double duration_ticks) {
   check_traps();
   start_tone(freq_hz, duration_ticks);
+}
+
+void TextConsole::refusal_tone(int freq_hz, double duration_ticks) {
+  check_traps();
+  start_tone(freq_hz, duration_ticks, true);
 }
 
 std::string TextConsole::time_of_day() {

@@ -199,6 +199,10 @@ class TextConsole {
 
   // frequency 37-32767 Hz, duration 0 to below 65536 ticks.
   void tone(int freq_hz, double duration_ticks);
+  // The same for a tone that says a key was refused: it is dropped while a
+  // tone still sounds, so a program keeps up with keys refused faster than
+  // the tone lasts (a paste, a held key) instead of waiting out each one.
+  void refusal_tone(int freq_hz, double duration_ticks);
   std::string time_of_day();
   RandomSource& random() { return random_; }
 
@@ -227,7 +231,7 @@ class TextConsole {
   static int trap_for_key(const KeyPress& key);
   void write_raw(std::string_view text);
   void clear_cells();
-  void start_tone(int freq_hz, double duration_ticks);
+  void start_tone(int freq_hz, double duration_ticks, bool drop_while_sounding = false);
   int64_t sounding_left_us();
   void show_if_changed();
   void drain_events();

@@ -63,7 +63,8 @@ void wrap(std::string& out, size_t column, const std::string& text, size_t inden
   bool first = true;
   while (words >> word) {
     if (!first && column + 1 + word.size() > kWidth) {
-      out += "\n" + std::string(indent, ' ');
+      out += '\n';
+      out.append(indent, ' ');
       column = indent;
     } else if (!first) {
       out += ' ';

@@ -101,7 +101,7 @@ void wait_for_any_key(Game& g) {
   read_key(g);
 }
 
-void refuse(Game& g) { g.con.tone(kRefusedToneHz, kRefusedToneTicks); }
+void refuse(Game& g) { g.con.refusal_tone(kRefusedToneHz, kRefusedToneTicks); }
 
 // A typed entry after a prompt on an information line, ended by Enter.
 // Characters `accept` turns down are refused as they are typed.

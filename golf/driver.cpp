@@ -97,7 +97,7 @@ void ask_name(GolfGame& g) {
   line_at(g, 23, 18, "***** Enter Your Name And Strike Enter *****");
   at(g, 5, 38, " ");
   read_typed_field(g);
-  g.st.player_name = " " + g.st.entry_field.substr(0, 7);
+  g.st.player_name.assign(1, ' ').append(g.st.entry_field, 0, 7);
 }
 
 void write_handicap_question(GolfGame& g) {

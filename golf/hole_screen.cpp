@@ -168,7 +168,7 @@ void draw_hole_picture(GolfGame& g) {
   }
   line_at(g, g_row - 1, 56, "/       \\");
   colour(g, 10, 0);
-  line_at(g, g_row - 2, 57, " " + repeat(177, 5) + " ");
+  line_at(g, g_row - 2, 57, blanks(1).append(repeat(177, 5)).append(1, ' '));
   line_at(g, g_row - 3, 58, "GREEN");
   colour(g, 3, 0);
 

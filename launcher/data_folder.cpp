@@ -50,7 +50,10 @@ std::optional<std::string> find_data_folder(const DataPlaces& places, std::strin
               missing;
   }
   std::string names;
-  for (const char* name : kLauncherDataFiles) names += (names.empty() ? "" : ", ") + std::string(name);
+  for (const char* name : kLauncherDataFiles) {
+    if (!names.empty()) names += ", ";
+    names += name;
+  }
   error = "cannot find the menu's files (" + names + "); looked in:" + looked +
           "\nName their folder with --data DIR or SPORTS_DISK_DATA.";
   return std::nullopt;

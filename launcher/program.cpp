@@ -29,12 +29,8 @@ const cli::Program kProgram = {
 }  // namespace
 
 DataPlaces launcher_data_places(const std::optional<std::string>& option, const char* from_here) {
-  DataPlaces places;
-  places.option = option;
-  if (const char* env = std::getenv("SPORTS_DISK_DATA")) places.environment = env;
-  places.current = ".";
-  places.installed = installed_data_folder(from_here);
-  return places;
+  const char* env = std::getenv("SPORTS_DISK_DATA");
+  return DataPlaces{option, env ? env : "", ".", installed_data_folder(from_here)};
 }
 
 std::optional<LauncherData> load_launcher_data(const DataPlaces& places, std::string& error) {

@@ -170,7 +170,9 @@ int write_and_rename(int folder, const std::string& prefix, const std::string& t
     ::unlinkat(folder, temporary.c_str(), 0);
     return error_number;
   };
-  if (owner != nullptr && ::geteuid() == 0) (void)::fchown(fd.get(), owner->st_uid, owner->st_gid);
+  // Keeping the owner is a courtesy: a file that cannot be given back is still written whole.
+  if (owner != nullptr && ::geteuid() == 0 && ::fchown(fd.get(), owner->st_uid, owner->st_gid) != 0) {
+  }
   if (::fchmod(fd.get(), file_mode) != 0) return removing(errno);
   if (!write_all(fd.get(), static_cast<const unsigned char*>(data), length)) return removing(errno);
   if (::fsync(fd.get()) != 0) return removing(errno);

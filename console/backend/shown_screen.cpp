@@ -53,8 +53,10 @@ std::string sgr_for(uint8_t attr, int colours) {
   if (colours >= 256) {
     s += ";38;5;" + std::to_string(fg.index) + ";48;5;" + std::to_string(bg.index);
   } else if (colours >= 8) {
-    s += ";" + std::to_string(fg.index >= 8 ? 90 + fg.index - 8 : 30 + fg.index);
-    s += ";" + std::to_string(40 + bg.index);
+    s += ';';
+    s += std::to_string(fg.index >= 8 ? 90 + fg.index - 8 : 30 + fg.index);
+    s += ';';
+    s += std::to_string(40 + bg.index);
   } else if (attr_background(attr) != 0) {
     s += ";7";
   }

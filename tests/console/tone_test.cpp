@@ -109,6 +109,88 @@ TEST(Tones, KeysTypedWhileAToneWaitsAreStored) {
   EXPECT_EQ(t.console.poll_key(), "g");
 }
 
+// A refusal tone asked for while a tone sounds is dropped and returns at
+// once; any other tone waits for the sounding one as before.
+struct OverlapCase {
+  const char* name;
+  bool first_is_refusal, second_is_refusal;
+  size_t tones;             // tones the speaker was given
+  int64_t returned_at_n32;  // when the second request returned, in 1/32 tick
+};
+
+class ToneWhileOneSounds : public testing::TestWithParam<OverlapCase> {};
+
+TEST_P(ToneWhileOneSounds, OnlyARefusalIsDropped) {
+  const OverlapCase& c = GetParam();
+  TestConsole t;
+  auto ask = [&](bool refusal, int freq_hz) {
+    if (refusal) {
+      t.console.refusal_tone(freq_hz, 2);
+    } else {
+      t.console.tone(freq_hz, 2);
+    }
+  };
+  ask(c.first_is_refusal, 220);
+  ask(c.second_is_refusal, 330);
+  EXPECT_EQ(t.clock.now_us(), n32_us(c.returned_at_n32));
+  ASSERT_EQ(t.speaker.tones.size(), c.tones);
+  EXPECT_EQ(t.speaker.tones[0].freq_hz, 220);
+  if (c.tones == 2) {
+    EXPECT_EQ(t.speaker.tones[1].freq_hz, 330);
+    EXPECT_EQ(t.speaker.tones[1].start_us, n32_us(64)) << "follows the first with no gap";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ToneWhileOneSounds,
+                         testing::Values(OverlapCase{"tone_then_tone", false, false, 2, 64},
+                                         OverlapCase{"refusal_then_tone", true, false, 2, 64},
+                                         OverlapCase{"tone_then_refusal", false, true, 1, 0},
+                                         OverlapCase{"refusal_then_refusal", true, true, 1, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Tones, ARefusalToneSoundsOnceTheToneBeforeHasEnded) {
+  TestConsole t;
+  t.console.refusal_tone(220, 2);
+  t.console.pause_us(n32_us(64));
+  t.console.refusal_tone(220, 2);
+  ASSERT_EQ(t.speaker.tones.size(), 2u);
+  EXPECT_EQ(t.speaker.tones[1].start_us, n32_us(64));
+}
+
+// A thousand refusals a millisecond apart cost no time of their own; the
+// one that sounds next is the first asked for after the last has ended.
+TEST(Tones, RefusalsFasterThanTheirToneNeverHoldTheProgram) {
+  TestConsole t;
+  constexpr int64_t kApartUs = 1000;
+  for (int i = 0; i < 1000; ++i) {
+    t.console.refusal_tone(220, 2);
+    t.console.pause_us(kApartUs);
+  }
+  EXPECT_EQ(t.clock.now_us(), 1000 * kApartUs);
+  ASSERT_GT(t.speaker.tones.size(), 1u);
+  for (size_t i = 1; i < t.speaker.tones.size(); ++i) {
+    const int64_t end_before = t.speaker.tones[i - 1].start_us + t.speaker.tones[i - 1].duration_us;
+    EXPECT_EQ(t.speaker.tones[i].start_us, (end_before + kApartUs - 1) / kApartUs * kApartUs) << i;
+  }
+}
+
+// By a sound device's own clock too: the device still playing means dropped.
+TEST(Tones, ARefusalIsDroppedWhileTheDeviceStillPlays) {
+  VirtualClock clock;
+  ScriptedTerminal terminal(clock);
+  DeviceClockSpeaker speaker(clock, 80);
+  TextConsole console(terminal, clock, speaker, BreakMode::end_program);
+  console.refusal_tone(220, 2);
+  clock.advance_us(n32_us(64) + 1000);  // over by the console's clock, not by the device's
+  console.refusal_tone(220, 2);
+  EXPECT_EQ(speaker.tones.size(), 1u);
+}
+
+TEST(Tones, ARefusalToneHasTheToneRange) {
+  TestConsole t;
+  EXPECT_THROW(t.console.refusal_tone(36, 2), ProgramEnd);
+}
+
 TEST(Tones, AToneAfterSilenceStartsNow) {
   TestConsole t;
   t.console.tone(440, 1);

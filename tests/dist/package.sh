@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package end to end: built by dpkg-buildpackage (through
-# dist/build-deb.sh), checked by lintian --pedantic, installed with dpkg, the disk run from / in tmux without a
+# dist/build-deb.sh, its unit tests run in the build), checked by lintian
+# --pedantic, installed with dpkg, its debian/tests run against it, the disk run from / in tmux without a
 # desktop (the menu in the terminal, golf from it, F10 to leave, the menu
 # left), and removed again, pass or fail, leaving nothing of it behind.
 #   package.sh SOURCE_DIR VERSION
@@ -48,6 +49,9 @@ deb=$(find "$build" -maxdepth 1 -name "sports-disk_${version}_*.deb" | head -n 1
 changes=$(find "$build" -maxdepth 1 -name "sports-disk_${version}_*.changes" | head -n 1)
 [ -n "$deb" ] && [ -n "$changes" ] || { tail -n 20 "$work/build.log"; fail "no sports-disk_${version}_*.deb made"; }
 dpkg-deb -f "$deb" Built-Using | grep -q '^console-data (= ' || fail "no Built-Using for the font: $(dpkg-deb -f "$deb" Built-Using)"
+# The unit tests ran inside the package's build, and all passed.
+grep -E '^[0-9]+% tests passed, 0 tests failed out of [0-9]+' "$work/build.log" ||
+  { grep -E 'tests passed|Failed|FAILED' "$work/build.log" | tail -n 20; fail "the unit tests did not all run and pass in the package's build"; }
 
 # lintian, pedantic: no errors and no warnings; what it still says is
 # overridden in debian/, each override with its reason.
@@ -73,6 +77,15 @@ for f in /usr/games/sports-disk /usr/lib/games/sports-disk/launcher /usr/lib/gam
          /usr/share/applications/sports-disk.desktop /usr/share/icons/hicolor/48x48/apps/sports-disk.png \
          /usr/share/metainfo/org.example.sports_disk.metainfo.xml; do
   [ -e "$f" ] || fail "not installed: $f"
+done
+
+# The package's own tests of the installed programs (debian/tests, as
+# autopkgtest runs them: from the source tree, with a temporary folder).
+for t in $(sed -n 's/^Tests: *//p' "$source/debian/tests/control"); do
+  mkdir -p "$work/autopkgtest/$t"
+  (cd "$source" && AUTOPKGTEST_TMP=$work/autopkgtest/$t "debian/tests/$t") >"$work/autopkgtest/$t.log" 2>&1 ||
+    { cat "$work/autopkgtest/$t.log"; fail "debian/tests/$t"; }
+  echo "debian/tests/$t passed"
 done
 
 cat >"$work/run.sh" <<RUN

@@ -107,12 +107,58 @@ TEST(FootballGame, NamesTakeTwelveCharactersAndRefuseCommasAsTyped) {
   const GameRun r = rig.run();
   ASSERT_FALSE(r.status);
   // The comma and everything past twelve characters were refused with a tone;
-  // an empty name is asked again.
+  // an empty name is asked again. Of the six refused 50 ms apart (" North")
+  // only the first and fourth sound: the others come while one still sounds.
   EXPECT_EQ(r.screen.row_text(kNameRow, 4, 15), "Bears of the");
   EXPECT_EQ(r.screen.row_text(kNameRow, 66, 77), "       Lions");
-  EXPECT_GE(r.tones, 8u);
+  EXPECT_EQ(r.tones, 4u);
   EXPECT_EQ(info(r.screen, kFirstInfoRow), "DEFENSE OF Bears of the?");
 }
+
+// Keys refused faster than the refusal tone lasts (a paste, a held key) never
+// hold the game: each prompt has taken the whole flood within one tone of its
+// last key, and is still asking.
+struct FloodCase {
+  const char* name;
+  std::vector<std::string> before;  // the entries that lead to the prompt
+  char key;
+  int count;
+  int64_t apart_us;        // 0: pasted, all at once
+  const char* prompt;      // the first information line still shows it
+};
+
+class RefusedKeyFlood : public testing::TestWithParam<FloodCase> {};
+
+TEST_P(RefusedKeyFlood, ThePromptKeepsUp) {
+  const FloodCase& c = GetParam();
+  Rig rig;
+  for (const std::string& entry : c.before) rig.type(entry);
+  const int64_t flood_us = rig.at_us + kSecondUs;
+  for (int i = 0; i < c.count; ++i) rig.tc.terminal.push_char(flood_us + i * c.apart_us, c.key);
+  const int64_t last_key_us = flood_us + (c.count - 1) * c.apart_us;
+  const GameRun r = rig.run();
+  ASSERT_FALSE(r.status);
+  EXPECT_NE(info(r.screen, kFirstInfoRow).find(c.prompt), std::string::npos) << info(r.screen, kFirstInfoRow);
+  const int64_t tone_us = rig.tc.speaker.tones.at(0).duration_us;
+  size_t in_flood = 0;
+  for (const Tone& tone : rig.tc.speaker.tones) {
+    if (tone.start_us < flood_us) continue;
+    ++in_flood;
+    EXPECT_LE(tone.start_us, last_key_us + tone_us) << "a refusal waited for the one before";
+  }
+  EXPECT_GE(in_flood, 1u) << "the flood was refused with a tone";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedKeyFlood,
+    testing::Values(FloodCase{"kind_of_game_pasted", {"x"}, '7', 200, 0, "KIND OF GAME?"},
+                    FloodCase{"name_pasted_commas", {"x", "2\r"}, ',', 50, 0, "NAME OF YOUR TEAM?"},
+                    FloodCase{"name_held_past_twelve", {"x", "2\r"}, 'a', 60, 33000, "NAME OF YOUR TEAM?"},
+                    FloodCase{"play_held", {"x", "1\r", "A\r", "B\r", "4\r", "4\r", "x", "1"}, 'x', 60, 33000,
+                              "PLAY?"},
+                    FloodCase{"play_pasted", {"x", "1\r", "A\r", "B\r", "4\r", "4\r", "x", "1"}, '9', 10000, 0,
+                              "PLAY?"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Keeps every screen the game gave the terminal to show.
 class RecordingTerminal : public Terminal {

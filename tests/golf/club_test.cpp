@@ -129,6 +129,26 @@ INSTANTIATE_TEST_SUITE_P(
         ClubCase{"iron_waits_for_swing", "3i4", false, 0, 0, {{14, 10, "3 IRON"}, {14, 25, "4 "}, kSwingPrompt}}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// Keys that are no club, pasted at the prompt (as many as the console keeps
+// typed ahead), are passed over silently and at once: the club that follows
+// them is taken at the moment of the paste.
+TEST(ClubChoice, APasteOfRefusedKeysIsPassedOverAtOnce) {
+  GolfRig h;
+  ready_for_first_club(h);
+  constexpr int64_t kPasteUs = 1'000'000;
+  for (int i = 0; i < 250; ++i) h.key_at(kPasteUs, i % 2 ? 'x' : ',');
+  for (char c : std::string("7i75")) h.key_at(kPasteUs, c);
+  bool returned = false;
+  h.run([&] {
+    choose_club(h.g);
+    returned = true;
+  });
+  ASSERT_TRUE(returned);
+  EXPECT_EQ(h.st().club_code, 16.5f);
+  EXPECT_EQ(h.tc.clock.now_us(), kPasteUs);
+  EXPECT_TRUE(h.tc.speaker.tones.empty());
+}
+
 TEST(ClubChoice, CursorWaitsAfterTheEchoedDigit) {
   GolfRig h;
   ready_for_first_club(h);
