@@ -43,6 +43,8 @@ void seed_from_clock(GolfGame& g) {
 // and seed at that moment: the same numbers, and no spinning.
 std::string read_key(GolfGame& g, bool seeding) {
   std::string key = g.con.poll_key();
+  g.typed_during_notice = g.notice_just_ended && !key.empty();
+  g.notice_just_ended = false;
   while (key.empty()) {
     g.con.wait_for_input(kKeyWaitSliceUs);
     if (seeding) seed_from_clock(g);
@@ -296,8 +298,10 @@ void read_typed_field(GolfGame& g) {
 
 void not_a_choice(GolfGame& g) {
   line_at(g, 20, 23, "That Is Not A Choice. Please Try Again.");
-  g.con.pause_us(kNotAChoicePauseUs);
+  // Deviation: Refused keys typed during the notice share its pause
+  if (!g.typed_during_notice) g.con.pause_us(kNotAChoicePauseUs);
   at(g, 20, 1, blanks(79));
+  g.notice_just_ended = true;
 }
 
 void clear_upper_rows(GolfGame& g) {

@@ -13,6 +13,10 @@ struct GolfGame {
   console::TextConsole& con;
   CourseReader course_reader;
   golf_state st;
+  // A refusal notice has just ended, and the key read after it was already
+  // waiting: typed during the notice (a paste, a held key).
+  bool notice_just_ended = false;
+  bool typed_during_notice = false;
 };
 
 // driver.cpp

@@ -227,6 +227,39 @@ INSTANTIATE_TEST_SUITE_P(Keys, WeaknessRefusal,
                                            RefusedKey{"left_arrow", true, 0, golf_test::kScanLeft}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// A paste at either menu: one notice and its one pause, then the key that
+// answers, however many refused keys came with it (one pause each would hold
+// the game for minutes).
+struct PastedMenu {
+  const char* label;
+  const char* before;  // the keys that reach the menu
+  char answer;
+  int row, col;  // where the screen after the menu shows
+  const char* next_screen;
+};
+class RefusedPaste : public ::testing::TestWithParam<PastedMenu> {};
+
+TEST_P(RefusedPaste, OneNoticeForTheWholePaste) {
+  const PastedMenu& c = GetParam();
+  GolfRig h;
+  h.keys(c.before);
+  h.wait(1'000'000);
+  const int64_t paste_us = h.script_us;
+  for (int i = 0; i < 200; ++i) h.key_at(paste_us, i % 2 ? 'x' : ',');
+  h.key_at(paste_us, c.answer);
+  h.run_game();
+  const int64_t notice_at = h.first_shown_at_us(20, 23, "That Is Not A Choice.");
+  ASSERT_GE(notice_at, paste_us);
+  const int64_t next_at = h.first_shown_at_us(c.row, c.col, c.next_screen);
+  ASSERT_GE(next_at, notice_at) << "the answer never reached the menu";
+  EXPECT_LE(next_at - notice_at, 1'500'000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, RefusedPaste,
+                         ::testing::Values(PastedMenu{"weakness", "nann\r10\r", '4', 10, 25, " Please Pick A Course To Play "},
+                                           PastedMenu{"course", "nann\r10\r4", '1', 4, 1, ":         Par"}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 TEST(WeaknessRefusal, NoticeIsBlankedAfterThePause) {
   GolfRig h;
   h.key('n');
