@@ -65,17 +65,9 @@ if [ "$scenario" = window_without_desktop ]; then
 fi
 
 start_xvfb || exit 1
-
-# A window manager of no bindings of its own (every key goes to the window),
-# ended by the trap.
-start_jwm() {
-  command -v jwm >/dev/null || { echo "SKIP: no jwm (a window manager)"; exit 77; }
-  printf '<?xml version="1.0"?>\n<JWM></JWM>\n' >"$work/jwmrc"
-  jwm -f "$work/jwmrc" >"$work/jwm.log" 2>&1 &
-  jwm_pid=$!
-  trap 'kill "$jwm_pid" 2>/dev/null; stop_xvfb; [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null; remove_work_dir_unless_kept' EXIT
-  wait_for 30 "the window manager" sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"
-}
+start_window_manager
+# The scenarios about a window manager's ways have one whatever E2E_WM says.
+start_jwm() { start_window_manager jwm; }
 
 # Polls screenshots until the window shows WHAT (see text_screen_check) or
 # $2 seconds pass (default 60).
@@ -189,16 +181,16 @@ case "$scenario" in
     expect_screen "instructions:0"
     keys x
     expect_screen "instructions:1"
-    # Taller: the same twice-size picture, with the border colour above and below.
-    xdotool windowmove "$window" 0 0 windowsize "$window" 1280 1000
-    wait_for 30 "the new size" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 1280x1000'"
-    expect_screen "instructions:1"
-    echo "after a resize to 1280 x 1000 the page shows cell by cell"
-    # Of no whole factor: the sharp fill.
-    xdotool windowsize "$window" 760 560
-    wait_for 30 "the new size" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 760x560'"
-    expect_screen "instructions:1"
-    echo "after a resize to 760 x 560 the page shows cell by cell"
+    # Taller than 4:3: the border colour above and below; then wider; then
+    # of no whole factor: the sharp fill. Each size, frame and all, fits the
+    # screen under a window manager too.
+    xdotool windowmove "$window" 0 0
+    for size in 1200x960 1000x760 760x560; do
+      xdotool windowsize "$window" "${size%x*}" "${size#*x}"
+      wait_for 30 "the size $size" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: $size'"
+      expect_screen "instructions:1"
+      echo "after a resize to $size the page shows cell by cell"
+    done
     keys x
     expect_screen "instructions:2"
     ;;
