@@ -8,9 +8,11 @@
 # shows its message on the screen; Leave ends the disk with 0. Every screen
 # is read back from screenshots. E2E_WM names the window manager (none: the
 # bare X server, where nothing makes a window full screen).
-#   disk_window.sh SPORTS_DISK MENU_CHECK TEXT_CHECK DATA_DIR
+# F1 lists the menu's keys at the menu and golf's in golf; the title names
+# F1 until it was first pressed, and no program after.
+#   disk_window.sh SPORTS_DISK MENU_CHECK TEXT_CHECK DATA_DIR HELP_CHECK
 set -u
-disk=$1 check=$2 text_check=$3 data=$4
+disk=$1 check=$2 text_check=$3 data=$4 help_check=$5
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=../e2e_lib.sh
 . "$here/../e2e_lib.sh"
@@ -39,13 +41,31 @@ expect_text() { expect_window_shows "$text_check" "$first_window" "$1" "${2:-60}
 keys() { xdotool key --window "$first_window" "$@"; }
 
 
+title() { xprop -id "$first_window" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = //p'; }
+title_is() { [ "$(title)" = "$1" ]; }
+
 window_geometry "$first_window"
 expect_menu 38 120 || fail "no menu after the show"
 show_took=$(( SECONDS - disk_start ))
 echo "one window ($first_window): the show, then the menu"
+[ "$(title)" = '"Sports Disk (F1: keys)"' ] || fail "the menu's title does not name F1: $(title)"
+keys F1
+expect_window_shows "$help_check" "$first_window" launcher 30 "$launcher_pid"
+cat "$work/check.out"
+echo "F1 at the menu: the menu's keys and the window's"
+# The key that takes the summary away never reaches the menu.
+keys Down
+expect_menu 38 30 || fail "the menu did not come back after the summary"
+wait_for 10 "the title without F1 once F1 was pressed" title_is '"Sports Disk"'
 keys Return
 expect_text "text:Would You Like Instructions? <Y/N>"
 same_window "golf"
+[ "$(title)" = '"Sports Disk - Golf"' ] || fail "golf's title is $(title), with F1 pressed already in this run"
+keys F1
+expect_window_shows "$help_check" "$first_window" golf 30 "$launcher_pid"
+echo "F1 in golf: golf's keys (F10, Ctrl+Break) and the window's"
+keys x
+expect_text "text:Would You Like Instructions? <Y/N>"
 keys n
 expect_text "text:What Is Your Name?"
 same_window "golf's profile"

@@ -30,10 +30,11 @@
 #   full_screen_kept           under jwm: a window closed in full screen; the next
 #                              program opens in full screen, and Alt+Enter takes
 #                              it back to the place the first had before
-#   window_keys                F1's summary over the title until a key, F12 to whole
-#                              multiples and back: the viewer sees none of these keys
+#   window_keys                F1's summary of the viewer's keys and the window's over
+#                              the title until a key (the title naming F1 until then), F12
+#                              to whole multiples and back: the viewer sees none of these keys
 set -u
-scenario=$1 golf=$2 instructions=$3 check=$4 send_close=$5 fixtures=$6 football=${7:-}
+scenario=$1 golf=$2 instructions=$3 check=$4 send_close=$5 fixtures=$6 football=${7:-} help_check=${8:-}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=../../e2e_lib.sh
 . "$here/../../e2e_lib.sh"
@@ -268,7 +269,7 @@ case "$scenario" in
     xprop -id "$window" WM_CLASS _NET_WM_NAME _NET_WM_ICON >"$work/xprop.out" 2>&1
     head -c 2000 "$work/xprop.out" | head -n 4
     grep -qx 'WM_CLASS(STRING) = "sports-disk", "sports-disk"' "$work/xprop.out" || fail "not the disk's window class"
-    grep -q '^_NET_WM_NAME(UTF8_STRING) = "Sports Disk - Golf"$' "$work/xprop.out" || fail "not golf's title"
+    grep -q '^_NET_WM_NAME(UTF8_STRING) = "Sports Disk - Golf (F1: keys)"$' "$work/xprop.out" || fail "not golf's title"
     grep -q 'Icon (64 x 64)' "$work/xprop.out" || fail "no 64 x 64 icon"
     # The icon is the emblem, not an empty square: many of its pixels are opaque.
     opaque=$(xprop -id "$window" -notype 32c _NET_WM_ICON | tr ',' '\n' | tail -n +3 |
@@ -308,10 +309,14 @@ case "$scenario" in
   window_keys)
     start_window_program "$work" "$work/program.out" "$instructions" --window || fail "no instructions window"
     expect_screen "instructions:0"
+    title() { xprop -id "$window" _NET_WM_NAME; }
+    title | grep -qF '"Sports Disk - Gridmash Instructions (F1: keys)"' || fail "the title does not name F1: $(title)"
     keys F1
     expect_covered "instructions:0"
-    cp "$work/shot.rgb" "$work/summary.rgb"
-    echo "F1: the summary covers the title"
+    expect_window_shows "$help_check" "$window" instructions 30 "$program_pid"
+    cat "$work/check.out"
+    echo "F1: the summary of the viewer's keys and the window's covers the title"
+    wait_for 10 "the title without F1" sh -c "xprop -id '$window' _NET_WM_NAME | grep -qF '\"Sports Disk - Gridmash Instructions\"'"
     keys x
     expect_screen "instructions:0"
     echo "a key took the summary away; the viewer saw neither key"

@@ -31,7 +31,7 @@ foreach(scenario ${screen_scenarios} ${other_scenarios})
   cmake_language(CALL ${declare} text_window_${scenario}
     COMMAND ${e2e} ${scenario} $<TARGET_FILE:golf> $<TARGET_FILE:instructions>
             $<TARGET_FILE:text_screen_check> $<TARGET_FILE:send_close> ${fixtures}
-            $<TARGET_FILE:football>)
+            $<TARGET_FILE:football> $<TARGET_FILE:help_check>)
 endforeach()
 sports_e2e_test(text_window_when_the_terminal_is_too_small
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/small_terminal.sh $<TARGET_FILE:golf> $<TARGET_FILE:send_close>)
