@@ -1,22 +1,18 @@
-// The keys of every program of the disk, in one table: `sports-disk --help`
-// lists them and the manual page's KEYS section is made from them when the
-// disk is built, so the two always say the same.
+// The keys of the whole disk: `sports-disk --help` lists them and the
+// manual page's KEYS section is made from them when the disk is built, so
+// the two always say the same; F1 in a window lists the running program's
+// section of the same table.
 #pragma once
 
 #include <string>
 #include <vector>
 
-struct KeyLine {
-  std::string keys;  // "Up, Down"
-  std::string what;  // "move the pointer ..."
-};
+#include "cli/keys.h"
 
-struct KeySection {
-  std::string title;  // "The menu"
-  std::vector<KeyLine> lines;
-  std::string note;  // a closing sentence, or empty
-};
+using cli::KeyLine;
+using cli::KeySection;
 
+// The programs' sections (cli::program_keys), then the window's own keys.
 const std::vector<KeySection>& disk_keys();
 
 // For --help: a heading line each, the keys in a column, wrapped within 79

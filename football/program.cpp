@@ -21,7 +21,8 @@ const TextProgram& football_program() {
        {{"--quick", "", "skip the game's pauses; every question is still asked"}}},
       BreakMode::end_program,
       [](TextConsole& console) { football::run_football(console, options); },
-      [](const cli::Parsed& parsed) { options.quick = parsed.has("--quick"); }};
+      [](const cli::Parsed& parsed) { options.quick = parsed.has("--quick"); },
+      cli::keys_of("football")};
   return program;
 }
 

@@ -21,7 +21,8 @@ const TextProgram& golf_program() {
         GolfGame game(console);
         run_golf(game);
       },
-      {}};
+      {},
+      cli::keys_of("golf")};
   return program;
 }
 

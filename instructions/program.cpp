@@ -18,7 +18,8 @@ const TextProgram& instructions_program() {
        {}},
       BreakMode::end_program,
       [](TextConsole& console) { instructions::run_instructions(console); },
-      {}};
+      {},
+      cli::keys_of("instructions")};
   return program;
 }
 

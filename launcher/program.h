@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/keys.h"
 #include "launcher/data_folder.h"
 #include "launcher/launcher_run.h"
 
@@ -29,6 +30,9 @@ std::optional<LauncherData> load_launcher_data(const DataPlaces& places, std::st
 
 // How the menu starts: the whole show, or at once at the show's last frame.
 enum class MenuStart { show, menu };
+
+// The menu's keys in the programs' table, which it hands to the display.
+const cli::KeySection* launcher_keys();
 
 // The show (or not) and the menu on the host's display; returns the row
 // chosen (1 to 5), 0 when the display was closed.

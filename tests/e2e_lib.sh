@@ -155,7 +155,46 @@ start_xvfb() {
   return 1
 }
 
+# The window manager a window test runs under: E2E_WM=none (the windows
+# straight on the X server) or jwm (a framing one, as on every desktop: a
+# title bar above the window, thinner borders round it). A test that
+# compares a window's pixels runs once under each (sports_window_e2e_test).
+# start_window_manager starts it on the test's X server (skips, status 77,
+# where jwm is missing), at most once; stop_xvfb ends it.
+start_window_manager() {  # [wm, default E2E_WM or none]
+  local wm=${1:-${E2E_WM:-none}}
+  case "$wm" in
+    none) return 0 ;;
+    jwm) ;;
+    *) echo "unknown window manager $wm"; exit 2 ;;
+  esac
+  [ -n "${wm_pid:-}" ] && return 0
+  command -v jwm >/dev/null || { echo "SKIP: no jwm (a window manager)"; exit 77; }
+  # No bindings of its own: every key goes to the window.
+  printf '<?xml version="1.0"?>\n<JWM></JWM>\n' >"$work/jwmrc"
+  jwm -f "$work/jwmrc" >"$work/jwm.log" 2>&1 &
+  wm_pid=$!
+  wait_for 30 "the window manager" window_manager_ready
+  echo "under jwm"
+}
+window_manager_ready() {
+  kill -0 "$wm_pid" 2>/dev/null || fail "the window manager ended at its start: $(cat "$work/jwm.log")"
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# The frame the window manager put round window $1, "left, right, top, bottom"
+# (empty without one), once it has put it there.
+wait_for_frame() {  # window
+  [ -n "${wm_pid:-}" ] || return 0
+  wait_for 30 "the window manager's frame" sh -c "xprop -id '$1' _NET_FRAME_EXTENTS | grep -q ' = '"
+}
+
 stop_xvfb() {
+  if [ -n "${wm_pid:-}" ]; then
+    kill "$wm_pid" 2>/dev/null
+    wait "$wm_pid" 2>/dev/null
+    wm_pid=""
+  fi
   if [ -n "${xvfb_pid:-}" ]; then
     kill "$xvfb_pid" 2>/dev/null
     wait "$xvfb_pid" 2>/dev/null
@@ -235,6 +274,7 @@ begin_window_test() {
   make_work_dir launcher-e2e
   trap 'stop_xvfb; [ -n "${launcher_pid:-}" ] && kill "$launcher_pid" 2>/dev/null; remove_work_dir_unless_kept' EXIT
   start_xvfb || exit 1
+  start_window_manager
 }
 
 # Starts the command (in the background, from the folder $1, output in the
@@ -245,7 +285,10 @@ start_window_program() {  # folder output command...
   for try in 1 2 3; do
     (cd "$dir" && exec "$@") </dev/null >"$out" 2>&1 &
     program_pid=$!
-    if window=$(wait_for_window "$program_pid" 60); then return 0; fi
+    if window=$(wait_for_window "$program_pid" 60); then
+      wait_for_frame "$window"
+      return 0
+    fi
     # When many tests start at once, SDL's first connection to a just-started
     # virtual X server now and then fails ("x11 not available"); that says
     # nothing of the program, so it is started again.

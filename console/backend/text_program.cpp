@@ -44,8 +44,12 @@ std::unique_ptr<Speaker> open_speaker() {
 
 int run_text_program(const TextProgram& program, TextMachine& machine, ConsoleEnd& end) {
   machine.display.set_parting_text({});
+  machine.display.set_program_keys(key_help_of(program.keys));
 #if SPORTS_HAVE_SDL
-  if (PcWindow* window = machine.display.window()) window->set_title(window_title_for(program.info.name));
+  if (PcWindow* window = machine.display.window()) {
+    window->set_title(window_title_for(program.info.name));
+    window->set_program_keys(machine.display.program_keys());
+  }
 #endif
   std::unique_ptr<Terminal> terminal = borrow_text_display(machine);
   if (!terminal) return 1;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "cli/command_line.h"
+#include "cli/keys.h"
 #include "console/text_console.h"
 #include "platform/host/host.h"
 
@@ -27,6 +28,9 @@ struct TextProgram {
   // Given the program's own options (those of info) once a stand-alone run
   // has read its command line, before the body runs; unset: it has none.
   std::function<void(const cli::Parsed&)> take_options;
+  // Its keys, from the programs' table (cli/keys.h): F1 lists them in a
+  // window. None for the disk's own messages.
+  const cli::KeySection* keys = nullptr;
 };
 
 // Runs the program on the machine until it ends; returns its exit status.

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/key_help.h"
+
 namespace platform {
 
 class TerminalSession;
@@ -50,6 +52,11 @@ class HostDisplay {
   // (the viewer's last page in the terminal); empty for nothing.
   void set_parting_text(std::string text) { parting_text_ = std::move(text); }
 
+  // The keys of the program now lent the display, set by its entry; its
+  // display adapter hands them to the window (F1 lists them).
+  void set_program_keys(ProgramKeyHelp keys) { program_keys_ = std::move(keys); }
+  const ProgramKeyHelp& program_keys() const { return program_keys_; }
+
  private:
   HostDisplay() = default;
   // Ends a terminal session: defined with the backend that makes them, so
@@ -60,6 +67,7 @@ class HostDisplay {
   std::unique_ptr<TerminalSession, EndSession> terminal_;
   std::unique_ptr<PcWindow> window_;
   std::string parting_text_;
+  ProgramKeyHelp program_keys_;
   bool gone_ = false;
 };
 

@@ -256,6 +256,7 @@ std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::st
   }
   g_quit_asked = 0;
   window->set_interrupt_is_break(settings.interrupt_is_break);
+  window->set_title(settings.title);
   return window;
 }
 

@@ -70,27 +70,57 @@ bool is_modifier(SDL_Scancode scancode) {
   }
 }
 
-// The F1 summary: the window's keys in the PC's font, black on grey in a
-// double frame as the PC's dialogs were, as large as whole factors allow in nine tenths of the window.
-void draw_help(SDL_Surface* surface, ScaleMode mode) {
-  std::vector<std::string> lines = {"The window's own keys", ""};
-  for (const WindowKeyHelp& k : kWindowKeys) {
-    std::string what = k.what;
-    const std::string key = std::string(k.key) + std::string(11 - std::strlen(k.key), ' ');
-    // Long explanations go on over lines of their own, under the first.
-    constexpr size_t kWidth = 40;
+// F1 has been pressed in this run: the titles no longer name it.
+bool g_f1_pressed = false;
+
+// The words of `what` in lines of at most `width` characters.
+std::vector<std::string> wrapped(std::string what, size_t width) {
+  std::vector<std::string> out;
+  while (!what.empty()) {
+    size_t cut = what.size() <= width ? what.size() : what.rfind(' ', width);
+    if (cut == std::string::npos || cut == 0) cut = std::min(what.size(), width);
+    out.push_back(what.substr(0, cut));
+    what.erase(0, std::min(what.size(), cut + 1));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> window_help_lines(const ProgramKeyHelp& program, ScaleMode mode) {
+  // Long explanations go on over lines of their own, under the first.
+  constexpr size_t kWidth = 44;
+  size_t key_width = 0;
+  for (const KeyHelp& k : program.keys) key_width = std::max(key_width, k.key.size());
+  for (const WindowKeyHelp& k : kWindowKeys) key_width = std::max(key_width, std::strlen(k.key));
+  key_width += 2;
+  std::vector<std::string> lines;
+  auto add = [&](const std::string& key, const std::string& what) {
     bool first = true;
-    while (!what.empty()) {
-      size_t cut = what.size() <= kWidth ? what.size() : what.rfind(' ', kWidth);
-      if (cut == std::string::npos || cut == 0) cut = std::min(what.size(), kWidth);
-      lines.push_back((first ? key : std::string(11, ' ')) + what.substr(0, cut));
-      what.erase(0, std::min(what.size(), cut + 1));
+    for (const std::string& part : wrapped(what, kWidth)) {
+      lines.push_back((first ? key + std::string(key_width - key.size(), ' ') : std::string(key_width, ' ')) + part);
       first = false;
     }
-    if (std::strcmp(k.key, "F12") == 0) lines.push_back(std::string(11, ' ') + "(now " + scale_mode_name(mode) + ")");
+  };
+  if (!program.title.empty()) {
+    lines.push_back(program.title);
+    lines.push_back("");
+    for (const KeyHelp& k : program.keys) add(k.key, k.what);
+    for (const std::string& part : wrapped(program.note, key_width + kWidth)) lines.push_back(part);
+    lines.push_back("");
+  }
+  lines.push_back("The window's own keys");
+  lines.push_back("");
+  for (const WindowKeyHelp& k : kWindowKeys) {
+    add(k.key, k.what);
+    if (std::strcmp(k.key, "F12") == 0) lines.push_back(std::string(key_width, ' ') + "(now " + scale_mode_name(mode) + ")");
   }
   lines.push_back("");
   lines.push_back("Any key goes back to the program.");
+  return lines;
+}
+
+SDL_Rect draw_window_help(SDL_Surface* surface, const std::vector<std::string>& lines) {
   size_t cols = 0;
   for (const std::string& l : lines) cols = std::max(cols, l.size());
   cols += 4;  // the frame and a blank each side
@@ -125,9 +155,8 @@ void draw_help(SDL_Surface* surface, ScaleMode mode) {
   for (size_t i = 0; i < lines.size(); ++i)
     for (size_t c = 0; c < lines[i].size(); ++c)
       put(static_cast<int>(i) + 1, static_cast<int>(c) + 2, static_cast<uint8_t>(lines[i][c]));
+  return box;
 }
-
-}  // namespace
 
 PcWindow::PcWindow(const WindowSettings& settings)
     : sdl_(std::make_unique<Sdl>()),
@@ -149,7 +178,13 @@ void PcWindow::changed(uint32_t surround, int first_row, int last_row) {
 
 int64_t PcWindow::now_us() { return steady_now_us(); }
 
-void PcWindow::set_title(const std::string& title) { SDL_SetWindowTitle(sdl_->window, title.c_str()); }
+// Deviation: The title names F1
+// A player who started the disk from a desktop's menu never reads --help:
+// the title says where the keys are until F1 has shown them once.
+void PcWindow::set_title(const std::string& title) {
+  title_ = title;
+  SDL_SetWindowTitle(sdl_->window, (g_f1_pressed ? title : title + kTitleNamesF1).c_str());
+}
 
 void PcWindow::set_source(int source_w, int source_h, int min_whole) {
   const SDL_Point smallest = whole_picture_size(source_w, min_whole);
@@ -287,6 +322,10 @@ void PcWindow::handle(const void* sdl_event) {
       if (sym.scancode == SDL_SCANCODE_F1 && (sym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)) == 0) {
         help_shown_ = true;
         redraw_needed_ = true;
+        if (!g_f1_pressed) {
+          g_f1_pressed = true;
+          SDL_SetWindowTitle(sdl_->window, title_.c_str());
+        }
         break;
       }
       // F12 was not on the PC: the window takes it for the scale choice.
@@ -359,7 +398,7 @@ void PcWindow::draw() {
                       surface->pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
-  if (help_shown_) draw_help(surface, g_scale);
+  if (help_shown_) draw_window_help(surface, window_help_lines(program_keys_, g_scale));
   if (whole_window) {
     SDL_UpdateWindowSurface(sdl_->window);
   } else if (first <= last) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/frame_pacer.h"
+#include "platform/key_help.h"
 #include "platform/pc_key.h"
 #include "platform/window/scaling.h"
 
@@ -82,8 +83,11 @@ class PcWindow {
   // The window's smallest size grows to the new picture's (at min_whole
   // times its width) where that is larger; it never shrinks.
   void set_source(int source_w, int source_h, int min_whole = 1);
-  // The title, naming the program shown ("Sports Disk - Golf").
+  // The title, naming the program shown ("Sports Disk - Golf"); until F1
+  // has been pressed once in this run, it names F1 as well.
   void set_title(const std::string& title);
+  // The keys of the program shown, listed by F1 above the window's own.
+  void set_program_keys(ProgramKeyHelp keys) { program_keys_ = std::move(keys); }
   // Whether SIGINT is an interrupt (take_interrupt) or closes the window.
   void set_interrupt_is_break(bool on);
 
@@ -124,8 +128,10 @@ class PcWindow {
   bool redraw_needed_ = true;
   FramePacer pacer_;
   bool closed_ = false;
-  // The F1 summary of the window's keys is over the picture until a key.
+  // The F1 summary of the keys is over the picture until a key.
   bool help_shown_ = false;
+  ProgramKeyHelp program_keys_;
+  std::string title_;  // as set, without the word on F1
   std::deque<WindowKey> keys_;
   std::deque<WindowClick> clicks_;
   // A key that types a character waits for the text that names it; one of
@@ -145,6 +151,17 @@ struct WindowPlace {
 };
 std::optional<WindowPlace> parse_window_place(const std::string& text);
 std::string format_window_place(const WindowPlace& place);
+
+// The lines of F1's summary: the program's keys (when it handed any), then
+// the window's own (the scale choice now in force), then how to go back.
+std::vector<std::string> window_help_lines(const ProgramKeyHelp& program, ScaleMode mode);
+// Draws the summary of those lines over the middle of the window's pixels:
+// black on grey in a double frame, as the PC's dialogs were, as large as
+// whole factors allow in nine tenths of the window. Returns the box.
+SDL_Rect draw_window_help(SDL_Surface* surface, const std::vector<std::string>& lines);
+
+// What a window's title adds until F1 has been pressed once in the run.
+inline constexpr const char* kTitleNamesF1 = " (F1: keys)";
 
 // The title of a window showing the program: "Sports Disk - Golf",
 // "Sports Disk - Gridmash Instructions"; the menu's and the disk's own

@@ -3,23 +3,21 @@
 # entry starts it, under a window manager on a virtual X server: one window
 # from the show to Leave. The show and the menu; row 1, golf in the same
 # window (the same X window id); F10 and Y; the menu at once; Alt+Enter to
-# full screen, row 2, the instructions to the end in full screen, the menu
-# still full screen; row 4 shows its message on the screen; Leave ends the
-# disk with 0. Every screen is read back from screenshots.
-#   disk_window.sh SPORTS_DISK MENU_CHECK TEXT_CHECK DATA_DIR
+# full screen (where a window manager is there to make one), row 2, the
+# instructions to the end in full screen, the menu still full screen; row 4
+# shows its message on the screen; Leave ends the disk with 0. Every screen
+# is read back from screenshots. E2E_WM names the window manager (none: the
+# bare X server, where nothing makes a window full screen).
+# F1 lists the menu's keys at the menu and golf's in golf; the title names
+# F1 until it was first pressed, and no program after.
+#   disk_window.sh SPORTS_DISK MENU_CHECK TEXT_CHECK DATA_DIR HELP_CHECK
 set -u
-disk=$1 check=$2 text_check=$3 data=$4
+disk=$1 check=$2 text_check=$3 data=$4 help_check=$5
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=../e2e_lib.sh
 . "$here/../e2e_lib.sh"
-command -v jwm >/dev/null || { echo "SKIP: no jwm (a window manager) for full screen"; exit 77; }
 begin_window_test
 export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config"
-printf '<?xml version="1.0"?>\n<JWM></JWM>\n' >"$work/jwmrc"
-jwm -f "$work/jwmrc" >"$work/jwm.log" 2>&1 &
-jwm_pid=$!
-trap 'kill "$jwm_pid" 2>/dev/null; stop_xvfb; [ -n "${launcher_pid:-}" ] && kill "$launcher_pid" 2>/dev/null; remove_work_dir_unless_kept' EXIT
-wait_for 30 "the window manager" sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"
 
 on_fail() { echo "--- the disk's output:"; cat "$work/disk.out"; }
 
@@ -32,7 +30,10 @@ windows() { xdotool search --all --onlyvisible --pid "$launcher_pid" --name "Spo
 same_window() {
   [ "$(windows)" = "$first_window " ] || fail "$1: the windows are \"$(windows)\", not the first one ($first_window)"
 }
-full_screen() { xprop -id "$first_window" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN; }
+# Full screen as the window manager keeps it; without one, nothing to check.
+full_screen() {
+  [ -z "${wm_pid:-}" ] || xprop -id "$first_window" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN
+}
 
 # Polls screenshots until the window shows the text screen $1 (as
 # text_screen_check names it), for up to $2 seconds.
@@ -40,13 +41,31 @@ expect_text() { expect_window_shows "$text_check" "$first_window" "$1" "${2:-60}
 keys() { xdotool key --window "$first_window" "$@"; }
 
 
+title() { xprop -id "$first_window" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = //p'; }
+title_is() { [ "$(title)" = "$1" ]; }
+
 window_geometry "$first_window"
 expect_menu 38 120 || fail "no menu after the show"
 show_took=$(( SECONDS - disk_start ))
 echo "one window ($first_window): the show, then the menu"
+[ "$(title)" = '"Sports Disk (F1: keys)"' ] || fail "the menu's title does not name F1: $(title)"
+keys F1
+expect_window_shows "$help_check" "$first_window" launcher 30 "$launcher_pid"
+cat "$work/check.out"
+echo "F1 at the menu: the menu's keys and the window's"
+# The key that takes the summary away never reaches the menu.
+keys Down
+expect_menu 38 30 || fail "the menu did not come back after the summary"
+wait_for 10 "the title without F1 once F1 was pressed" title_is '"Sports Disk"'
 keys Return
 expect_text "text:Would You Like Instructions? <Y/N>"
 same_window "golf"
+[ "$(title)" = '"Sports Disk - Golf"' ] || fail "golf's title is $(title), with F1 pressed already in this run"
+keys F1
+expect_window_shows "$help_check" "$first_window" golf 30 "$launcher_pid"
+echo "F1 in golf: golf's keys (F10, Ctrl+Break) and the window's"
+keys x
+expect_text "text:Would You Like Instructions? <Y/N>"
 keys n
 expect_text "text:What Is Your Name?"
 same_window "golf's profile"
@@ -59,10 +78,12 @@ expect_menu 38 60 || fail "the menu did not come back after golf"
 expect_menu_without_show $(( SECONDS - start )) "$show_took" "golf in the same window, then F10 Y"
 same_window "back at the menu"
 
-keys alt+Return
-wait_for 30 "full screen" full_screen
-window_geometry "$first_window"
-expect_menu 38 30 || fail "no menu in full screen"
+if [ -n "${wm_pid:-}" ]; then
+  keys alt+Return
+  wait_for 30 "full screen" full_screen
+  window_geometry "$first_window"
+  expect_menu 38 30 || fail "no menu in full screen"
+fi
 keys Down Return
 expect_text "text:Ver. 1.2"
 full_screen || fail "the instructions are not in full screen"
@@ -78,7 +99,7 @@ until window_geometry "$first_window" && import -window root -depth 8 "rgb:$work
 done
 full_screen || fail "the menu is no longer full screen"
 same_window "after the instructions"
-echo "full screen kept from the menu through the instructions and back"
+echo "one window from the menu through the instructions and back${wm_pid:+, full screen kept}"
 
 keys Up Up Return
 window_had_text "$text_check" "Sound is now off for the games."

@@ -35,10 +35,11 @@
 #   full_screen_kept           under jwm: a window closed in full screen; the next
 #                              program opens in full screen, and Alt+Enter takes
 #                              it back to the place the first had before
-#   window_keys                F1's summary over the title until a key, F12 to whole
-#                              multiples and back: the viewer sees none of these keys
+#   window_keys                F1's summary of the viewer's keys and the window's over
+#                              the title until a key (the title naming F1 until then), F12
+#                              to whole multiples and back: the viewer sees none of these keys
 set -u
-scenario=$1 golf=$2 instructions=$3 check=$4 send_close=$5 fixtures=$6 football=${7:-}
+scenario=$1 golf=$2 instructions=$3 check=$4 send_close=$5 fixtures=$6 football=${7:-} help_check=${8:-}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=../../e2e_lib.sh
 . "$here/../../e2e_lib.sh"
@@ -70,17 +71,9 @@ if [ "$scenario" = window_without_desktop ]; then
 fi
 
 start_xvfb || exit 1
-
-# A window manager of no bindings of its own (every key goes to the window),
-# ended by the trap.
-start_jwm() {
-  command -v jwm >/dev/null || { echo "SKIP: no jwm (a window manager)"; exit 77; }
-  printf '<?xml version="1.0"?>\n<JWM></JWM>\n' >"$work/jwmrc"
-  jwm -f "$work/jwmrc" >"$work/jwm.log" 2>&1 &
-  jwm_pid=$!
-  trap 'kill "$jwm_pid" 2>/dev/null; stop_xvfb; [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null; remove_work_dir_unless_kept' EXIT
-  wait_for 30 "the window manager" sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"
-}
+start_window_manager
+# The scenarios about a window manager's ways have one whatever E2E_WM says.
+start_jwm() { start_window_manager jwm; }
 
 # Polls screenshots until the window shows WHAT (see text_screen_check) or
 # $2 seconds pass (default 60).
@@ -194,16 +187,16 @@ case "$scenario" in
     expect_screen "instructions:0"
     keys x
     expect_screen "instructions:1"
-    # Taller: the same twice-size picture, with the border colour above and below.
-    xdotool windowmove "$window" 0 0 windowsize "$window" 1280 1000
-    wait_for 30 "the new size" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 1280x1000'"
-    expect_screen "instructions:1"
-    echo "after a resize to 1280 x 1000 the page shows cell by cell"
-    # Of no whole factor: the sharp fill.
-    xdotool windowsize "$window" 760 560
-    wait_for 30 "the new size" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 760x560'"
-    expect_screen "instructions:1"
-    echo "after a resize to 760 x 560 the page shows cell by cell"
+    # Taller than 4:3: the border colour above and below; then wider; then
+    # of no whole factor: the sharp fill. Each size, frame and all, fits the
+    # screen under a window manager too.
+    xdotool windowmove "$window" 0 0
+    for size in 1200x960 1000x760 760x560; do
+      xdotool windowsize "$window" "${size%x*}" "${size#*x}"
+      wait_for 30 "the size $size" sh -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: $size'"
+      expect_screen "instructions:1"
+      echo "after a resize to $size the page shows cell by cell"
+    done
     keys x
     expect_screen "instructions:2"
     ;;
@@ -311,7 +304,7 @@ case "$scenario" in
     xprop -id "$window" WM_CLASS _NET_WM_NAME _NET_WM_ICON >"$work/xprop.out" 2>&1
     head -c 2000 "$work/xprop.out" | head -n 4
     grep -qx 'WM_CLASS(STRING) = "sports-disk", "sports-disk"' "$work/xprop.out" || fail "not the disk's window class"
-    grep -q '^_NET_WM_NAME(UTF8_STRING) = "Sports Disk - Golf"$' "$work/xprop.out" || fail "not golf's title"
+    grep -q '^_NET_WM_NAME(UTF8_STRING) = "Sports Disk - Golf (F1: keys)"$' "$work/xprop.out" || fail "not golf's title"
     grep -q 'Icon (64 x 64)' "$work/xprop.out" || fail "no 64 x 64 icon"
     # The icon is the emblem, not an empty square: many of its pixels are opaque.
     opaque=$(xprop -id "$window" -notype 32c _NET_WM_ICON | tr ',' '\n' | tail -n +3 |
@@ -351,10 +344,14 @@ case "$scenario" in
   window_keys)
     start_window_program "$work" "$work/program.out" "$instructions" --window || fail "no instructions window"
     expect_screen "instructions:0"
+    title() { xprop -id "$window" _NET_WM_NAME; }
+    title | grep -qF '"Sports Disk - Gridmash Instructions (F1: keys)"' || fail "the title does not name F1: $(title)"
     keys F1
     expect_covered "instructions:0"
-    cp "$work/shot.rgb" "$work/summary.rgb"
-    echo "F1: the summary covers the title"
+    expect_window_shows "$help_check" "$window" instructions 30 "$program_pid"
+    cat "$work/check.out"
+    echo "F1: the summary of the viewer's keys and the window's covers the title"
+    wait_for 10 "the title without F1" sh -c "xprop -id '$window' _NET_WM_NAME | grep -qF '\"Sports Disk - Gridmash Instructions\"'"
     keys x
     expect_screen "instructions:0"
     echo "a key took the summary away; the viewer saw neither key"

@@ -18,14 +18,14 @@ start_window_program "$data" "$work/launcher.out" "$launcher" --scale "$mode" ||
 launcher_pid=$program_pid
 window_geometry "$window"
 expect_menu 38 120 || exit 1
-# At the screen's corner, so that the whole window is on the screen.
+# At the screen's corner (inside its frame, under a window manager), so that
+# the whole window is on the screen.
 xdotool windowmove "$window" 0 0 windowsize "$window" 1100 700
-for _ in $(seq 1 $((100 * e2e_patience))); do
+on_screen_at_1100_x_700() {
   window_geometry "$window"
-  [ "$win_x $win_y $win_w $win_h" = "0 0 1100 700" ] && break
-  sleep 0.1
-done
-[ "$win_w $win_h" = "1100 700" ] || { echo "the window was not resized: ${win_w}x$win_h"; exit 1; }
+  [ "$win_w $win_h" = "1100 700" ] && (( win_x + win_w <= 1280 && win_y + win_h <= 1024 ))
+}
+wait_for 10 "the window at 1100 x 700 on the screen" on_screen_at_1100_x_700
 start=$SECONDS
 until import -window root -depth 8 "rgb:$work/shot.rgb" 2>"$work/import.err" &&
       "$check" "$work/shot.rgb" 1280 1024 "$win_x" "$win_y" "$win_w" "$win_h" "$data" 38 "$work/menu" exact \
