@@ -19,7 +19,8 @@ std::vector<std::string> wrap_message(const std::string& text, int width) {
     std::string word = text.substr(at, space == std::string::npos ? std::string::npos : space - at);
     at = space == std::string::npos ? text.size() : space + 1;
     while (!word.empty()) {
-      const size_t room = line.empty() ? width : width - line.size() - 1;
+      // A full line has no room left, not a wrapped-around count of it.
+      const size_t room = line.empty() ? width : line.size() + 1 >= static_cast<size_t>(width) ? 0 : width - line.size() - 1;
       if (word.size() <= room) {
         line += (line.empty() ? "" : " ") + word;
         word.clear();

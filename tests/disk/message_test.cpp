@@ -67,6 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {12, 2, kLongFolder.substr(0, 78)},
                      {13, 17, kLongFolder.substr(78) + "/settings: No space left on device"}}},
         MessageCase{"a_full_line", std::string(78, 'x'), {{12, 2, std::string(78, 'x')}}},
+        MessageCase{"a_full_line_then_a_word", std::string(78, 'x') + " and more",
+                    {{12, 2, std::string(78, 'x')}, {13, 37, "and more"}}},
         MessageCase{"nothing", "", {}}),
     [](const testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
 
