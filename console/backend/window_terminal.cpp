@@ -13,6 +13,7 @@ WindowTerminal::WindowTerminal(PcWindow& window) : window_(&window) {
   window_->set_source(kTextPictureWidth, kTextPictureHeight);
   window_->set_interrupt_is_break(true);
   window_->drop_keys();
+  window_->set_clicks_wanted(false);  // keys alone
   window_->changed(pc_pixel(model_.border));
   redraw(PcWindow::now_us());
 }

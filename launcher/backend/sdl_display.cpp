@@ -24,6 +24,10 @@ class SdlDisplay final : public Display {
     window_->set_title(window_title_for("launcher"));
     window_->set_interrupt_is_break(false);
     window_->drop_keys();
+    window_->set_clicks_wanted(true);  // the menu's
+  }
+  ~SdlDisplay() override {
+    if (window_) window_->set_clicks_wanted(false);
   }
 
   void set_video_mode(int mode) override;
@@ -49,6 +53,7 @@ void SdlDisplay::set_video_mode(int mode) {
   // Back to text: the window is its owner's, to close or to lend to the
   // next program.
   if (mode == 3) {
+    if (window_) window_->set_clicks_wanted(false);
     window_ = nullptr;
     return;
   }

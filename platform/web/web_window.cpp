@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -42,6 +43,19 @@ EM_JS(void, toggle_browser_full_screen, (), {
     Module.canvas.requestFullscreen().catch(() => {});
   }
 });
+// SDL takes a press's place from the last mousemove it saw, and a press
+// may come without one at its own place (a click after the page scrolled,
+// or a pointer that jumped there): the press's own place, as a move first.
+EM_JS(void, move_pointer_with_each_press, (), {
+  const canvas = Module.canvas;
+  if (!canvas || canvas.sportsDiskPressMoves) return;
+  canvas.sportsDiskPressMoves = true;
+  canvas.addEventListener('mousedown', (e) => {
+    const move = new MouseEvent('mousemove', { clientX: e.clientX, clientY: e.clientY, screenX: e.screenX,
+                                               screenY: e.screenY, bubbles: true, buttons: e.buttons });
+    canvas.dispatchEvent(move);
+  }, true);
+});
 // clang-format on
 
 namespace {
@@ -65,6 +79,7 @@ std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::st
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
+  move_pointer_with_each_press();
   SDL_DelEventWatch(on_event_queued, nullptr);
   SDL_AddEventWatch(on_event_queued, nullptr);
   return window;
@@ -105,6 +120,10 @@ bool desktop_message_closes(PcWindow::Sdl&, const SDL_Event&) { return false; }
 
 bool wait_for_event(SDL_Event* event, int64_t wait_us) {
   if (SDL_PollEvent(event)) return true;
+  // The browser tells nothing of a pad's buttons until it is asked: while
+  // a pad is there, it is asked every frame or so.
+  constexpr int64_t kPadPollUs = 16'000;
+  if (SDL_NumJoysticks() > 0) wait_us = std::min(wait_us, kPadPollUs);
   browser_wait(wait_us == INT64_MAX ? -1.0 : std::ceil(static_cast<double>(wait_us) / 1000.0));
   return SDL_PollEvent(event) != 0;
 }

@@ -91,7 +91,13 @@ class PcWindow {
   bool has_key() const { return !keys_.empty(); }
   WindowKey take_key();
   void drop_keys() { keys_.clear(); }
-  // Clicks on the picture, in order; pump(until_key) also ends for one.
+  // Clicks (and taps) on the picture, in order, kept only while the program
+  // shown takes them (the menu); pump(until_key) also ends for one then.
+  // A program of keys alone never sees one, and a click never ends its wait.
+  void set_clicks_wanted(bool on) {
+    clicks_wanted_ = on;
+    if (!on) clicks_.clear();
+  }
   bool has_click() const { return !clicks_.empty(); }
   WindowClick take_click();
   void drop_clicks() { clicks_.clear(); }
@@ -128,11 +134,16 @@ class PcWindow {
   bool help_shown_ = false;
   std::deque<WindowKey> keys_;
   std::deque<WindowClick> clicks_;
+  bool clicks_wanted_ = false;
   // A key that types a character waits for the text that names it; one of
   // a layout's own letters (no US character) counts only with that text.
   std::optional<PcKey> pending_key_;
   bool pending_needs_text_ = false;
 };
+
+// The PC's key a game pad's button (SDL_GameControllerButton) stands for:
+// the pad's arrows, A for Enter, B for Escape; nullopt for the others.
+std::optional<PcKey> pc_key_for_pad_button(int button);
 
 // Where a window last was (x, y, width, height), remembered between the
 // programs so the next one opens in its place; nullopt when none was kept.

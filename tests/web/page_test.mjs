@@ -13,6 +13,10 @@
 //                  and thirteen pages, then the end screen
 //   golf           golf alone: its first screens to the first hole, the page's audio
 //                  asleep while it waits, F10 and Y, the end screen
+//   mouse          the whole disk by the mouse: a click on every row of the menu,
+//                  a double click on each to choose it, a click inside each
+//                  program (which takes keys alone) before its keys, Leave by a
+//                  click on the pointer's row
 //   disk           the whole disk: the show to the menu, Down and Enter to the
 //                  instructions and every page, back to the menu, golf's first
 //                  screens and back, the football game's title and Ctrl+Break,
@@ -171,6 +175,38 @@ async function sound_row(page, now) {
   await expect_screen(page, 'menu:38');
 }
 
+// A press of the left button at the picture's pixel (x, y) of the canvas,
+// sent as the browser's input: with no move of the pointer before it (a
+// press must count where it is made, not where the pointer last moved),
+// and `presses` of them in quick succession.
+async function click_picture(page, x, y, presses = 1) {
+  const at = await page.evaluate((px, py) => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { x: r.left + (px + 0.5) * r.width / 320, y: r.top + (py + 0.5) * r.height / 200 };
+  }, x, y);
+  const cdp = await page.createCDPSession();
+  for (let n = 1; n <= presses; ++n) {
+    for (const type of ['mousePressed', 'mouseReleased']) {
+      await cdp.send('Input.dispatchMouseEvent', { type, x: at.x, y: at.y, button: 'left', clickCount: n });
+    }
+  }
+  await cdp.detach();
+}
+
+// The menu's rows: the pointer's top line, and a point inside the row's label.
+const kRowY = [38, 50, 62, 74, 86];
+const row_point = (row) => ({ x: 150, y: kRowY[row - 1] + 3 });
+
+async function click_row(page, row, presses = 1) {
+  const p = row_point(row);
+  await click_picture(page, p.x, p.y, presses);
+}
+
+// A click in the middle of a program's screen.
+async function click_inside(page) {
+  await click_picture(page, 160, 100);
+}
+
 const server = await serve(page_dir);
 const b = await launch(puppeteer, { width: kCanvas.width, height: kCanvas.height + 120 });
 let failed = false;
@@ -209,6 +245,48 @@ try {
       page.evaluate(() => Module.sportsDiskAudio.asleep && Module.SDL2.audioContext.state === 'suspended'));
     console.log("the page's audio sleeps while golf waits");
     await golf_leave(page);
+    await expect_end_screen(page);
+  } else if (scenario === 'mouse') {
+    await open('');
+    await expect_screen(page, 'menu:38', 120);
+    // A click on every other row moves the pointer there, and back to row 1.
+    const path = [38];
+    for (const row of [2, 3, 4, 5, 1]) {
+      await click_row(page, row);
+      path.push(kRowY[row - 1]);
+      await expect_screen(page, `menu:${path.join(',')}`, 30);
+    }
+    // A double click on a row chooses it; a click inside a program is passed
+    // over and its keys work on.
+    await click_row(page, 1, 2);
+    await expect_screen(page, 'golf:');
+    await click_inside(page);
+    await click_inside(page);
+    await golf_first_screens(page);
+    await click_inside(page);
+    await golf_leave(page);
+    await expect_screen(page, 'menu:38');
+    await click_row(page, 2, 2);
+    await expect_screen(page, 'instructions:0');
+    await click_inside(page);
+    await instructions_pages(page);
+    await expect_screen(page, 'menu:38');
+    await click_row(page, 3, 2);
+    await expect_screen(page, 'football:');
+    await click_inside(page);
+    await click_inside(page);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyC');
+    await page.keyboard.up('Control');
+    await expect_screen(page, 'menu:38');
+    await click_row(page, 4, 2);
+    await expect_screen(page, 'message:Sound is now off for the games.');
+    await click_inside(page);
+    await expect_screen(page, 'menu:38');
+    // Leave: a click moves the pointer to row 5, a second one on it chooses it.
+    await click_row(page, 5);
+    await expect_screen(page, 'menu:38,86');
+    await click_row(page, 5);
     await expect_end_screen(page);
   } else if (scenario === 'disk') {
     await open('');
