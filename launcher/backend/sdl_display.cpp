@@ -25,6 +25,7 @@ class SdlDisplay final : public Display {
     window_->set_interrupt_is_break(false);
     window_->drop_keys();
     window_->set_clicks_wanted(true);  // the menu's
+    window_->set_input_wanted("menu");
   }
   ~SdlDisplay() override {
     if (window_) window_->set_clicks_wanted(false);

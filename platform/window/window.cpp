@@ -183,6 +183,8 @@ int64_t PcWindow::now_us() { return steady_now_us(); }
 
 void PcWindow::set_title(const std::string& title) { SDL_SetWindowTitle(sdl_->window, title.c_str()); }
 
+void PcWindow::set_input_wanted(const char* kind) { tell_input_wanted(*sdl_, kind); }
+
 void PcWindow::set_source(int source_w, int source_h, int min_whole) {
   const SDL_Point smallest = whole_picture_size(source_w, min_whole);
   if (smallest.x > sdl_->smallest.x || smallest.y > sdl_->smallest.y) {

@@ -82,6 +82,10 @@ class PcWindow {
   // The window's smallest size grows to the new picture's (at min_whole
   // times its width) where that is larger; it never shrinks.
   void set_source(int source_w, int source_h, int min_whole = 1);
+  // What the program shown reads now, for a page on a touch device to
+  // offer: "menu", "keys", "text" (a typed name), "digits" (a typed
+  // number), "none" (nothing shown).
+  void set_input_wanted(const char* kind);
   // The title, naming the program shown ("Sports Disk - Golf").
   void set_title(const std::string& title);
   // Whether SIGINT is an interrupt (take_interrupt) or closes the window.

@@ -17,6 +17,11 @@
 //                  a double click on each to choose it, a click inside each
 //                  program (which takes keys alone) before its keys, Leave by a
 //                  click on the pointer's row
+//   touch          the whole disk on a phone (390 x 844 CSS pixels at device scale 3,
+//                  touch, no keyboard): the row of the PC's keys under the picture,
+//                  golf chosen by taps, a name and a number typed through the text
+//                  field the device's keyboard types into, the first shot by the
+//                  row's keys, F10 and Y back to the menu
 //   disk           the whole disk: the show to the menu, Down and Enter to the
 //                  instructions and every page, back to the menu, golf's first
 //                  screens and back, the football game's title and Ctrl+Break,
@@ -207,6 +212,85 @@ async function click_inside(page) {
   await click_picture(page, 160, 100);
 }
 
+// A tap at the picture's pixel (x, y) of the canvas.
+async function tap_picture(page, x, y) {
+  const at = await page.evaluate((px, py) => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { x: r.left + (px + 0.5) * r.width / 320, y: r.top + (py + 0.5) * r.height / 200 };
+  }, x, y);
+  await page.touchscreen.tap(at.x, at.y);
+}
+
+// A tap on the key of the row of touch keys named `name` (its label for a
+// screen reader).
+async function tap_key(page, name) {
+  const at = await wait_for(30, `the touch key ${name}`, () => page.evaluate((n) => {
+    const row = document.getElementById('touch-keys');
+    const b = row && !row.hidden && [...row.querySelectorAll('button')].find((k) => k.getAttribute('aria-label') === n);
+    if (!b) return null;
+    const r = b.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  }, name));
+  await page.touchscreen.tap(at.x, at.y);
+}
+
+// The canvas's own size now, for pictures expected at it.
+const canvas_size = (page) => page.evaluate(() => {
+  const c = document.getElementById('canvas');
+  return { width: c.width, height: c.height };
+});
+
+// The row of keys is under the picture, never over it, each key at least
+// 44 CSS pixels each way; the keys it offers.
+async function expect_touch_row(page, names) {
+  const row = await wait_for(30, `the touch keys ${names.join(' ')}`, () => page.evaluate((want) => {
+    const r = document.getElementById('touch-keys');
+    if (!r || r.hidden) return null;
+    const keys = [...r.querySelectorAll('button')];
+    const have = keys.map((k) => k.getAttribute('aria-label'));
+    if (!want.every((n) => have.includes(n))) return null;
+    const c = document.getElementById('canvas').getBoundingClientRect();
+    const small = keys.filter((k) => k.getBoundingClientRect().width < 44 || k.getBoundingClientRect().height < 44);
+    const over = keys.filter((k) => {
+      const b = k.getBoundingClientRect();
+      return b.left < c.right && b.right > c.left && b.top < c.bottom && b.bottom > c.top;
+    });
+    const inside = (b) => b.top >= 0 && b.bottom <= window.innerHeight;
+    return { have, small: small.length, over: over.length, all_seen: keys.every((k) => inside(k.getBoundingClientRect())) };
+  }, names));
+  if (row.small || row.over || !row.all_seen) {
+    throw new Error(`touch keys: ${row.small} smaller than 44 px, ${row.over} over the picture, ` +
+                    `all in the tab: ${row.all_seen}`);
+  }
+  console.log(`the touch keys under the picture: ${row.have.join(' ')}`);
+}
+
+// The text field the device's keyboard types into has the focus, for
+// a name (text) or a number (numeric).
+async function expect_typed_field(page, mode) {
+  await wait_for(30, `the text field focused for ${mode}`, () => page.evaluate((m) => {
+    const f = document.activeElement;
+    return f && f.id === 'touch-typed' && f.inputMode === m;
+  }, mode));
+  console.log(`the device's keyboard is offered (${mode})`);
+}
+
+// As expect_screen, at whatever size the canvas has (a phone's canvas
+// takes the window's smallest size once the program sets it).
+async function expect_here(page, what, seconds = 60) {
+  let size = await canvas_size(page);
+  try {
+    await wait_for(seconds, `canvas showing ${what}`, async () => {
+      size = await canvas_size(page);
+      return size.width > 0 && differences(await canvas_pixels(page), expected(what, size)).pixels === 0;
+    });
+  } catch {
+    await expect_screen(page, what, 1, size);  // keeps both pictures, says where they differ
+  }
+  console.log(`shows ${what} at ${size.width} x ${size.height}`);
+  return size;
+}
+
 const server = await serve(page_dir);
 const b = await launch(puppeteer, { width: kCanvas.width, height: kCanvas.height + 120 });
 let failed = false;
@@ -288,6 +372,44 @@ try {
     await expect_screen(page, 'menu:38,86');
     await click_row(page, 5);
     await expect_end_screen(page);
+  } else if (scenario === 'touch') {
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    await page.goto(server.url);
+    let size = await expect_here(page, 'menu:38', 120);
+    await expect_touch_row(page, ['Up', 'Down', 'Enter']);
+    // Golf by taps: one moves the pointer, one on its row chooses it.
+    await tap_picture(page, row_point(2).x, row_point(2).y);
+    size = await expect_here(page, 'menu:38,50', 30);
+    await tap_picture(page, row_point(1).x, row_point(1).y);
+    size = await expect_here(page, 'menu:38,50,38', 30);
+    await tap_picture(page, row_point(1).x, row_point(1).y);
+    size = await expect_here(page, 'golf:', 60);
+    await expect_touch_row(page, ['Y', 'N', 'F10', 'Enter', 'Control Break', '1', 'W']);
+    await tap_key(page, 'N');
+    size = await expect_here(page, 'golf:n', 30);
+    // The name and the handicap through the device's keyboard.
+    await expect_typed_field(page, 'text');
+    await page.keyboard.type('ann');
+    await page.keyboard.press('Enter');
+    size = await expect_here(page, 'golf:n|ann\\r', 30);
+    await expect_typed_field(page, 'numeric');
+    await page.keyboard.type('10');
+    await page.keyboard.press('Enter');
+    size = await expect_here(page, 'golf:n|ann\\r|10\\r', 30);
+    await tap_key(page, '3');
+    size = await expect_here(page, 'golf:n|ann\\r|10\\r|3', 30);
+    await tap_key(page, '1');
+    size = await expect_here(page, 'golf:n|ann\\r|10\\r|3|1', 30);
+    // The first shot: the 1 wood, a full swing.
+    await tap_key(page, '1');
+    size = await expect_here(page, 'golf:n|ann\\r|10\\r|3|1|1', 30);
+    await tap_key(page, 'W');
+    await wait_for(30, 'the shot', async () =>
+      differences(await canvas_pixels(page), expected('golf:n|ann\\r|10\\r|3|1|1', size)).pixels > 0);
+    console.log('the first shot is played');
+    await tap_key(page, 'F10');
+    await tap_key(page, 'Y');
+    await expect_here(page, 'menu:38', 60);
   } else if (scenario === 'disk') {
     await open('');
     await expect_screen(page, 'menu:38', 120);
