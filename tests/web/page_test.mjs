@@ -22,6 +22,9 @@
 //                  golf chosen by taps, a name and a number typed through the text
 //                  field the device's keyboard types into, the first shot by the
 //                  row's keys, F10 and Y back to the menu
+//   pad            the menu and the football game's title by a game pad alone (a
+//                  standard pad as the browser's Gamepad API shows one): its arrows
+//                  move the pointer, A chooses, B goes on from the title
 //   disk           the whole disk: the show to the menu, Down and Enter to the
 //                  instructions and every page, back to the menu, golf's first
 //                  screens and back, the football game's title and Ctrl+Break,
@@ -291,6 +294,33 @@ async function expect_here(page, what, seconds = 60) {
   return size;
 }
 
+// A game pad in the page as the browser's Gamepad API shows one: a
+// standard pad, connected, whose buttons the test presses and lets go
+// (12 up, 13 down, 14 left, 15 right, 0 A, 1 B).
+async function connect_pad(page) {
+  await page.evaluate(() => {
+    const pad = { id: 'Test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+                  axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+    navigator.getGamepads = () => [pad];
+    window.sportsTestPad = pad;
+    const e = new Event('gamepadconnected');
+    Object.defineProperty(e, 'gamepad', { value: pad });
+    window.dispatchEvent(e);
+  });
+}
+
+async function pad_button(page, button) {
+  for (const down of [true, false]) {
+    await page.evaluate((b, d) => {
+      const pad = window.sportsTestPad;
+      pad.buttons[b] = { pressed: d, touched: d, value: d ? 1 : 0 };
+      pad.timestamp += 1;
+    }, button, down);
+    // Held long enough for the page to ask the pad.
+    await wait_for(10, 'the pad asked', () => page.evaluate(() => new Promise((r) => setTimeout(() => r(true), 100))));
+  }
+}
+
 const server = await serve(page_dir);
 const b = await launch(puppeteer, { width: kCanvas.width, height: kCanvas.height + 120 });
 let failed = false;
@@ -410,6 +440,22 @@ try {
     await tap_key(page, 'F10');
     await tap_key(page, 'Y');
     await expect_here(page, 'menu:38', 60);
+  } else if (scenario === 'pad') {
+    await open('');
+    await expect_screen(page, 'menu:38', 120);
+    await connect_pad(page);
+    await pad_button(page, 13);
+    await expect_screen(page, 'menu:38,50', 30);
+    await pad_button(page, 13);
+    await pad_button(page, 13);
+    await pad_button(page, 12);
+    await expect_screen(page, 'menu:38,50,62,74,62', 30);
+    await pad_button(page, 0);
+    await expect_screen(page, 'football:');
+    await pad_button(page, 1);
+    await wait_for(30, 'the football game past its title', async () =>
+      differences(await canvas_pixels(page), expected('football:')).pixels > 0);
+    console.log('B went on from the title');
   } else if (scenario === 'disk') {
     await open('');
     await expect_screen(page, 'menu:38', 120);
