@@ -162,7 +162,6 @@
     wanted = { kind, program: program_of(title) };
     layout();
   };
-  Module.sportsDiskTouchKeys = { row: () => row, field: () => field, wanted: () => wanted };
 
   function start() {
     make();
