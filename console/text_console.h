@@ -75,6 +75,10 @@ class Terminal {
   // Give the terminal back as it was found. keep_screen leaves the last screen
   // visible in the normal screen (the viewer's last page); otherwise it is cleared.
   virtual void restore(bool keep_screen) = 0;
+  // What the program reads now: single keys, or a typed name or number, so
+  // that a display on a device without a keyboard can offer one.
+  enum class Entry { keys, text, digits };
+  virtual void entry_wanted(Entry) {}
 };
 
 struct TimeOfDay {
@@ -196,6 +200,9 @@ class TextConsole {
   void enable_key_trap(int trap, bool armed);
   void enable_all_key_traps(bool armed);
   void check_traps();
+  // The program reads a typed name or number until Entry::keys again
+  // (EntryWanted does both for a scope).
+  void want_entry(Terminal::Entry kind) { terminal_.entry_wanted(kind); }
 
   // frequency 37-32767 Hz, duration 0 to below 65536 ticks.
   void tone(int freq_hz, double duration_ticks);
@@ -258,6 +265,19 @@ class TextConsole {
   std::deque<int> trap_queue_;
   int64_t tone_end_us_ = 0;  // end of the sounding tone (0: silence)
   RandomSource random_;
+};
+
+// A typed name or number read in this scope, single keys after it, however
+// it is left (a trap, the break key).
+class EntryWanted {
+ public:
+  EntryWanted(TextConsole& con, Terminal::Entry kind) : con_(con) { con_.want_entry(kind); }
+  ~EntryWanted() { con_.want_entry(Terminal::Entry::keys); }
+  EntryWanted(const EntryWanted&) = delete;
+  EntryWanted& operator=(const EntryWanted&) = delete;
+
+ private:
+  TextConsole& con_;
 };
 
 // Runs a program body on the console: catches ProgramEnd, closes the console

@@ -105,9 +105,11 @@ void refuse(Game& g) { g.con.refusal_tone(kRefusedToneHz, kRefusedToneTicks); }
 
 // A typed entry after a prompt on an information line, ended by Enter.
 // Characters `accept` turns down are refused as they are typed.
-std::string read_entry(Game& g, int row, std::string_view prompt, int max_length, bool (*accept)(char)) {
+std::string read_entry(Game& g, int row, std::string_view prompt, int max_length, bool (*accept)(char),
+                       console::Terminal::Entry kind) {
   write_info(g.con, row, prompt);
   drop_typed_ahead(g);
+  const console::EntryWanted wanted(g.con, kind);
   const int col = kInfoColumn + static_cast<int>(prompt.size());
   std::string entry;
   for (;;) {
@@ -143,7 +145,7 @@ bool not_a_comma(char c) { return c != ','; }
 // A number from lo to hi and Enter; anything else is asked again.
 int ask_number(Game& g, int row, std::string_view prompt, int lo, int hi) {
   for (;;) {
-    const std::string entry = read_entry(g, row, prompt, 2, any_character);
+    const std::string entry = read_entry(g, row, prompt, 2, any_character, console::Terminal::Entry::digits);
     if (entry.size() == 1 && entry[0] >= '0' + lo && entry[0] <= '0' + hi) return entry[0] - '0';
     refuse(g);
   }
@@ -174,7 +176,7 @@ std::string name_key(std::string_view name) {
 // two teams of one name would make every line of the game ambiguous.
 std::string ask_name(Game& g, std::string_view prompt, std::string_view taken) {
   for (;;) {
-    const std::string name = read_entry(g, kFirstInfoRow, prompt, kNameLength, not_a_comma);
+    const std::string name = read_entry(g, kFirstInfoRow, prompt, kNameLength, not_a_comma, console::Terminal::Entry::text);
     if (name_key(name).empty()) {
       refuse(g);
     } else if (!taken.empty() && name_key(name) == name_key(taken)) {

@@ -113,7 +113,7 @@ void ask_handicap(GolfGame& g) {
     write_handicap_question(g);
     line_at(g, 23, 16, "***** Enter Your Handicap And Strike Enter *****");
     write_handicap_question(g);
-    read_typed_field(g);
+    read_typed_field(g, console::Terminal::Entry::digits);
     g.st.handicap = typed_number_value(g.st.entry_field);
     if (g.st.handicap >= 0 && g.st.handicap <= 30) return;
     g.con.clear_screen();
@@ -271,9 +271,10 @@ void run_golf(GolfGame& g) {
 
 std::string wait_key(GolfGame& g) { return read_key(g, true); }
 
-void read_typed_field(GolfGame& g) {
+void read_typed_field(GolfGame& g, console::Terminal::Entry kind) {
   std::string typed;
   while (!g.con.poll_key().empty()) typed.clear();
+  const console::EntryWanted entry(g.con, kind);
   for (;;) {
     const std::string key = read_key_plain(g);
     if (key == std::string(1, kEnter)) {

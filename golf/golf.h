@@ -24,7 +24,7 @@ void run_golf(GolfGame& g);  // the whole program: start-up, rounds, until say_g
 // The next key: one character, or code 0 and the scan code. While none is
 // there the random source is seeded from the clock.
 std::string wait_key(GolfGame& g);
-void read_typed_field(GolfGame& g);
+void read_typed_field(GolfGame& g, console::Terminal::Entry kind = console::Terminal::Entry::text);
 void not_a_choice(GolfGame& g);
 void clear_upper_rows(GolfGame& g);
 void read_hazard_names(GolfGame& g);

@@ -174,6 +174,10 @@ int run_launcher(Display& real_display, const LauncherPictures& pictures, const 
          kPointerHeightLines);
   };
   draw_pointer();
+  // The row of the last click on a row: the second press of a double click
+  // on another row (rows closer than a double click's reach, on a phone)
+  // only moves the pointer.
+  std::optional<int> last_clicked;
 
   // Keys typed during the show wait in the display's buffer and are taken
   // here in order. The PC polled; we block until a key comes.
@@ -186,7 +190,9 @@ int run_launcher(Display& real_display, const LauncherPictures& pictures, const 
       // double click, or a click on the pointer's own row, chooses it.
       const std::optional<int> clicked = row_at(*input->click);
       if (!clicked) continue;
-      if (*clicked == row_y || input->click->presses >= 2) {
+      const bool first_click = !last_clicked;
+      last_clicked = clicked;
+      if (*clicked == row_y || (input->click->presses >= 2 && first_click)) {
         if (*clicked != row_y) {
           erase_pointer();
           row_y = *clicked;

@@ -317,6 +317,14 @@ window_geometry() {
              END{print x + 0, y + 0, w + 0, h + 0}')
 }
 
+# Presses the left button over the pixel (x, y) of a 320 x 200 picture that
+# fills window $window (4:3; win_w and win_h from window_geometry), the
+# times given (default 1; more: a double click, 60 ms apart).
+click_picture() {  # x y [presses]
+  xdotool mousemove --window "$window" $(( ($1 * win_w + win_w / 2) / 320 )) $(( ($2 * win_h + win_h / 2) / 200 )) \
+    click --repeat "${3:-1}" --delay 60 1
+}
+
 # Polls screenshots until window $2 shows WHAT, as the checker program $1
 # names it (text_screen_check's "text:...", "golf:...", "cells:..."), for up
 # to $4 seconds (default 60); fails when that time passes or when process $5

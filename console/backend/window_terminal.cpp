@@ -13,6 +13,8 @@ WindowTerminal::WindowTerminal(PcWindow& window) : window_(&window) {
   window_->set_source(kTextPictureWidth, kTextPictureHeight);
   window_->set_interrupt_is_break(true);
   window_->drop_keys();
+  window_->set_clicks_wanted(false);  // keys alone
+  window_->set_input_wanted("keys");
   window_->changed(pc_pixel(model_.border));
   redraw(PcWindow::now_us());
 }
@@ -71,6 +73,13 @@ std::optional<TerminalEvent> WindowTerminal::next_event(int64_t timeout_us) {
   }
 }
 
-void WindowTerminal::restore(bool) { window_ = nullptr; }
+void WindowTerminal::entry_wanted(Entry kind) {
+  if (window_) window_->set_input_wanted(kind == Entry::text ? "text" : kind == Entry::digits ? "digits" : "keys");
+}
+
+void WindowTerminal::restore(bool) {
+  if (window_) window_->set_input_wanted("none");
+  window_ = nullptr;
+}
 
 }  // namespace console

@@ -26,6 +26,8 @@ class WindowTerminal : public Terminal {
   // Closing the window ends the program (ProgramEnd, status 0).
   std::optional<TerminalEvent> next_event(int64_t timeout_us) override;
   void restore(bool keep_screen) override;
+  // Tells the window, which tells a page on a touch device.
+  void entry_wanted(Entry kind) override;
 
  private:
   void redraw(int64_t now_us);

@@ -24,7 +24,10 @@ class SdlDisplay final : public Display {
     window_->set_title(window_title_for("launcher"));
     window_->set_interrupt_is_break(false);
     window_->drop_keys();
+    window_->set_clicks_wanted(true);  // the menu's
+    window_->set_input_wanted("menu");
   }
+  ~SdlDisplay() override { give_back(); }
 
   void set_video_mode(int mode) override;
   void select_palette(int palette) override;
@@ -37,6 +40,12 @@ class SdlDisplay final : public Display {
  private:
   void take_keys();
   void show();
+  // The window as the next program finds it: no clicks, nothing read.
+  void give_back() {
+    if (!window_) return;
+    window_->set_clicks_wanted(false);
+    window_->set_input_wanted("none");
+  }
 
   PcWindow* window_;  // nullptr once back in text mode
   CgaMemory shown_{};
@@ -49,6 +58,7 @@ void SdlDisplay::set_video_mode(int mode) {
   // Back to text: the window is its owner's, to close or to lend to the
   // next program.
   if (mode == 3) {
+    give_back();
     window_ = nullptr;
     return;
   }

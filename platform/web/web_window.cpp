@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -42,6 +43,23 @@ EM_JS(void, toggle_browser_full_screen, (), {
     Module.canvas.requestFullscreen().catch(() => {});
   }
 });
+// SDL takes a press's place from the last mousemove it saw, and a press
+// may come without one at its own place (a click after the page scrolled,
+// or a pointer that jumped there): the press's own place, as a move first.
+EM_JS(void, move_pointer_with_each_press, (), {
+  const canvas = Module.canvas;
+  if (!canvas || canvas.sportsDiskPressMoves) return;
+  canvas.sportsDiskPressMoves = true;
+  canvas.addEventListener('mousedown', (e) => {
+    const move = new MouseEvent('mousemove', { clientX: e.clientX, clientY: e.clientY, screenX: e.screenX,
+                                               screenY: e.screenY, bubbles: true, buttons: e.buttons });
+    canvas.dispatchEvent(move);
+  }, true);
+});
+// The page's touch keys follow what the program reads (web/touch_keys.js).
+EM_JS(void, tell_page_input_wanted, (const char* kind, const char* title), {
+  if (Module.sports_input_wanted) Module.sports_input_wanted(UTF8ToString(kind), UTF8ToString(title));
+});
 // clang-format on
 
 namespace {
@@ -65,6 +83,7 @@ std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::st
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
+  move_pointer_with_each_press();
   SDL_DelEventWatch(on_event_queued, nullptr);
   SDL_AddEventWatch(on_event_queued, nullptr);
   return window;
@@ -100,13 +119,69 @@ bool PcWindow::take_interrupt() { return false; }
 void PcWindow::set_interrupt_is_break(bool on) { settings_.interrupt_is_break = on; }
 bool interrupt_pending() { return false; }
 
+void tell_input_wanted(PcWindow::Sdl& sdl, const char* kind) {
+  tell_page_input_wanted(kind, sdl.window ? SDL_GetWindowTitle(sdl.window) : "");
+}
+
 bool closed_from_outside(PcWindow::Sdl&) { return false; }
 bool desktop_message_closes(PcWindow::Sdl&, const SDL_Event&) { return false; }
 
 bool wait_for_event(SDL_Event* event, int64_t wait_us) {
   if (SDL_PollEvent(event)) return true;
+  // The browser tells nothing of a pad's buttons until it is asked: while
+  // a pad is there, it is asked every frame or so.
+  constexpr int64_t kPadPollUs = 16'000;
+  if (SDL_NumJoysticks() > 0) wait_us = std::min(wait_us, kPadPollUs);
   browser_wait(wait_us == INT64_MAX ? -1.0 : std::ceil(static_cast<double>(wait_us) / 1000.0));
   return SDL_PollEvent(event) != 0;
 }
 
 }  // namespace platform
+
+// The page's own keys (the touch keys, the device's keyboard) come in as
+// the keyboard's: a key of the US layout pressed and let go, through the
+// window's one key table like any other key.
+namespace {
+
+void push_key(SDL_Scancode scancode, Uint16 mod, const char* text) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.windowID = 1;
+  e.key.keysym.scancode = scancode;
+  e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+  e.key.keysym.mod = mod;
+  SDL_PushEvent(&e);
+  if (text != nullptr) {
+    SDL_Event t{};
+    t.type = SDL_TEXTINPUT;
+    t.text.windowID = 1;
+    SDL_strlcpy(t.text.text, text, sizeof t.text.text);
+    SDL_PushEvent(&t);
+  }
+  e.type = SDL_KEYUP;
+  e.key.state = SDL_RELEASED;
+  SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+// A key by SDL's scan code (SDL_Scancode) with Shift (1) or Ctrl (2).
+extern "C" EMSCRIPTEN_KEEPALIVE void sports_disk_key(int scancode, int modifiers) {
+  const Uint16 mod = static_cast<Uint16>(((modifiers & 1) != 0 ? KMOD_LSHIFT : 0) | ((modifiers & 2) != 0 ? KMOD_LCTRL : 0));
+  push_key(static_cast<SDL_Scancode>(scancode), mod, nullptr);
+}
+
+// A character typed on the device's keyboard: the key of the US layout
+// that types it (Shift for a capital); 0 when no key does.
+extern "C" EMSCRIPTEN_KEEPALIVE int sports_disk_type(int character) {
+  if (character < 32 || character >= 127) return 0;
+  const bool capital = character >= 'A' && character <= 'Z';
+  const SDL_Keycode key = capital ? character - 'A' + 'a' : character;
+  const SDL_Scancode scancode = SDL_GetScancodeFromKey(key);
+  if (scancode == SDL_SCANCODE_UNKNOWN) return 0;
+  const char text[2] = {static_cast<char>(character), 0};
+  push_key(scancode, capital ? KMOD_LSHIFT : KMOD_NONE, text);
+  return 1;
+}
+

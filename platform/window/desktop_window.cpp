@@ -387,6 +387,9 @@ void PcWindow::toggle_full_screen() {
   redraw_needed_ = true;
 }
 
+// A desktop has its keyboard.
+void tell_input_wanted(PcWindow::Sdl&, const char*) {}
+
 bool desktop_address_set() { return is_set("DISPLAY") || is_set("WAYLAND_DISPLAY"); }
 
 }  // namespace platform

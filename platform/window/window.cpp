@@ -158,10 +158,46 @@ SDL_Rect draw_window_help(SDL_Surface* surface, const std::vector<std::string>& 
   return box;
 }
 
+namespace {
+
+// A game pad's buttons as the keyboard's keys they stand for: the pad's
+// arrows, A for Enter, B for Escape; the PC's codes then come from the one
+// key table, as for the keyboard.
+struct PadKey {
+  SDL_GameControllerButton button;
+  SDL_Scancode scancode;
+  SDL_Keycode keycode;
+};
+constexpr PadKey kPadKeys[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_SCANCODE_UP, SDLK_UP},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_SCANCODE_DOWN, SDLK_DOWN},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_SCANCODE_LEFT, SDLK_LEFT},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_SCANCODE_RIGHT, SDLK_RIGHT},
+    {SDL_CONTROLLER_BUTTON_A, SDL_SCANCODE_RETURN, SDLK_RETURN},
+    {SDL_CONTROLLER_BUTTON_B, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE},
+};
+
+// Pads are opened as they come (SDL announces those already there once the
+// subsystem starts); without one, nothing is polled.
+void start_game_pads() {
+  static const bool started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  (void)started;
+}
+
+}  // namespace
+
+std::optional<PcKey> pc_key_for_pad_button(int button) {
+  for (const PadKey& p : kPadKeys)
+    if (p.button == button) return pc_key_for(p.scancode, p.keycode, KMOD_NONE);
+  return std::nullopt;
+}
+
 PcWindow::PcWindow(const WindowSettings& settings)
     : sdl_(std::make_unique<Sdl>()),
       settings_(settings),
-      picture_(static_cast<size_t>(settings.source_w) * settings.source_h, 0xFF000000u) {}
+      picture_(static_cast<size_t>(settings.source_w) * settings.source_h, 0xFF000000u) {
+  start_game_pads();
+}
 
 void PcWindow::changed(uint32_t surround, int first_row, int last_row) {
   if (surround != surround_) redraw_needed_ = true;
@@ -185,6 +221,8 @@ void PcWindow::set_title(const std::string& title) {
   title_ = title;
   SDL_SetWindowTitle(sdl_->window, (g_f1_pressed ? title : title + kTitleNamesF1).c_str());
 }
+
+void PcWindow::set_input_wanted(const char* kind) { tell_input_wanted(*sdl_, kind); }
 
 void PcWindow::set_source(int source_w, int source_h, int min_whole) {
   const SDL_Point smallest = whole_picture_size(source_w, min_whole);
@@ -277,12 +315,15 @@ void PcWindow::handle(const void* sdl_event) {
   switch (event.type) {
     case SDL_QUIT: closed_ = true; break;
     case SDL_MOUSEBUTTONDOWN: {
-      if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) break;
+      // A tap on a touch screen comes as SDL's press of the left button
+      // (which: SDL_TOUCH_MOUSEID) and counts as a click.
+      if (event.button.button != SDL_BUTTON_LEFT) break;
       if (help_shown_) {
         help_shown_ = false;
         redraw_needed_ = true;
         break;
       }
+      if (!clicks_wanted_) break;
       // The window's units to its pixels, then to the picture's pixels.
       const SDL_Rect& dest = sdl_->layout.dest;
       if (dest.w <= 0 || dest.h <= 0) break;
@@ -293,6 +334,19 @@ void PcWindow::handle(const void* sdl_event) {
                                     std::max<int>(1, event.button.clicks)});
       break;
     }
+    // Deviation: A game pad stands for the arrows, Enter and Escape
+    case SDL_CONTROLLERDEVICEADDED: SDL_GameControllerOpen(event.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(event.cdevice.which)) SDL_GameControllerClose(pad);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (help_shown_) {
+        help_shown_ = false;
+        redraw_needed_ = true;
+      } else if (auto key = pc_key_for_pad_button(event.cbutton.button)) {
+        keys_.push_back(WindowKey{*key, 0});
+      }
+      break;
     case SDL_SYSWMEVENT:
       if (desktop_message_closes(*sdl_, event)) closed_ = true;
       break;

@@ -83,6 +83,10 @@ class PcWindow {
   // The window's smallest size grows to the new picture's (at min_whole
   // times its width) where that is larger; it never shrinks.
   void set_source(int source_w, int source_h, int min_whole = 1);
+  // What the program shown reads now, for a page on a touch device to
+  // offer: "menu", "keys", "text" (a typed name), "digits" (a typed
+  // number), "none" (nothing shown).
+  void set_input_wanted(const char* kind);
   // The title, naming the program shown ("Sports Disk - Golf"); until F1
   // has been pressed once in this run, it names F1 as well.
   void set_title(const std::string& title);
@@ -95,7 +99,13 @@ class PcWindow {
   bool has_key() const { return !keys_.empty(); }
   WindowKey take_key();
   void drop_keys() { keys_.clear(); }
-  // Clicks on the picture, in order; pump(until_key) also ends for one.
+  // Clicks (and taps) on the picture, in order, kept only while the program
+  // shown takes them (the menu); pump(until_key) also ends for one then.
+  // A program of keys alone never sees one, and a click never ends its wait.
+  void set_clicks_wanted(bool on) {
+    clicks_wanted_ = on;
+    if (!on) clicks_.clear();
+  }
   bool has_click() const { return !clicks_.empty(); }
   WindowClick take_click();
   void drop_clicks() { clicks_.clear(); }
@@ -134,11 +144,16 @@ class PcWindow {
   std::string title_;  // as set, without the word on F1
   std::deque<WindowKey> keys_;
   std::deque<WindowClick> clicks_;
+  bool clicks_wanted_ = false;
   // A key that types a character waits for the text that names it; one of
   // a layout's own letters (no US character) counts only with that text.
   std::optional<PcKey> pending_key_;
   bool pending_needs_text_ = false;
 };
+
+// The PC's key a game pad's button (SDL_GameControllerButton) stands for:
+// the pad's arrows, A for Enter, B for Escape; nullopt for the others.
+std::optional<PcKey> pc_key_for_pad_button(int button);
 
 // Where a window last was (x, y, width, height), remembered between the
 // programs so the next one opens in its place; nullopt when none was kept.

@@ -36,6 +36,9 @@ bool closed_from_outside(PcWindow::Sdl& sdl);
 // A message of the desktop's own (SDL_SYSWMEVENT): true when it says the
 // window was destroyed (sets sdl.gone).
 bool desktop_message_closes(PcWindow::Sdl& sdl, const SDL_Event& event);
+// What the program shown reads now (PcWindow::set_input_wanted), told to
+// the place the window runs in; the title names the program.
+void tell_input_wanted(PcWindow::Sdl& sdl, const char* kind);
 // Waits up to wait_us (INT64_MAX: for as long as it takes) for the next
 // event; true with it in *event. Never spins.
 bool wait_for_event(SDL_Event* event, int64_t wait_us);

@@ -272,6 +272,8 @@ TEST(Menu, ClicksMoveThePointerAndChoose) {
       {"a click on row 3, then Enter", {{{150, 64}}, {{}, kEnter}}, 3},
       {"a click on row 3, then on it again", {{{150, 64}}, {{100, 70}}}, 3},
       {"a double click on row 4", {{{200, 80, 2}}}, 4},
+      {"a double click's second press on the next row only moves there",
+       {{{150, 52}}, {{150, 64, 2}}, {{}, kUp}, {{}, kEnter}}, 2},
       {"the row's band: two lines above its pointer", {{{150, 36 + 48}}, {{}, kEnter}}, 5},
       {"the last line of row 5's band", {{{150, 95}}, {{}, kEnter}}, 5},
       {"the frame's left and right columns", {{{84, 50}}, {{240, 50}}}, 2},

@@ -11,13 +11,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../e2e_lib.sh"
 begin_window_test
 
-# The window's point over the picture's pixel (x, y), for the window's
-# sharp 4:3 picture filling it (the first window is 4:3).
-point() { echo $(( ($1 * win_w + win_w / 2) / 320 )) $(( ($2 * win_h + win_h / 2) / 200 )); }
-click_at() {  # x y [presses]
-  read -r px py < <(point "$1" "$2")
-  xdotool mousemove --window "$window" "$px" "$py" click --repeat "${3:-1}" --delay 60 1
-}
+# The window's sharp 4:3 picture fills it (the first window is 4:3).
+click_at() { click_picture "$@"; }
 
 start_launcher_window
 window_geometry "$window"
