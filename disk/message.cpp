@@ -1,5 +1,7 @@
 #include "disk/message.h"
 
+#include <string_view>
+
 namespace disk {
 
 namespace {
@@ -11,22 +13,24 @@ constexpr int kMiddleRow = 12;
 }  // namespace
 
 std::vector<std::string> wrap_message(const std::string& text, int width) {
+  const size_t most = static_cast<size_t>(width);
   std::vector<std::string> lines;
   std::string line;
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t space = text.find(' ', at);
-    std::string word = text.substr(at, space == std::string::npos ? std::string::npos : space - at);
-    at = space == std::string::npos ? text.size() : space + 1;
+  std::string_view rest(text);
+  while (!rest.empty()) {
+    const size_t space = rest.find(' ');
+    std::string_view word = rest.substr(0, space);
+    rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
     while (!word.empty()) {
-      // A full line has no room left, not a wrapped-around count of it.
-      const size_t room = line.empty() ? width : line.size() + 1 >= static_cast<size_t>(width) ? 0 : width - line.size() - 1;
-      if (word.size() <= room) {
-        line += (line.empty() ? "" : " ") + word;
-        word.clear();
+      // The word after a blank, or alone on a new line; a full line has no room.
+      const size_t needed = line.empty() ? word.size() : line.size() + 1 + word.size();
+      if (needed <= most) {
+        if (!line.empty()) line += ' ';
+        line += word;
+        word = {};
       } else if (line.empty()) {
-        lines.push_back(word.substr(0, width));
-        word.erase(0, width);
+        lines.emplace_back(word.substr(0, most));
+        word.remove_prefix(most);
       } else {
         lines.push_back(line);
         line.clear();
