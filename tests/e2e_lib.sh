@@ -43,10 +43,11 @@ private_tmux() {  # name [plain]
 }
 tm() { tmux -L "$sock" -f "$tmux_conf" "$@"; }
 
-# The one way a script fails: says why (with the case fail_case, when the
-# script sets it), shows tmux session fail_pane (when set and running) and the
-# files named in fail_files, runs the script's on_fail when it defines one,
-# keeps the work folder and exits with 1.
+# The one way a script fails, at once: says why (with the case fail_case, when
+# the script sets it), shows tmux session fail_pane (when set and running) and
+# the files named in fail_files, runs the script's on_fail when it defines one,
+# keeps the work folder and exits with 1. A check after a failed one would
+# mostly look at a screen that never came, so no script goes on past one.
 fail() {
   echo "FAIL${fail_case:+ ($fail_case)}: $*"
   if [ -n "${fail_pane:-}" ] && [ -n "${sock:-}" ] && tm has-session -t "$fail_pane" 2>/dev/null; then
@@ -82,7 +83,9 @@ wait_for() {  # seconds description command...
     sleep 0.2
   done
 }
-pane_has_text() { tm capture-pane -p -t "$1" | grep -qF -- "$2"; }
+# What tmux session $1 shows, as text (trailing blanks left off by tmux).
+pane_text() { tm capture-pane -p -t "$1"; }
+pane_has_text() { pane_text "$1" | grep -qF -- "$2"; }
 pane_lacks_text() { ! pane_has_text "$1" "$2"; }
 # The process whose command line matches $2 (pgrep -f) that the shell of tmux
 # session $1 started: this test's own, never another test's of the same name.
@@ -425,28 +428,34 @@ expect_menu_without_show() {  # took show_took what
   (( $1 < $2 - 5 )) || fail "$3: the menu took $1 s, as long as a whole show ($2 s)"
 }
 
-# For scripts that count their failures and go on: each is said, the work
-# folder is kept, and the script ends with the count.
-failures=0
-note_failure() { echo "FAIL: $*"; failures=$((failures + 1)); keep_work=1; }
-
-# A program the tests started through their shell wrapper, which writes
-# EXIT=status to $work/NAME.exit and the terminal's modes to NAME.stty once
-# it ended: waits for both (SECONDS, default 60) and sets status.
-wait_exit() {  # name [seconds]
-  local i
-  for ((i = 0; i < ${2:-60} * 10 * e2e_patience; i++)); do
-    [[ -s "$work/$1.exit" && -s "$work/$1.stty" ]] && break
-    sleep 0.1
-  done
-  status=$(sed -n 's/^EXIT=//p' "$work/$1.exit" 2>/dev/null)
+# Runs the command (a program and its arguments, each quoted as it is) in a
+# new detached tmux session NAME of COLS x ROWS, with TERM=tmux-256color
+# unless the command sets its own (env TERM=... program). Once the command
+# ends, the session writes EXIT=status to $work/NAME.exit and the terminal's
+# modes (stty -a) to $work/NAME.stty, for wait_exit and expect_sane_terminal,
+# and idles, its last screen left to look at. NAME becomes fail_pane.
+start_in_pane() {  # name cols rows command...
+  local name=$1 cols=$2 rows=$3 command
+  shift 3
+  command=$(printf '%q ' "$@")
+  tm new-session -d -s "$name" -x "$cols" -y "$rows" \
+    "export TERM=tmux-256color; $command; echo EXIT=\$? > '$work/$name.exit'; stty -a > '$work/$name.stty' 2>&1; exec sleep 600"
+  fail_pane=$name
 }
-# The terminal was left in its usual modes (canonical input and echo).
+# Waits up to SECONDS (default 60) for the command of start_in_pane NAME to
+# end and sets status to its exit status.
+pane_program_ended() { [[ -s "$work/$1.exit" && -s "$work/$1.stty" ]]; }
+wait_exit() {  # name [seconds]
+  wait_for "${2:-60}" "end of the program in $1" pane_program_ended "$1"
+  status=$(sed -n 's/^EXIT=//p' "$work/$1.exit")
+}
+# The command of start_in_pane NAME left the terminal in its usual modes
+# (canonical input and echo).
 expect_sane_terminal() {  # name
   local s
   s=$(cat "$work/$1.stty" 2>/dev/null)
-  { grep -qw -- 'icanon' <<<"$s" && ! grep -qw -- '-icanon' <<<"$s"; } || note_failure "$1: icanon not restored"
-  { grep -qw -- 'echo' <<<"$s" && ! grep -qw -- '-echo' <<<"$s"; } || note_failure "$1: echo not restored"
+  { grep -qw -- 'icanon' <<<"$s" && ! grep -qw -- '-icanon' <<<"$s"; } || fail "$1: icanon not restored: $s"
+  { grep -qw -- 'echo' <<<"$s" && ! grep -qw -- '-echo' <<<"$s"; } || fail "$1: echo not restored: $s"
 }
 
 # A message shown for a moment in the window $first_window: screenshots

@@ -18,72 +18,57 @@ make_work_dir football-e2e
 private_tmux "football_e2e_$$" plain
 trap 'tm kill-server 2>/dev/null; remove_work_dir_unless_kept' EXIT
 
-
-start() {  # name [options]
-  local name=$1
-  shift
-  tm new-session -d -s "$name" -x 80 -y "$rows" \
-    "export TERM=tmux-256color; '$bin' $*; echo EXIT=\$? > '$work/$name.exit'; stty -a > '$work/$name.stty' 2>&1; sleep 600"
-}
-capture() { tm capture-pane -p -t "$1"; }
-# Polls (30 s, times the patience) until the screen holds TEXT.
-wait_text() {  # name text
-  local i
-  for ((i = 0; i < 300 * e2e_patience; i++)); do
-    pane_has_text "$1" "$2" && return 0
-    sleep 0.1
-  done
-  note_failure "$1: '$2' never appeared"; capture "$1"; return 1
-}
+# Waits (30 s, times the patience) until the screen of session $1 holds TEXT.
+wait_text() { wait_for_text "$1" "$2" 30; }
 # Types an entry once the question is on the screen.
 answer() {  # name question text
-  wait_text "$1" "$2" || return 1
+  wait_text "$1" "$2"
   tm send-keys -t "$1" -l "$3"
   tm send-keys -t "$1" Enter
 }
 
 # Against the computer, to the first play, then Ctrl+C.
-start game
-wait_text game "Press any key to Continue." && tm send-keys -t game x
+start_in_pane game 80 "$rows" "$bin"
+wait_text game "Press any key to Continue."
+tm send-keys -t game x
 answer game "KIND OF GAME?" 2
 answer game "NAME OF YOUR TEAM?" Bears
 answer game "NAME OF THE COMPUTER'S TEAM?" Lions
 answer game "DEFENSE OF Bears?" 4
 answer game "DEFENSE OF Lions?" 1
-wait_text game "PRESS ANY KEY TO START THE GAME" && tm send-keys -t game x
+wait_text game "PRESS ANY KEY TO START THE GAME"
+tm send-keys -t game x
 # The first play: the player kicks off (1), or receives and is asked for a play.
-for ((i = 0; i < 300 * e2e_patience; i++)); do
-  screen=$(capture game)
-  if grep -qF "Bears KICKS OFF TO Lions: 1 NORMAL KICKOFF" <<<"$screen"; then
-    tm send-keys -t game 1
-    wait_text game "YOUR DEFENSE?" && wait_text game "DEFENSES: 1 RUN  2 PASS  3 PASS BLITZ"
-    break
-  fi
-  grep -qE "Bears BALL ON .*PLAY\?" <<<"$screen" && break
-  sleep 0.1
-done
-((i < 300 * e2e_patience)) || note_failure "game: no first play after the toss"
+kicks_off() { pane_has_text game "Bears KICKS OFF TO Lions: 1 NORMAL KICKOFF"; }
+first_play() { kicks_off || pane_text game | grep -qE "Bears BALL ON .*PLAY\?"; }
+wait_for 30 "first play after the toss" first_play
+if kicks_off; then
+  tm send-keys -t game 1
+  wait_text game "YOUR DEFENSE?"
+  wait_text game "DEFENSES: 1 RUN  2 PASS  3 PASS BLITZ"
+fi
 for label in "[DWN:]" "[BALL ON:]" "[TOGO:]" "SHORT DIVE" "RAZZLE-DAZZLE" "FIELDGOAL" "PUNT"; do
-  capture game | grep -qF -- "$label" || note_failure "game: '$label' not on the screen"
+  pane_has_text game "$label" || fail "game: '$label' not on the screen"
 done
 # The last row of the pane: row 24 of the game's screen, and at 24 rows the mark.
 expect_mark() {  # what
   local last
-  last=$(capture game | sed -n "${rows}p")
+  last=$(pane_text game | sed -n "${rows}p")
   if ((rows == 24)); then
-    [[ "${last:79:1}" == "▼" ]] || note_failure "game: no mark at the end of the last row $1: '$last'"
+    [[ "${last:79:1}" == "▼" ]] || fail "game: no mark at the end of the last row $1: '$last'"
   else
-    [[ "$last" != *"▼"* ]] || note_failure "game: a mark on the last row of 25 $1: '$last'"
+    [[ "$last" != *"▼"* ]] || fail "game: a mark on the last row of 25 $1: '$last'"
   fi
 }
 expect_mark "at the first play"
 
 # Four questions of the game answered as they come (the first one, still
 # waiting, among them): a play, a defense or the kickoff.
-info_line() { capture game | sed -n 18p; }
+info_line() { pane_text game | sed -n 18p; }
+info_line_is_not() { [[ "$(info_line)" != "$1" ]]; }
 answered=0 start=$SECONDS
 while ((answered < 4)); do
-  within "$start" 60 || { note_failure "game: $answered questions answered, then none came"; capture game; break; }
+  within "$start" 60 || fail "game: $answered questions answered, then none came"
   line=$(info_line)
   case "$line" in
     *"PLAY?") tm send-keys -t game 1 Enter ;;
@@ -92,39 +77,34 @@ while ((answered < 4)); do
     *) sleep 0.1; continue ;;
   esac
   answered=$((answered + 1))
-  # The question goes once it is answered.
-  for ((i = 0; i < 300 * e2e_patience; i++)); do
-    [[ "$(info_line)" != "$line" ]] && break
-    sleep 0.1
-  done
+  wait_for 30 "answered question $answered to go" info_line_is_not "$line"
 done
 tm send-keys -t game C-c
 wait_exit game
-[[ "$status" == 0 ]] || note_failure "game: exit status '$status' after Ctrl+C"
+[[ "$status" == 0 ]] || fail "game: exit status '$status' after Ctrl+C"
 expect_sane_terminal game
 
 # The computer against itself, quick: its first quarter's statistics in seconds.
-start quick --quick
-wait_text quick "Press any key to Continue." && tm send-keys -t quick x
+start_in_pane quick 80 "$rows" "$bin" --quick
+wait_text quick "Press any key to Continue."
+tm send-keys -t quick x
 answer quick "KIND OF GAME?" 3
 answer quick "NAME OF THE FIRST TEAM?" Home
 answer quick "NAME OF THE SECOND TEAM?" Away
 answer quick "DEFENSE OF Home?" 2
 answer quick "DEFENSE OF Away?" 3
-wait_text quick "PRESS ANY KEY TO START THE GAME" && tm send-keys -t quick x
-wait_text quick "END OF QUARTER 1" && wait_text quick "TIME OF POSSESSION"
+wait_text quick "PRESS ANY KEY TO START THE GAME"
+tm send-keys -t quick x
+wait_text quick "END OF QUARTER 1"
+wait_text quick "TIME OF POSSESSION"
 tm send-keys -t quick C-c
 wait_exit quick
-[[ "$status" == 0 ]] || note_failure "quick: exit status '$status' after Ctrl+C"
+[[ "$status" == 0 ]] || fail "quick: exit status '$status' after Ctrl+C"
 
 # --help lists every option.
 help=$("$bin" --help)
 for option in --quick --window --terminal --help --version; do
-  grep -qF -- "$option" <<<"$help" || note_failure "--help does not list $option"
+  grep -qF -- "$option" <<<"$help" || fail "--help does not list $option"
 done
 
-if ((failures)); then
-  echo "$failures failure(s)"
-  exit 1
-fi
 echo "football end to end: all checks passed"

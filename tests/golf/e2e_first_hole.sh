@@ -18,18 +18,6 @@ make_work_dir golf-e2e
 private_tmux "golf_e2e_$$"
 trap 'tm kill-server 2>/dev/null; remove_work_dir_unless_kept' EXIT
 
-cat > "$work/run.sh" <<RUN
-#!/bin/sh
-"$golf"
-echo \$? > "$work/status"
-stty -a > "$work/stty"
-touch "$work/done"
-exec sleep 600
-RUN
-
-fail_pane=e2e
-
-screen() { tm capture-pane -p -t e2e; }
 # Generous limits, since a loaded machine may be slow.
 shows() { wait_for 30 "\"$1\" on the screen" pane_has_text e2e "$1"; }
 gone() { wait_for 30 "\"$1\" gone from the screen" pane_lacks_text e2e "$1"; }
@@ -41,7 +29,7 @@ type_echoed() {  # text to type, as echoed
   shows "$2"
 }
 
-tm new-session -d -s e2e -x 80 -y "$rows" "env TERM=xterm-256color sh $work/run.sh"
+start_in_pane e2e 80 "$rows" env TERM=xterm-256color "$golf"
 
 shows "Would You Like Instructions? <Y/N>"
 tm send-keys -t e2e n
@@ -62,7 +50,7 @@ shows "Or PW For Pitching Wedge."
 
 # Characters: every cell of the 25 rows (the capture drops trailing blanks);
 # of 24, rows 1 to 24 and the mark in the last column of row 24 (a blank).
-screen | sed 's/ *$//' > "$work/chars"
+pane_text e2e | sed 's/ *$//' > "$work/chars"
 if ((rows == 25)); then
   sed 's/ *$//' "$here/e2e_first_hole.chars" > "$work/chars.expected"
 else
@@ -152,22 +140,20 @@ shows "Do You Wish To Leave This Game? <Y/N>"
 if ((rows == 24)); then
   # The view a row down: row 2 at the top with the mark pointing up, the
   # dialog at the bottom.
-  top=$(screen | sed -n 1p)
+  top=$(pane_text e2e | sed -n 1p)
   [ "${top:79:1}" = "▲" ] || fail "no mark at the end of the top row with the dialog shown: \"$top\""
-  [[ "$(screen | sed -n 24p)" == *"Do You Wish To Leave This Game? <Y/N>"* ]] || fail "the dialog is not on the last row"
+  [[ "$(pane_text e2e | sed -n 24p)" == *"Do You Wish To Leave This Game? <Y/N>"* ]] || fail "the dialog is not on the last row"
 fi
 tm send-keys -t e2e n
 gone "Do You Wish To Leave This Game?"
-row25=$(screen | sed -n "${rows}p")
+row25=$(pane_text e2e | sed -n "${rows}p")
 [ "$row25" = "                     Strike <F10> To Leave This Game" ] || fail "row 25 after No: \"$row25\""
 
 # Shift+F10 and Yes: goodbye, status 0.
 tm send-keys -t e2e S-F10
 shows "Do You Wish To Leave This Game? <Y/N>"
 tm send-keys -t e2e y
-wait_for 30 "end of the program after Y" test -f "$work/done"
-status=$(cat "$work/status")
+wait_exit e2e 30
 [ "$status" = 0 ] || fail "exit status $status"
-grep -Eq '(^|[ ;])icanon([ ;]|$)' "$work/stty" || fail "terminal left without icanon: $(cat "$work/stty")"
-grep -Eq '(^|[ ;])echo([ ;]|$)' "$work/stty" || fail "terminal left without echo: $(cat "$work/stty")"
+expect_sane_terminal e2e
 echo "PASS: first hole shown, F10 No and Shift+F10 Yes, status 0, terminal sane"

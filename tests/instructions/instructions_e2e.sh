@@ -17,39 +17,24 @@ make_work_dir instructions-e2e
 private_tmux "instructions_e2e_$$" plain
 trap 'tm kill-server 2>/dev/null; remove_work_dir_unless_kept' EXIT
 
-# A failure is counted and the script goes on, to report every one.
-
 # Starts the viewer in a detached session of the given size; after it ends the
 # pane records its exit status and the terminal settings, then idles.
-start() {  # name cols rows
-  tm new-session -d -s "$1" -x "$2" -y "$3" \
-    "export TERM=tmux-256color; '$bin'; echo EXIT=\$? > '$work/$1.exit'; stty -a > '$work/$1.stty' 2>&1; sleep 600"
-}
-capture() { tm capture-pane -p -t "$1"; }
-
-# Polls (a minute, times the patience) until the screen holds TEXT; a failure is counted and
-# the checks go on.
-wait_text() {  # name text
-  local i
-  for ((i = 0; i < 600 * e2e_patience; i++)); do
-    pane_has_text "$1" "$2" && return 0
-    sleep 0.1
-  done
-  note_failure "$1: '$2' never appeared"; capture "$1"; return 1
-}
+start() { start_in_pane "$1" "$2" "$3" "$bin"; }  # name cols rows
+# Waits (a minute, times the patience) until the screen holds TEXT.
+wait_text() { wait_for_text "$1" "$2" 60; }  # name text
 # The text at ROW, COLUMN (1-based) of the pane.
 text_at() {  # name row col length
   local line
-  line=$(capture "$1" | sed -n "${2}p")
+  line=$(pane_text "$1" | sed -n "${2}p")
   printf '%s' "${line:$(($3 - 1)):$4}"
 }
 expect_at() {  # name row col text
   local got
   got=$(text_at "$1" "$2" "$3" "${#4}")
-  [[ "$got" == "$4" ]] || note_failure "$1: at ($2,$3) want '$4' got '$got'"
+  [[ "$got" == "$4" ]] || fail "$1: at ($2,$3) want '$4' got '$got'"
 }
 expect_on_screen() {  # name text
-  capture "$1" | grep -qF -- "$2" || { note_failure "$1: '$2' no longer on the screen"; capture "$1"; }
+  pane_has_text "$1" "$2" || fail "$1: '$2' no longer on the screen"
 }
 
 shade80=$(printf '░%.0s' {1..80})
@@ -61,14 +46,12 @@ inside=$(printf ' %.0s' {1..78})
 pages() {  # name rows
   local name=$1 rows=$2 i
   start "$name" 80 "$rows"
-  wait_text "$name" "Press any key to Continue." &&
-    {
-      expect_at "$name" 10 32 "Gridmash"
-      expect_at "$name" 11 32 "Ver. 1.2"
-      expect_at "$name" 12 32 "Copyright (C) 1986 Brightfold Software"
-      expect_at "$name" 13 27 "Brightfold Software"
-      expect_at "$name" 24 24 "Press any key to Continue."
-    }
+  wait_text "$name" "Press any key to Continue."
+  expect_at "$name" 10 32 "Gridmash"
+  expect_at "$name" 11 32 "Ver. 1.2"
+  expect_at "$name" 12 32 "Copyright (C) 1986 Brightfold Software"
+  expect_at "$name" 13 27 "Brightfold Software"
+  expect_at "$name" 24 24 "Press any key to Continue."
   # Each page's title, or a line of its own where two pages share a title.
   marks=("Welcome to Gridmash!" "Basics of Gridmash" "Basics of Gridmash (Continued)"
          "How to Start the Game" "How to Start the Game (Continued)" "How to Play the Game"
@@ -77,7 +60,7 @@ pages() {  # name rows
          "When you play against the computer, you first pick one of five defenses")
   for i in "${!marks[@]}"; do
     tm send-keys -t "$name" "$( ((i % 3 == 1)) && echo Up || echo x)"
-    wait_text "$name" "${marks[$i]}" || break
+    wait_text "$name" "${marks[$i]}"
     if ((i == 0)); then  # the frame of the first page, glyph by glyph
       expect_at "$name" 1 1 "$shade80"
       expect_at "$name" 2 1 "░${inside}░"
@@ -98,7 +81,7 @@ pages() {  # name rows
   done
   tm send-keys -t "$name" x
   wait_exit "$name"
-  [[ "$status" == 0 ]] || note_failure "$name: exit status '$status' after fourteen keys"
+  [[ "$status" == 0 ]] || fail "$name: exit status '$status' after fourteen keys"
   expect_sane_terminal "$name"
   # The last page stays on the screen after the end (the shell's line below
   # it may have moved it up a row, so its lines are looked for anywhere).
@@ -111,55 +94,46 @@ pages short 24
 
 # Ctrl+C on a page ends it at once with status 0, the page left as it was.
 start brk 80 25
-wait_text brk "Press any key to Continue." && tm send-keys -t brk Enter
-wait_text brk "Welcome to Gridmash!" && tm send-keys -t brk C-c
+wait_text brk "Press any key to Continue."
+tm send-keys -t brk Enter
+wait_text brk "Welcome to Gridmash!"
+tm send-keys -t brk C-c
 wait_exit brk
-[[ "$status" == 0 ]] || note_failure "brk: exit status '$status' after Ctrl+C"
+[[ "$status" == 0 ]] || fail "brk: exit status '$status' after Ctrl+C"
 expect_sane_terminal brk
 expect_on_screen brk "░${inside:0:26}Welcome to Gridmash!"
 
 # A larger window: the 80 x 25 screen stands somewhere inside it, whole.
 start big 100 31
-if wait_text big "Ver. 1.2"; then
-  row=$(capture big | grep -nF "Ver. 1.2" | head -1 | cut -d: -f1)
-  line=$(capture big | sed -n "${row}p")
-  prefix=${line%%Ver. 1.2*}
-  col=$((${#prefix} + 1))
-  top=$((row - 11)) left=$((col - 32))
-  ((top >= 0 && left >= 0 && top + 25 <= 31 && left + 80 <= 100)) || note_failure "big: screen at row $top col $left does not fit"
-  expect_at big $((top + 10)) $((left + 32)) "Gridmash"
-  expect_at big $((top + 13)) $((left + 27)) "Brightfold Software"
-  expect_at big $((top + 24)) $((left + 24)) "Press any key to Continue."
-  tm send-keys -t big x
-  wait_text big "Welcome to Gridmash!" && {
-    expect_at big $((top + 1)) $((left + 1)) "$shade80"
-    expect_at big $((top + 7)) $((left + 7)) "                     Welcome to Gridmash!"
-  }
-fi
+wait_text big "Ver. 1.2"
+row=$(pane_text big | grep -nF "Ver. 1.2" | head -1 | cut -d: -f1)
+line=$(pane_text big | sed -n "${row}p")
+prefix=${line%%Ver. 1.2*}
+col=$((${#prefix} + 1))
+top=$((row - 11)) left=$((col - 32))
+((top >= 0 && left >= 0 && top + 25 <= 31 && left + 80 <= 100)) || fail "big: screen at row $top col $left does not fit"
+expect_at big $((top + 10)) $((left + 32)) "Gridmash"
+expect_at big $((top + 13)) $((left + 27)) "Brightfold Software"
+expect_at big $((top + 24)) $((left + 24)) "Press any key to Continue."
+tm send-keys -t big x
+wait_text big "Welcome to Gridmash!"
+expect_at big $((top + 1)) $((left + 1)) "$shade80"
+expect_at big $((top + 7)) $((left + 7)) "                     Welcome to Gridmash!"
 
 # Too small a window shows a notice instead; resized to 80 x 25, the screen appears.
 start small 80 23
-for ((i = 0; i < 600 * e2e_patience; i++)); do
-  [[ -n "$(capture small | tr -d ' \n')" ]] && break
-  sleep 0.1
-done
-shot=$(capture small)
-[[ -n "$(tr -d ' \n' <<<"$shot")" ]] || note_failure "small: nothing shown in an 80 x 23 window"
-grep -qF "Ver. 1.2" <<<"$shot" && note_failure "small: the title screen was drawn into an 80 x 23 window"
+pane_shows_something() { [[ -n "$(pane_text "$1" | tr -d ' \n')" ]]; }
+wait_for 60 "anything shown in an 80 x 23 window" pane_shows_something small
+pane_has_text small "Ver. 1.2" && fail "small: the title screen was drawn into an 80 x 23 window"
 tm resize-window -t small -x 80 -y 25
-wait_text small "Ver. 1.2" && {
-  expect_at small 10 32 "Gridmash"
-  expect_at small 24 24 "Press any key to Continue."
-}
+wait_text small "Ver. 1.2"
+expect_at small 10 32 "Gridmash"
+expect_at small 24 24 "Press any key to Continue."
 
 # Not on a terminal: a message on standard error and status 1.
 timeout 10 "$bin" </dev/null >"$work/notty.out" 2>"$work/notty.err"
 status=$?
-[[ "$status" == 1 ]] || note_failure "not a terminal: exit status $status, want 1"
-[[ -s "$work/notty.err" ]] || note_failure "not a terminal: no message on standard error"
+[[ "$status" == 1 ]] || fail "not a terminal: exit status $status, want 1"
+[[ -s "$work/notty.err" ]] || fail "not a terminal: no message on standard error"
 
-if ((failures)); then
-  echo "$failures failure(s)"
-  exit 1
-fi
 echo "instructions end to end: all checks passed"

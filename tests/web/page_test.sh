@@ -17,11 +17,8 @@ for tool in emcc node npm; do
 done
 [ -x /usr/bin/chromium ] || [ -n "${SPORTS_CHROMIUM:-}" ] || { echo "SKIP: no chromium (Debian package chromium)"; exit 77; }
 
-fail() {
-  echo "FAIL ($scenario): $*"
-  keep_work=1
-  exit 1
-}
+# A failure names the scenario (e2e_lib.sh's fail).
+fail_case=$scenario
 
 "$root/web/build.sh" "$web_build" > "$work/build.log" 2>&1 || { tail -30 "$work/build.log"; fail "the page did not build"; }
 "$here/install_node_modules.sh" "$web_build/node" > "$work/npm.log" 2>&1 ||

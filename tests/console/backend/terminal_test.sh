@@ -7,13 +7,15 @@ set -u
 demo=$1
 narrow=$2
 here=$(cd "$(dirname "$0")" && pwd)
-session_no=0
-sock="backend-test-$$-0"
 # shellcheck source-path=SCRIPTDIR source=../../e2e_lib.sh
 . "$here/../../e2e_lib.sh"
-tmux_conf=/dev/null fail_pane=t
-work=$(mktemp -d)
-trap 'tm kill-server 2>/dev/null; sleep 0.2; rm -rf "$work" 2>/dev/null || true' EXIT
+need_tmux
+default_lsan_options
+make_work_dir terminal_test
+session_no=0
+private_tmux "backend-test-$$-0" plain
+fail_pane=t
+trap 'tm kill-server 2>/dev/null; remove_work_dir_unless_kept' EXIT
 
 # Waits (generously) until the pane shows the text, or no longer shows it.
 wait_text() { wait_for_text t "$1"; }
@@ -24,16 +26,12 @@ start_shell() {
   tm kill-server 2>/dev/null
   session_no=$((session_no + 1))
   sock="backend-test-$$-$session_no"
-  tm new-session -d -s t -x 100 -y 30 "env -i PATH=$PATH TERM=$1 TERMINFO_DIRS=$work/terminfo: HOME=$work HISTFILE=/dev/null LANG=C.UTF-8 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=handle_segv=0 LSAN_OPTIONS=suppressions=$here/../../lsan.supp:print_suppressions=0 bash --norc --noprofile"
+  tm new-session -d -s t -x 100 -y 30 "env -i PATH=$PATH TERM=$1 TERMINFO_DIRS=$work/terminfo: HOME=$work HISTFILE=/dev/null LANG=C.UTF-8 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=handle_segv=0 LSAN_OPTIONS=$LSAN_OPTIONS bash --norc --noprofile"
   rm -f "$work/stty.before"
   tm send-keys -t t "PS1='$ '; ulimit -c 0; stty -g > $work/stty.before; clear" Enter
   # The shell has its modes saved (what it reads next, it reads after the
   # clear): ready.
-  for _ in $(seq 1 $((600 * e2e_patience))); do
-    [ -s "$work/stty.before" ] && return 0
-    sleep 0.1
-  done
-  fail "the shell never got ready"
+  wait_for 60 "the shell ready" test -s "$work/stty.before"
 }
 run_demo() {
   tm send-keys -t t "$demo; echo \"EXIT=\$?\"; stty -g > $work/stty.after; cmp -s $work/stty.before $work/stty.after && echo MODES_SAME" Enter
@@ -80,8 +78,8 @@ for term in xterm-256color screen; do
   wait_text "MODES_SAME"
   wait_text "EXIT=0"
   # The last screen stays in the normal screen, above the prompt.
-  tm capture-pane -p -t t | grep -qF "Terminal check" || fail "screen not kept ($term)"
-  tm capture-pane -p -t t | grep -qF "░ ▒ ▓" || fail "glyphs not kept ($term)"
+  pane_has_text t "Terminal check" || fail "screen not kept ($term)"
+  pane_has_text t "░ ▒ ▓" || fail "glyphs not kept ($term)"
 done
 
 # --- a terminal that cannot blink: the blinking word blinks by redrawing --
@@ -105,7 +103,7 @@ run_demo
 tm send-keys -t t q
 wait_text "MODES_SAME"
 wait_text "EXIT=0"
-tm capture-pane -p -t t | grep -qF "Terminal check" && fail "screen left behind after a plain end"
+pane_has_text t "Terminal check" && fail "screen left behind after a plain end"
 
 # --- every signal that ends the process: modes, screen and cursor given
 # back first, the status telling the signal -------------------------------
@@ -206,23 +204,20 @@ tm send-keys -t t "env -u TERM $demo; echo \"EXIT=\$?\"" Enter
 wait_text "the terminal 'dumb' cannot place its cursor"
 wait_text "the terminal 'printing-test' cannot place its cursor"
 wait_text "the terminal type 'unknown-terminal-type' is not known"
-for _ in $(seq 1 $((600 * e2e_patience))); do
-  [ "$(tm capture-pane -p -t t | grep -c "EXIT=1")" = 5 ] && break
-  sleep 0.1
-done
-[ "$(tm capture-pane -p -t t | grep -c "EXIT=1")" = 5 ] || fail "a terminal that cannot be used did not end with status 1"
+five_ended_with_1() { [ "$(pane_text t | grep -c "EXIT=1")" = 5 ]; }
+wait_for 60 "status 1 from each of the five terminals that cannot be used" five_ended_with_1
 [ "$(tm capture-pane -p -J -t t | grep -c "TERM is not set")" = 2 ] || fail "an empty or missing TERM is not named as such"
-tm capture-pane -p -t t | grep -qF "ncurses-base" && fail "an empty or missing TERM is blamed on the terminal descriptions"
+pane_has_text t "ncurses-base" && fail "an empty or missing TERM is blamed on the terminal descriptions"
 
 # --- LC_ALL=C: every glyph from the narrow table ------------------------------
 start_shell xterm-256color
 run_demo
-tm capture-pane -p -t t | sed -n '3,10p' >"$work/glyphs.utf8"
+pane_text t | sed -n '3,10p' >"$work/glyphs.utf8"
 tm send-keys -t t q
 wait_text "MODES_SAME"
 tm send-keys -t t "clear; LC_ALL=C $demo; echo \"EXIT=\$?\"" Enter
 wait_text "Terminal check"
-tm capture-pane -p -t t | sed -n '3,10p' >"$work/glyphs.narrow"
+pane_text t | sed -n '3,10p' >"$work/glyphs.narrow"
 "$narrow" <"$work/glyphs.utf8" >"$work/glyphs.expected"
 diff "$work/glyphs.expected" "$work/glyphs.narrow" || fail "LC_ALL=C glyphs are not the narrow table's"
 tm send-keys -t t q
@@ -241,15 +236,15 @@ wait_text "Terminal check"
 if [ "$(samples)" -gt 0 ]; then
   tm send-keys -t t l
   wait_text "1: key 108/0"
-  for _ in $(seq 1 $((600 * e2e_patience))); do [ "$(loud_samples 0 "$(samples)")" -gt 4800 ] && break; sleep 0.1; done
-  [ "$(loud_samples 0 "$(samples)")" -gt 4800 ] || fail "the long tone did not sound"
+  long_tone_sounding() { [ "$(loud_samples 0 "$(samples)")" -gt 4800 ]; }
+  wait_for 60 "the long tone sounding" long_tone_sounding
   tm send-keys -t t C-z
   wait_text "Stopped"
   at_stop=$(samples)
   tm send-keys -t t fg Enter
   wait_text "Terminal check"
-  for _ in $(seq 1 $((600 * e2e_patience))); do [ "$(samples)" -ge $((at_stop + 96000)) ] && break; sleep 0.1; done
-  [ "$(samples)" -ge $((at_stop + 96000)) ] || fail "no sound written after fg"
+  two_seconds_after_fg() { [ "$(samples)" -ge $((at_stop + 96000)) ]; }
+  wait_for 60 "two seconds of sound written after fg" two_seconds_after_fg
   # Two seconds after fg, from a tenth of a second on: silence (the tone had
   # more than three seconds to go).
   loud=$(loud_samples $((at_stop + 4800)) 91200)
