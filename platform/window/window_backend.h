@@ -36,6 +36,9 @@ bool closed_from_outside(PcWindow::Sdl& sdl);
 // A message of the desktop's own (SDL_SYSWMEVENT): true when it says the
 // window was destroyed (sets sdl.gone).
 bool desktop_message_closes(PcWindow::Sdl& sdl, const SDL_Event& event);
+// The window never smaller than sdl.smallest (in pixels): a desktop
+// enlarges it to that; a tab's canvas has the size of its place in the page.
+void keep_smallest_size(PcWindow::Sdl& sdl);
 // Waits up to wait_us (INT64_MAX: for as long as it takes) for the next
 // event; true with it in *event. Never spins.
 bool wait_for_event(SDL_Event* event, int64_t wait_us);

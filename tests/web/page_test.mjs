@@ -13,6 +13,12 @@
 //                  and thirteen pages, then the end screen
 //   golf           golf alone: its first screens to the first hole, the page's audio
 //                  asleep while it waits, F10 and Y, the end screen
+//   sizes          golf and the instructions alone on three screens at twice the
+//                  device's pixels (800 x 600, 1920 x 1080, a phone of 390 x 844 held
+//                  upright): the canvas one pixel per device pixel from the first
+//                  frame, the picture filled as the window fills it, the key line
+//                  whole; a layout at the same size and a zoom step and back keep
+//                  the picture on the canvas
 //   disk           the whole disk: the show to the menu, Down and Enter to the
 //                  instructions and every page, back to the menu, golf's first
 //                  screens and back, the football game's title and Ctrl+Break,
@@ -171,6 +177,62 @@ async function sound_row(page, now) {
   await expect_screen(page, 'menu:38');
 }
 
+// The canvas's own size and its place: one canvas pixel for each device
+// pixel of its CSS box, the box the largest 4:3 one of the page's room.
+async function canvas_place(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const room = document.getElementById('screen');
+    const box = c.getBoundingClientRect();
+    const ratio = window.devicePixelRatio;
+    const keys = document.getElementById('keys');
+    return { width: c.width, height: c.height, box_w: box.width * ratio, box_h: box.height * ratio,
+             room_w: room.clientWidth * ratio, room_h: room.clientHeight * ratio,
+             keys_cut: keys.scrollWidth > keys.clientWidth || keys.getBoundingClientRect().left < 0 ||
+                       keys.getBoundingClientRect().right > window.innerWidth };
+  });
+}
+
+async function on_screen_of(page, size, program, what) {
+  await page.setViewport({ width: size.width, height: size.height, deviceScaleFactor: size.scale });
+  await page.goto(`${server.url}?program=${program}`);
+  await wait_for(60, 'the program started', () => page.evaluate(() => document.getElementById('notice').hidden));
+  // No resize has come since the load: the canvas has its size from the start.
+  const place = await canvas_place(page);
+  const name = `${size.width} x ${size.height} at ${size.scale}`;
+  if (place.width !== Math.round(place.box_w) || place.height !== Math.round(place.box_h))
+    throw new Error(`on ${name} the canvas is ${place.width} x ${place.height} in a box of ` +
+                    `${place.box_w} x ${place.box_h} device pixels`);
+  const fills = Math.min(place.room_w, place.room_h * 4 / 3);
+  if (place.width < fills - size.scale || place.width > fills + 0.01)
+    throw new Error(`on ${name} the canvas is ${place.width} wide, its room ${place.room_w} x ${place.room_h}`);
+  if (size.width < size.height && place.width !== size.width * size.scale)
+    throw new Error(`on ${name}, upright, the canvas is ${place.width} wide, not the screen's width`);
+  if (place.keys_cut) throw new Error(`on ${name} the key line is cut`);
+  await expect_screen(page, what, 120, { width: place.width, height: place.height });
+  return place;
+}
+
+// A layout of the page that ends where it began: the canvas keeps (or at
+// once draws again) the picture it showed.
+async function relayout(page, size, what, change) {
+  const resizes = await page.evaluate(() => {
+    if (window.sportsDiskResizes === undefined) {
+      window.sportsDiskResizes = 0;
+      window.addEventListener('resize', () => ++window.sportsDiskResizes);
+    }
+    return { n: window.sportsDiskResizes, ratio: window.devicePixelRatio };
+  });
+  await change();
+  await wait_for(30, 'the layout', () => page.evaluate((before) =>
+    window.sportsDiskResizes > before.n || window.devicePixelRatio !== before.ratio, resizes));
+  const place = await wait_for(30, 'the canvas sized to its box', async () => {
+    const p = await canvas_place(page);
+    return p.width === Math.round(p.box_w) && p.height === Math.round(p.box_h) && p;
+  });
+  await expect_screen(page, what, 30, { width: place.width, height: place.height });
+}
+
 const server = await serve(page_dir);
 const b = await launch(puppeteer, { width: kCanvas.width, height: kCanvas.height + 120 });
 let failed = false;
@@ -210,6 +272,31 @@ try {
     console.log("the page's audio sleeps while golf waits");
     await golf_leave(page);
     await expect_end_screen(page);
+  } else if (scenario === 'sizes') {
+    for (const [size, program, what] of [
+      [{ width: 800, height: 600, scale: 2 }, 'golf', 'golf:'],
+      [{ width: 1920, height: 1080, scale: 2 }, 'instructions', 'instructions:0'],
+      [{ width: 390, height: 844, scale: 2 }, 'golf', 'golf:'],
+      [{ width: 390, height: 844, scale: 2 }, 'launcher', 'menu:38'],
+    ]) {
+      await on_screen_of(page, size, program, what);
+      // A layout at the same size, as the browser makes one when anything
+      // about the tab changes.
+      await relayout(page, size, what, () => page.evaluate(() => window.dispatchEvent(new Event('resize'))));
+      // A docked tool opened below the page and closed.
+      await relayout(page, size, what, () =>
+        page.setViewport({ width: size.width, height: size.height - 200, deviceScaleFactor: size.scale }));
+      await relayout(page, size, what, () =>
+        page.setViewport({ width: size.width, height: size.height, deviceScaleFactor: size.scale }));
+      // A zoom step (the page's CSS pixels a quarter larger: fewer of them,
+      // more device pixels each) and back: the canvas sized anew twice and
+      // drawn anew twice.
+      await relayout(page, size, what, () =>
+        page.setViewport({ width: Math.round(size.width / 1.25), height: Math.round(size.height / 1.25),
+                           deviceScaleFactor: size.scale * 1.25 }));
+      await relayout(page, size, what, () =>
+        page.setViewport({ width: size.width, height: size.height, deviceScaleFactor: size.scale }));
+    }
   } else if (scenario === 'disk') {
     await open('');
     await expect_screen(page, 'menu:38', 120);
