@@ -21,7 +21,7 @@ const kStillMs = 4000;  // the menu: no change for this long
 
 // What a player's browser fetches, as files and as gzip (level 6, the usual
 // setting of web servers, and 9).
-const files = readdirSync(page_dir).filter((f) => f !== 'source.tar.gz');
+const files = readdirSync(page_dir).filter((f) => f !== 'source.tar.gz' && !f.endsWith('.gz'));
 let raw = 0, gz6 = 0, gz9 = 0;
 for (const f of files) {
   const body = readFileSync(path.join(page_dir, f));

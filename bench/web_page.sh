@@ -8,7 +8,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 page=${1:-$here/../build-web/page}
-[ -f "$page/sports-disk.js" ] || { echo "no page in $page (run web/build.sh first)" >&2; exit 2; }
+[ -f "$page/index.html" ] || { echo "no page in $page (run web/build.sh first)" >&2; exit 2; }
 modules=$(cd "$page/.." && pwd)/node
 "$here/../tests/web/install_node_modules.sh" "$modules"
 SPORTS_NODE_MODULES=$modules/node_modules node "$here/web_page.mjs" "$page" "${2:-disk}" "${3:-10}"

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Builds the disk's web page into one folder of static files:
-#   web/build.sh [BUILD_DIR]      (default: build-web/ in the clone)
-# The page lands in BUILD_DIR/page. Needs Debian's emscripten; SDL2 for the
-# web is built once from Debian's own source package of libsdl2 into
-# BUILD_DIR/sdl2 and reused.
+#   web/build.sh [--one-file] [BUILD_DIR]      (default: build-web/ in the clone)
+# The page lands in BUILD_DIR/page: index.html, the program's two files
+# named by their content, the service worker, and a .gz beside each for a
+# server that sends gzip. --one-file also writes BUILD_DIR/one-file/index.html,
+# the whole page in one file that plays from a file. Needs Debian's
+# emscripten; SDL2 for the web is built once from Debian's own source
+# package of libsdl2 into BUILD_DIR/sdl2 and reused.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+one_file=0
+if [ "${1:-}" = --one-file ]; then one_file=1; shift; fi
 build=${1:-$root/build-web}
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
@@ -70,6 +75,26 @@ else
   git -C "$root" archive --format=tar.gz --prefix=sports-disk/ -o "$page.part/source.tar.gz" HEAD 2>/dev/null ||
     tar -C "$root/.." -czf "$page.part/source.tar.gz" --exclude='build*' --exclude=.git "$(basename "$root")"
 fi
-cp "$build/disk/bin/sports-disk.js" "$build/disk/bin/sports-disk.wasm" "$page.part/"
+# The program's files named by their content, and the page and its service
+# worker naming them.
+bin=$build/disk/bin
+content_name() { echo "sports-disk.$(sha256sum "$1" | cut -c1-16).${1##*.}"; }
+js=$(content_name "$bin/sports-disk.js")
+wasm=$(content_name "$bin/sports-disk.wasm")
+cp "$bin/sports-disk.js" "$page.part/$js"
+cp "$bin/sports-disk.wasm" "$page.part/$wasm"
+sed -i "s|^  const kProgram = .*|  const kProgram = { js: '$js', wasm: '$wasm', wasm_bytes: $(stat -c %s "$bin/sports-disk.wasm") };|" \
+  "$page.part/index.html"
+version=$(cat "$page.part/index.html" "$page.part/$js" "$page.part/$wasm" | sha256sum | cut -c1-16)
+sed -e "s|^const kFiles = .*|const kFiles = ['./', '$js', '$wasm'];|" \
+    -e "s|^const kCache = .*|const kCache = 'sports-disk-$version';|" \
+  "$root/web/service_worker.js" > "$page.part/service-worker.js"
+for f in index.html service-worker.js "$js" "$wasm"; do gzip -9 -n -k "$page.part/$f"; done
 rm -rf "$page" && mv "$page.part" "$page"
 echo "web/build.sh: the page is in $page"
+
+if [ "$one_file" = 1 ]; then
+  mkdir -p "$build/one-file"
+  python3 "$root/web/one_file.py" "$page/index.html" "$page/$js" "$page/$wasm" "$build/one-file/index.html"
+  echo "web/build.sh: the page in one file is $build/one-file/index.html"
+fi

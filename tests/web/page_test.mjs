@@ -19,13 +19,18 @@
 //                  frame, the picture filled as the window fills it, the key line
 //                  whole; a layout at the same size and a zoom step and back keep
 //                  the picture on the canvas
+//   hosting        the page opened from a file, and from a server without its wasm:
+//                  a message naming the cause and the fix; the one-file page played
+//                  from a file; the page played offline after one visit, and a new
+//                  version of it taken on the next visit
 //   disk           the whole disk: the show to the menu, Down and Enter to the
 //                  instructions and every page, back to the menu, golf's first
 //                  screens and back, the football game's title and Ctrl+Break,
 //                  the sound row across a reload, Leave's end screen
 import { createRequire } from 'node:module';
 import { execFileSync } from 'node:child_process';
-import { readFileSync, writeFileSync, mkdirSync } from 'node:fs';
+import { readFileSync, writeFileSync, mkdirSync, cpSync, readdirSync, rmSync } from 'node:fs';
+import { pathToFileURL } from 'node:url';
 import path from 'node:path';
 import { serve, launch, canvas_pixels, wait_for, png } from './browser.mjs';
 
@@ -233,6 +238,14 @@ async function relayout(page, size, what, change) {
   await expect_screen(page, what, 30, { width: place.width, height: place.height });
 }
 
+async function expect_notice(page, pattern, what) {
+  await wait_for(30, what, () => page.evaluate((source) => {
+    const n = document.getElementById('notice');
+    return !n.hidden && new RegExp(source).test(n.textContent);
+  }, pattern.source));
+  console.log(`says ${what}`);
+}
+
 const server = await serve(page_dir);
 const b = await launch(puppeteer, { width: kCanvas.width, height: kCanvas.height + 120 });
 let failed = false;
@@ -297,6 +310,57 @@ try {
       await relayout(page, size, what, () =>
         page.setViewport({ width: size.width, height: size.height, deviceScaleFactor: size.scale }));
     }
+  } else if (scenario === 'hosting') {
+    // The usual page from a file: the browser refuses its wasm.
+    await page.goto(pathToFileURL(path.join(page_dir, 'index.html')).href);
+    await expect_notice(page, /opened from a file.*\.\/setup\.sh web --one-file/,
+                        'that a page opened from a file cannot load its program, and what to do');
+    // A server with the page but not its program.
+    const partial = path.join(work, 'partial-page');
+    cpSync(page_dir, partial, { recursive: true });
+    for (const f of readdirSync(partial)) if (/\.wasm/.test(f)) rmSync(path.join(partial, f));
+    server.host.folder = partial;
+    await page.goto(`${server.url}?program=golf`);
+    await expect_notice(page, /could not be loaded: the server has no sports-disk\.[0-9a-f]{16}\.wasm .*HTTP 404/,
+                        'that the server lacks the wasm');
+    server.host.folder = page_dir;
+    // The page in one file, from a file: it plays.
+    await page.goto(pathToFileURL(path.join(page_dir, '..', 'one-file', 'index.html')).href + '?program=golf');
+    await expect_screen(page, 'golf:');
+    await press(page, 'n');
+    await expect_screen(page, 'golf:n');
+    // One visit over HTTP; then the network gone, a reload plays from the
+    // browser's copy.
+    await page.goto(`${server.url}?program=golf`);
+    await expect_screen(page, 'golf:');
+    await wait_for(60, 'the offline copy', () => page.evaluate(() => !document.getElementById('offline').hidden));
+    server.host.down = true;
+    await page.reload();
+    await expect_screen(page, 'golf:');
+    await press(page, 'n');
+    await expect_screen(page, 'golf:n');
+    console.log('plays offline after one visit');
+    // A new version on the host: the next visit online takes it.
+    const next = path.join(work, 'next-page');
+    cpSync(page_dir, next, { recursive: true });
+    for (const f of readdirSync(next)) if (f.endsWith('.gz')) rmSync(path.join(next, f));
+    const index = path.join(next, 'index.html');
+    writeFileSync(index, readFileSync(index, 'utf8').replace('<title>Sports Disk</title>', '<title>Sports Disk, again</title>'));
+    const worker = path.join(next, 'service-worker.js');
+    writeFileSync(worker, readFileSync(worker, 'utf8').replace(/sports-disk-[0-9a-f]+/, 'sports-disk-next'));
+    server.host.folder = next;
+    server.host.down = false;
+    await page.reload();
+    await wait_for(30, 'the new version', () => page.evaluate(() => document.title === 'Sports Disk, again'));
+    await expect_screen(page, 'golf:');
+    // ... and keeps it offline.
+    await wait_for(60, 'the new offline copy', () => page.evaluate(async () =>
+      (await caches.keys()).join() === 'sports-disk-next'));
+    server.host.down = true;
+    await page.reload();
+    await wait_for(30, 'the new version offline', () => page.evaluate(() => document.title === 'Sports Disk, again'));
+    await expect_screen(page, 'golf:');
+    console.log('takes a new version on the next visit');
   } else if (scenario === 'disk') {
     await open('');
     await expect_screen(page, 'menu:38', 120);
@@ -325,6 +389,9 @@ try {
     // sound back on.
     await open('');
     await expect_screen(page, 'menu:38', 120);
+    // Reading the kept setting in starts no save of its own.
+    const doubled = b.log.find((line) => /syncfs operations in flight/.test(line));
+    if (doubled) throw new Error(`the page's log says: ${doubled}`);
     await sound_row(page, 'on');
     for (let i = 0; i < 4; ++i) await press(page, 'ArrowDown');
     await expect_screen(page, 'menu:38,50,62,74,86');
