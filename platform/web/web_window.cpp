@@ -46,6 +46,12 @@ EM_JS(int, canvas_box_pixels, (), {
   return w > 0 && h > 0 ? w * 65536 + h : 0;
 });
 
+// The screen's text to the page, which offers it to screen readers once
+// the screen has settled (web/screen_text.js).
+EM_JS(void, offer_page_text, (const char* text), {
+  if (Module.sportsDiskScreenText) Module.sportsDiskScreenText(UTF8ToString(text));
+});
+
 // The page's own full screen for the canvas; the page leaves it on Escape.
 EM_JS(void, toggle_browser_full_screen, (), {
   if (document.fullscreenElement) {
@@ -127,6 +133,8 @@ PcWindow::~PcWindow() {
 // The text screen is shrunk where the page is narrower than its pixels (a
 // phone held upright): the linear step blends its rows, never drops them.
 void keep_smallest_size(PcWindow::Sdl&) {}
+
+void PcWindow::offer_text(const std::string& text) { offer_page_text(text.c_str()); }
 
 // A tab has no place of its own to remember.
 void PcWindow::save_place() {}

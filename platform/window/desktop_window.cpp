@@ -349,6 +349,8 @@ bool PcWindow::take_interrupt() {
 
 bool interrupt_pending() { return g_interrupts != 0; }
 
+void PcWindow::offer_text(const std::string&) {}
+
 // SDL enlarges a window smaller than its new smallest size.
 void keep_smallest_size(PcWindow::Sdl& sdl) {
   SDL_SetWindowMinimumSize(sdl.window, static_cast<int>(sdl.smallest.x / sdl.scale + 0.999),

@@ -84,6 +84,10 @@ class PcWindow {
   void set_source(int source_w, int source_h, int min_whole = 1);
   // The title, naming the program shown ("Sports Disk - Golf").
   void set_title(const std::string& title);
+  // The text the picture shows, for screen readers (UTF-8, a line a row;
+  // empty for a picture without text): a tab's page offers it to them; a
+  // desktop window has no such place.
+  void offer_text(const std::string& text);
   // Whether SIGINT is an interrupt (take_interrupt) or closes the window.
   void set_interrupt_is_break(bool on);
 

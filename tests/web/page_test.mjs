@@ -23,6 +23,10 @@
 //                  a message naming the cause and the fix; the one-file page played
 //                  from a file; the page played offline after one visit, and a new
 //                  version of it taken on the next visit
+//   access         golf alone for a player with a screen reader and a keyboard: the
+//                  canvas labelled, golf's questions read from the live region, Tab
+//                  out of the picture to the Full screen button and Enter there
+//                  pressing it (golf never sees that Enter), Play again at the end
 //   disk           the whole disk: the show to the menu, Down and Enter to the
 //                  instructions and every page, back to the menu, golf's first
 //                  screens and back, the football game's title and Ctrl+Break,
@@ -238,6 +242,20 @@ async function relayout(page, size, what, change) {
   await expect_screen(page, what, 30, { width: place.width, height: place.height });
 }
 
+// Waits for the page's live region to read `text` (a line of it).
+async function expect_read(page, text) {
+  await wait_for(30, `the live region reading "${text}"`, () => page.evaluate((want) => {
+    const region = document.getElementById('screen-text');
+    return region.getAttribute('aria-live') === 'polite' &&
+           [...region.children].some((line) => line.textContent.includes(want));
+  }, text));
+  console.log(`reads "${text}"`);
+}
+
+async function focused(page) {
+  return page.evaluate(() => document.activeElement && (document.activeElement.id || document.activeElement.tagName));
+}
+
 async function expect_notice(page, pattern, what) {
   await wait_for(30, what, () => page.evaluate((source) => {
     const n = document.getElementById('notice');
@@ -310,6 +328,50 @@ try {
       await relayout(page, size, what, () =>
         page.setViewport({ width: size.width, height: size.height, deviceScaleFactor: size.scale }));
     }
+  } else if (scenario === 'access') {
+    await open('golf');
+    const labels = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const d = document.querySelector('meta[name="description"]');
+      return { role: c.getAttribute('role'), label: c.getAttribute('aria-label') || '',
+               description: d ? d.content : '' };
+    });
+    if (labels.role !== 'application' || !/keys go to the game/i.test(labels.label) || labels.description.length < 40)
+      throw new Error(`the canvas or page is not described: ${JSON.stringify(labels)}`);
+    await expect_screen(page, 'golf:');
+    await expect_read(page, 'Would You Like Instructions? <Y/N>');
+    await press(page, 'n');
+    await expect_screen(page, 'golf:n');
+    await expect_read(page, 'What Is Your Name?');
+    // Out of the picture with the keyboard: Shift+Tab to the Source link,
+    // again to the Full screen button; Enter presses it.
+    await page.keyboard.down('Shift');
+    await press(page, 'Tab');
+    const first = await focused(page);
+    await press(page, 'Tab');
+    await page.keyboard.up('Shift');
+    const second = await focused(page);
+    if (first !== 'source' || second !== 'full') throw new Error(`Shift+Tab went to ${first}, then ${second}`);
+    await press(page, 'Enter');
+    await wait_for(30, 'full screen from the button', () =>
+      page.evaluate(() => document.fullscreenElement === document.getElementById('canvas')));
+    await page.evaluate(() => document.exitFullscreen());
+    await wait_for(30, 'the page again', () => page.evaluate(() => !document.fullscreenElement));
+    // The button gave the focus back to the picture; golf never had that
+    // Enter: the name typed now is the first answer.
+    if (await focused(page) !== 'canvas') throw new Error(`the focus is on ${await focused(page)}, not the picture`);
+    await type_text(page, 'ann');
+    await press(page, 'Enter');
+    await expect_screen(page, 'golf:n|ann\\r');
+    await expect_read(page, 'What Is Your Handicap');
+    // The end: Play again, focused, with Enter.
+    await press(page, 'F10');
+    await press(page, 'y');
+    await expect_end_screen(page);
+    if (await focused(page) !== 'again') throw new Error(`the end screen's focus is on ${await focused(page)}`);
+    await Promise.all([page.waitForNavigation({ timeout: 60000 }), press(page, 'Enter')]);
+    await expect_screen(page, 'golf:');
+    console.log('plays again');
   } else if (scenario === 'hosting') {
     // The usual page from a file: the browser refuses its wasm.
     await page.goto(pathToFileURL(path.join(page_dir, 'index.html')).href);
