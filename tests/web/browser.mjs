@@ -36,7 +36,8 @@ export async function serve(folder) {
     const headers = { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
                       'Cache-Control': 'no-store' };
     if (/\bgzip\b/.test(req.headers['accept-encoding'] || '') && !file.endsWith('.gz')) {
-      body = zlib.gzipSync(body, { level: 9 });
+      // The .gz the build keeps beside the file, as web/serve.py sends it.
+      body = existsSync(file + '.gz') ? await readFile(file + '.gz') : zlib.gzipSync(body, { level: 9 });
       headers['Content-Encoding'] = 'gzip';
     }
     served.set(name, (served.get(name) || 0) + body.length);
