@@ -15,7 +15,7 @@ packages=(cmake g++ make pkg-config clang libclang-rt-14-dev
           libx11-dev console-data
           tmux xvfb xdotool x11-apps x11-utils jwm imagemagick procps xterm kitty
           dpkg-dev debhelper appstream file lintian man-db groff-base desktop-file-utils
-          emscripten chromium nodejs python3)
+          emscripten zopfli chromium nodejs python3)
 
 install_missing() {
   local missing=()

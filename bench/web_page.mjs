@@ -24,13 +24,15 @@ const kStillMs = 4000;  // the menu: no change for this long
 // What a player's browser fetches, as files and as gzip (level 6, the usual
 // setting of web servers, and 9).
 const files = readdirSync(page_dir).filter((f) => f !== 'source.tar.gz' && !f.endsWith('.gz'));
-let raw = 0, gz6 = 0, gz9 = 0;
+let raw = 0, gz6 = 0, gz9 = 0, kept = 0;
 for (const f of files) {
   const body = readFileSync(path.join(page_dir, f));
   if (!statSync(path.join(page_dir, f)).isFile()) continue;
   raw += body.length;
   gz6 += zlib.gzipSync(body, { level: 6 }).length;
   gz9 += zlib.gzipSync(body, { level: 9 }).length;
+  // The build's own .gz beside it (zopfli's), as web/serve.py sends it.
+  try { kept += statSync(path.join(page_dir, f + '.gz')).size; } catch { kept += body.length; }
 }
 
 const server = await serve(page_dir);
@@ -109,7 +111,8 @@ try {
   const wall = (c1.t - c0.t) / 1000;
   const pct = (a, b2) => (100 * (b2 - a) / wall).toFixed(2);
 
-  console.log(`page (${program}): ${raw} bytes; gzip -6 ${gz6}, gzip -9 ${gz9}; sent by the test server (gzip -9) ${served}`);
+  console.log(`page (${program}): ${raw} bytes; gzip -6 ${gz6}, gzip -9 ${gz9}, the build's .gz files ${kept}; ` +
+              `sent by the test server ${served} (the service worker's own copy included)`);
   const shown = await page.evaluate(() => [window.sportsDiskTextShown, window.sportsDiskProgressShown]);
   const s = (ms) => (ms === undefined ? '?' : (ms / 1000).toFixed(2));
   console.log(`line: ${line === 'slow' ? '1.6 Mbit/s, 150 ms round trip' : 'loopback'}; the page's text shown at ` +

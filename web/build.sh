@@ -104,7 +104,10 @@ version=$(cat "$page.part/index.html" "$page.part/$js" "$page.part/$wasm" | sha2
 sed -e "s|^const kFiles = .*|const kFiles = ['./', '$js', '$wasm'];|" \
     -e "s|^const kCache = .*|const kCache = 'sports-disk-$version';|" \
   "$root/web/service_worker.js" > "$page.part/service-worker.js"
-for f in index.html service-worker.js "$js" "$wasm"; do gzip -9 -n -k "$page.part/$f"; done
+# zopfli's gzip is a twentieth smaller than gzip -9's, and any browser reads it.
+for f in index.html service-worker.js "$js" "$wasm"; do
+  if command -v zopfli >/dev/null; then zopfli -c "$page.part/$f" > "$page.part/$f.gz"; else gzip -9 -n -k "$page.part/$f"; fi
+done
 rm -rf "$page" && mv "$page.part" "$page"
 echo "web/build.sh: the page is in $page"
 
