@@ -63,6 +63,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def log_message(self, format, *args):
         sys.stderr.write("%s\n" % (format % args))
+        sys.stderr.flush()
 
 
 def main():
@@ -71,6 +72,9 @@ def main():
     Handler.folder = os.path.abspath(sys.argv[1])
     port = int(sys.argv[2]) if len(sys.argv) == 3 else 8000
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
+    # Port 0 takes a free one: the address says which.
+    sys.stderr.write("serve.py: http://127.0.0.1:%d/\n" % server.server_address[1])
+    sys.stderr.flush()
     try:
         server.serve_forever()
     except KeyboardInterrupt:
