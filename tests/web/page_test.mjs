@@ -299,7 +299,7 @@ try {
     // The keys started the page's audio; with nothing to sound while golf
     // waits for a key, it sleeps.
     await wait_for(30, "the page's audio asleep while golf waits", () =>
-      page.evaluate(() => Module.sportsDiskAudio.asleep && Module.SDL2.audioContext.state === 'suspended'));
+      page.evaluate(() => Module.sportsDiskAudio.asleep && Module.sportsDiskAudio.context.state === 'suspended'));
     console.log("the page's audio sleeps while golf waits");
     await golf_leave(page);
     await expect_end_screen(page);
