@@ -19,6 +19,9 @@
 //                  frame, the picture filled as the window fills it, the key line
 //                  whole; a layout at the same size and a zoom step and back keep
 //                  the picture on the canvas
+//   speaker        the football game alone: its question read from the live region, a
+//                  refused key's tone heard from the page's audio worklet (its output
+//                  read through an analyser), then the audio asleep again
 //   hosting        the page opened from a file, and from a server without its wasm:
 //                  a message naming the cause and the fix; the one-file page played
 //                  from a file; the page played offline after one visit, and a new
@@ -372,6 +375,37 @@ try {
     await Promise.all([page.waitForNavigation({ timeout: 60000 }), press(page, 'Enter')]);
     await expect_screen(page, 'golf:');
     console.log('plays again');
+  } else if (scenario === 'speaker') {
+    // The worklet's output, tapped where it meets the speakers.
+    await page.evaluateOnNewDocument(() => {
+      window.sportsDiskPeak = 0;
+      const connect = AudioNode.prototype.connect;
+      AudioNode.prototype.connect = function (...args) {
+        if (this instanceof AudioWorkletNode) {
+          const tap = this.context.createAnalyser();
+          connect.call(this, tap);
+          const d = new Float32Array(tap.fftSize);
+          setInterval(() => {
+            tap.getFloatTimeDomainData(d);
+            for (const v of d) window.sportsDiskPeak = Math.max(window.sportsDiskPeak, Math.abs(v));
+          }, 10);
+        }
+        return connect.apply(this, args);
+      };
+    });
+    await open('football');
+    await expect_screen(page, 'football:');
+    await press(page, 'Enter');
+    await expect_read(page, 'KIND OF GAME?');
+    if (await page.evaluate(() => window.sportsDiskPeak) !== 0) throw new Error('a sound before any tone');
+    // Enter alone is no kind of game: refused, with the refusal's tone.
+    await press(page, 'Enter');
+    await wait_for(30, "the refusal's tone from the page's audio", () =>
+      page.evaluate(() => window.sportsDiskPeak > 0.1 && Module.sportsDiskAudio.sounding_buffers > 0));
+    console.log("the refusal's tone sounds");
+    await wait_for(30, "the page's audio asleep after the tone", () =>
+      page.evaluate(() => Module.sportsDiskAudio.asleep && Module.sportsDiskAudio.context.state === 'suspended'));
+    console.log("the page's audio sleeps again");
   } else if (scenario === 'hosting') {
     // The usual page from a file: the browser refuses its wasm.
     await page.goto(pathToFileURL(path.join(page_dir, 'index.html')).href);
