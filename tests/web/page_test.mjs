@@ -29,7 +29,8 @@
 //   access         golf alone for a player with a screen reader and a keyboard: the
 //                  canvas labelled, golf's questions read from the live region, Tab
 //                  out of the picture to the Full screen button and Enter there
-//                  pressing it (golf never sees that Enter), Play again at the end
+//                  pressing it (golf never sees that Enter), Play again at the end;
+//                  the menu's pointer row read from the live region
 //   disk           the whole disk: the show to the menu, Down and Enter to the
 //                  instructions and every page, back to the menu, golf's first
 //                  screens and back, the football game's title and Ctrl+Break,
@@ -375,6 +376,13 @@ try {
     await Promise.all([page.waitForNavigation({ timeout: 60000 }), press(page, 'Enter')]);
     await expect_screen(page, 'golf:');
     console.log('plays again');
+    // The menu's picture read as its pointer's row.
+    await open('launcher');
+    await expect_screen(page, 'menu:38', 120);
+    await expect_read(page, 'The menu, row 1 of 5: Golf.');
+    await press(page, 'ArrowDown');
+    await expect_screen(page, 'menu:38,50');
+    await expect_read(page, 'The menu, row 2 of 5: Gridmash Instructions.');
   } else if (scenario === 'speaker') {
     // The worklet's output, tapped where it meets the speakers.
     await page.evaluateOnNewDocument(() => {
