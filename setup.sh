@@ -3,6 +3,7 @@
 #   ./setup.sh play   runs the disk
 #   ./setup.sh test   builds with the sanitizers and runs every test
 #   ./setup.sh web    builds the disk's web page and serves it on 127.0.0.1
+#   ./setup.sh web --one-file   builds it as one file that plays from a file
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 what=${1:-play}
@@ -16,7 +17,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 play_packages=(cmake g++ make pkg-config
                libncurses-dev libsdl2-dev libpng-dev libsixel-dev zlib1g-dev
                libx11-dev console-data)
-web_packages=(emscripten dpkg-dev nodejs python3)
+web_packages=(emscripten zopfli dpkg-dev nodejs python3)
 test_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
                tmux xvfb xdotool x11-apps x11-utils jwm imagemagick procps xterm kitty
                debhelper appstream file lintian man-db groff-base desktop-file-utils
@@ -93,10 +94,16 @@ case "$what" in
     ctest --output-on-failure -j "$jobs" --timeout 900
     ;;
   web)
+    if [ "${2:-}" = --one-file ]; then
+      "$root/web/build.sh" --one-file "$root/build-web"
+      echo "setup: open $root/build-web/one-file/index.html in a browser to play (it needs nothing beside it)"
+      exit 0
+    fi
     "$root/web/build.sh" "$root/build-web"
     port=${SPORTS_WEB_PORT:-8000}
     echo "setup: the disk is at http://127.0.0.1:$port/ (Ctrl+C stops the server)"
-    exec python3 -m http.server --bind 127.0.0.1 --directory "$root/build-web/page" "$port"
+    # gzip and the caching a page host should have (python's own server has neither).
+    exec python3 "$root/web/serve.py" "$root/build-web/page" "$port"
     ;;
   *)
     echo "usage: ./setup.sh [play|test|web]" >&2

@@ -47,6 +47,11 @@ struct ScreenModel {
   const Cell& at(int row, int col) const { return cells[(row - 1) * kScreenCols + (col - 1)]; }
   // The characters of one row, columns from..to inclusive, as raw codes.
   std::string row_text(int row, int from = 1, int to = kScreenCols) const;
+  // What a screen reader reads of the screen: each row's characters in
+  // UTF-8, a line each, without trailing blanks or the blank rows at the
+  // end; frames, shading and blocks, and text in its own background's
+  // colour, read as blanks.
+  std::string reader_text() const;
   bool operator==(const ScreenModel&) const = default;
 };
 

@@ -11,13 +11,18 @@ Module.preRun.push(() => {
   FS.mount(IDBFS, {}, dir);
   Module.sportsDiskSaves = 0;
   addRunDependency('settings');
+  // The files the read itself writes into the folder start no save.
+  let reading = true;
   FS.syncfs(true, (error) => {
+    reading = false;
     if (error) console.warn('sports-disk: the settings kept by the browser cannot be read: ' + error);
     removeRunDependency('settings');
   });
   const inside = (p) => typeof p === 'string' && (p === dir || p.startsWith(dir + '/'));
+  // One save at a time: a write during a save is kept by one more after it.
   let saving = false, again = false;
   const save = () => {
+    if (reading) return;
     if (saving) { again = true; return; }
     saving = true;
     FS.syncfs(false, (error) => {

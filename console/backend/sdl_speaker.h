@@ -1,5 +1,6 @@
 // The PC speaker through SDL2 audio: the console's tones as a square wave,
-// or silence where no sound device opens.
+// or silence where no sound device opens. In a browser tab the same wave
+// goes to the page's own audio worklet instead (web_speaker.cpp).
 #pragma once
 
 #include <cstdint>

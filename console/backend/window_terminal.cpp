@@ -1,6 +1,7 @@
 #include "console/backend/window_terminal.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/pc_palette.h"
 #include "platform/window/window.h"
@@ -57,6 +58,15 @@ std::optional<TerminalEvent> WindowTerminal::take_event() {
 std::optional<TerminalEvent> WindowTerminal::next_event(int64_t timeout_us) {
   if (!window_) return std::nullopt;
   const int64_t deadline = PcWindow::now_us() + std::max<int64_t>(0, timeout_us);
+  // The program waits (not only looks) for a key: the screen has settled,
+  // and its text is offered to screen readers.
+  if (timeout_us > 0) {
+    std::string text = model_.reader_text();
+    if (text != offered_text_) {
+      offered_text_ = std::move(text);
+      window_->offer_text(offered_text_);
+    }
+  }
   for (;;) {
     if (window_->closed()) throw ProgramEnd{0, ""};
     if (auto event = take_event()) return event;
@@ -79,6 +89,7 @@ void WindowTerminal::entry_wanted(Entry kind) {
 
 void WindowTerminal::restore(bool) {
   if (window_) window_->set_input_wanted("none");
+  if (window_ && !offered_text_.empty()) window_->offer_text("");
   window_ = nullptr;
 }
 

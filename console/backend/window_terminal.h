@@ -36,6 +36,7 @@ class WindowTerminal : public Terminal {
   platform::PcWindow* window_;  // nullptr once restored
   ScreenModel model_;
   TextPicture picture_;
+  std::string offered_text_;  // what the window last offered screen readers
 };
 
 }  // namespace console

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "launcher/cga_screen.h"
+#include "launcher/menu_rows.h"
 #include "launcher/screen_layout.h"
 #include "platform/pc_palette.h"
 #include "platform/window/window.h"
@@ -36,6 +38,18 @@ class SdlDisplay final : public Display {
   bool sleep_until(int64_t deadline_us) override;
   std::optional<BiosKey> read_key() override;
   std::optional<MenuInput> read_input() override;
+  // The pointer's row in words, for screen readers where the window has a
+  // place for them (a tab's page).
+  void show_menu_row(int row) override {
+    if (!window_) return;
+    if (row < 1 || row > static_cast<int>(kMenuRowNames.size())) {
+      window_->offer_text("");
+      return;
+    }
+    window_->offer_text("The menu, row " + std::to_string(row) + " of " + std::to_string(kMenuRowNames.size()) +
+                        ": " + std::string(kMenuRowNames[static_cast<size_t>(row - 1)]) +
+                        ".\nUp and Down move the pointer, Enter chooses the row.");
+  }
 
  private:
   void take_keys();

@@ -35,6 +35,24 @@ EM_ASYNC_JS(void, browser_wait, (double timeout_ms), {
   });
 });
 
+// The canvas's place in the page in device pixels (its CSS box times the
+// device's pixel ratio), packed as width * 65536 + height; 0 while it has
+// none (hidden).
+EM_JS(int, canvas_box_pixels, (), {
+  const canvas = Module.canvas;
+  if (!canvas) return 0;
+  const box = canvas.getBoundingClientRect();
+  const ratio = window.devicePixelRatio || 1;
+  const w = Math.min(16384, Math.round(box.width * ratio)), h = Math.min(16384, Math.round(box.height * ratio));
+  return w > 0 && h > 0 ? w * 65536 + h : 0;
+});
+
+// The screen's text to the page, which offers it to screen readers once
+// the screen has settled (web/screen_text.js).
+EM_JS(void, offer_page_text, (const char* text), {
+  if (Module.sportsDiskScreenText) Module.sportsDiskScreenText(UTF8ToString(text));
+});
+
 // The page's own full screen for the canvas; the page leaves it on Escape.
 EM_JS(void, toggle_browser_full_screen, (), {
   if (document.fullscreenElement) {
@@ -64,10 +82,29 @@ EM_JS(void, tell_page_input_wanted, (const char* kind, const char* title), {
 
 namespace {
 
+// The one window of the tab, whose canvas follows its place in the page.
+SDL_Window* g_window = nullptr;
+
 // Every event SDL queues ends the wait, whichever page handler brought it.
 int on_event_queued(void*, SDL_Event*) {
   wake_browser_wait();
   return 1;
+}
+
+// The canvas holds one pixel for every device pixel of its place in the
+// page, so the picture is filled there (whole factors, then the linear
+// step) and never again by the browser. The page wakes the wait when the
+// place changes; the canvas is sized, and so cleared, only when its size
+// really changes, and the new size's event draws the picture again. Any
+// other layout (a zoom step and back, a docked tool opened and closed)
+// leaves the last frame on it.
+void follow_canvas_box() {
+  if (g_window == nullptr) return;
+  const int box = canvas_box_pixels();
+  if (box == 0) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(g_window, &w, &h);
+  if (w != box / 65536 || h != box % 65536) SDL_SetWindowSize(g_window, box / 65536, box % 65536);
 }
 
 }  // namespace
@@ -90,20 +127,33 @@ std::unique_ptr<PcWindow> PcWindow::open(const WindowSettings& settings, std::st
 }
 
 bool PcWindow::create(std::string& why_not) {
-  // The page sizes the canvas; SDL follows it (resizable, sized by CSS).
-  // It starts at twice the smallest whole picture, 1280 pixels wide.
-  const int w = settings_.source_w * settings_.min_whole * 2;
-  sdl_->window = SDL_CreateWindow(settings_.title, 0, 0, w, w * 3 / 4, SDL_WINDOW_RESIZABLE);
+  // The page places the canvas (CSS); its pixels are the place's device
+  // pixels (follow_canvas_box), never SDL's own resizing, which sets the
+  // canvas's size (and so clears it) on every layout of the page. Before
+  // the page has placed it: twice the smallest whole picture.
+  const int box = canvas_box_pixels();
+  const int w = box != 0 ? box / 65536 : settings_.source_w * settings_.min_whole * 2;
+  const int h = box != 0 ? box % 65536 : w * 3 / 4;
+  sdl_->window = SDL_CreateWindow(settings_.title, 0, 0, w, h, 0);
   if (sdl_->window == nullptr) {
     why_not = std::string("the page's canvas cannot be drawn on (") + SDL_GetError() + ")";
     return false;
   }
+  g_window = sdl_->window;
   return true;
 }
 
 PcWindow::~PcWindow() {
+  if (sdl_->window == g_window) g_window = nullptr;
   if (sdl_->window != nullptr) SDL_DestroyWindow(sdl_->window);
 }
+
+// Deviation: A sharp picture in any window
+// The text screen is shrunk where the page is narrower than its pixels (a
+// phone held upright): the linear step blends its rows, never drops them.
+void keep_smallest_size(PcWindow::Sdl&) {}
+
+void PcWindow::offer_text(const std::string& text) { offer_page_text(text.c_str()); }
 
 // A tab has no place of its own to remember.
 void PcWindow::save_place() {}
@@ -127,12 +177,14 @@ bool closed_from_outside(PcWindow::Sdl&) { return false; }
 bool desktop_message_closes(PcWindow::Sdl&, const SDL_Event&) { return false; }
 
 bool wait_for_event(SDL_Event* event, int64_t wait_us) {
+  follow_canvas_box();
   if (SDL_PollEvent(event)) return true;
   // The browser tells nothing of a pad's buttons until it is asked: while
   // a pad is there, it is asked every frame or so.
   constexpr int64_t kPadPollUs = 16'000;
   if (SDL_NumJoysticks() > 0) wait_us = std::min(wait_us, kPadPollUs);
   browser_wait(wait_us == INT64_MAX ? -1.0 : std::ceil(static_cast<double>(wait_us) / 1000.0));
+  follow_canvas_box();
   return SDL_PollEvent(event) != 0;
 }
 

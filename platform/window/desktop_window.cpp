@@ -294,8 +294,7 @@ bool PcWindow::create(std::string& why_not) {
   }
   sdl_->scale = scale;
   sdl_->smallest = smallest;
-  SDL_SetWindowMinimumSize(sdl_->window, static_cast<int>(smallest.x / scale + 0.999),
-                           static_cast<int>(smallest.y / scale + 0.999));
+  keep_smallest_size(*sdl_);
   set_icon(sdl_->window);
   // Full screen as the last window was, over the place it will go back to.
   const bool full_screen = placed && place->full_screen;
@@ -349,6 +348,14 @@ bool PcWindow::take_interrupt() {
 }
 
 bool interrupt_pending() { return g_interrupts != 0; }
+
+void PcWindow::offer_text(const std::string&) {}
+
+// SDL enlarges a window smaller than its new smallest size.
+void keep_smallest_size(PcWindow::Sdl& sdl) {
+  SDL_SetWindowMinimumSize(sdl.window, static_cast<int>(sdl.smallest.x / sdl.scale + 0.999),
+                           static_cast<int>(sdl.smallest.y / sdl.scale + 0.999));
+}
 
 bool closed_from_outside(PcWindow::Sdl& sdl) {
   if (g_x_window_lost) sdl.gone = true;

@@ -228,9 +228,7 @@ void PcWindow::set_source(int source_w, int source_h, int min_whole) {
   const SDL_Point smallest = whole_picture_size(source_w, min_whole);
   if (smallest.x > sdl_->smallest.x || smallest.y > sdl_->smallest.y) {
     sdl_->smallest = {std::max(smallest.x, sdl_->smallest.x), std::max(smallest.y, sdl_->smallest.y)};
-    // SDL enlarges a window smaller than its new smallest size.
-    SDL_SetWindowMinimumSize(sdl_->window, static_cast<int>(sdl_->smallest.x / sdl_->scale + 0.999),
-                             static_cast<int>(sdl_->smallest.y / sdl_->scale + 0.999));
+    keep_smallest_size(*sdl_);
   }
   if (source_w == settings_.source_w && source_h == settings_.source_h) return;
   settings_.source_w = source_w;

@@ -92,6 +92,10 @@ class PcWindow {
   void set_title(const std::string& title);
   // The keys of the program shown, listed by F1 above the window's own.
   void set_program_keys(ProgramKeyHelp keys) { program_keys_ = std::move(keys); }
+  // The text the picture shows, for screen readers (UTF-8, a line a row;
+  // empty for a picture without text): a tab's page offers it to them; a
+  // desktop window has no such place.
+  void offer_text(const std::string& text);
   // Whether SIGINT is an interrupt (take_interrupt) or closes the window.
   void set_interrupt_is_break(bool on);
 

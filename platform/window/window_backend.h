@@ -39,6 +39,9 @@ bool desktop_message_closes(PcWindow::Sdl& sdl, const SDL_Event& event);
 // What the program shown reads now (PcWindow::set_input_wanted), told to
 // the place the window runs in; the title names the program.
 void tell_input_wanted(PcWindow::Sdl& sdl, const char* kind);
+// The window never smaller than sdl.smallest (in pixels): a desktop
+// enlarges it to that; a tab's canvas has the size of its place in the page.
+void keep_smallest_size(PcWindow::Sdl& sdl);
 // Waits up to wait_us (INT64_MAX: for as long as it takes) for the next
 // event; true with it in *event. Never spins.
 bool wait_for_event(SDL_Event* event, int64_t wait_us);

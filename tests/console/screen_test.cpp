@@ -397,3 +397,30 @@ TEST(Screen, LimitsThemselvesAreLegal) {
 }
 
 }  // namespace
+
+// What a screen reader is offered of the screen: its text, a line a row.
+TEST(Screen, ReaderTextIsTheRowsCharactersWithoutFramesOrHiddenText) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, std::string>> rows;  // row, raw code page 437 text from column 1
+    uint8_t attr;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"a blank screen", {}, 0x07, ""},
+      {"one row, its trailing blanks dropped", {{1, "Name? "}}, 0x07, "Name?"},
+      {"blank rows between kept, those after dropped", {{1, "A"}, {3, "  B"}}, 0x07, "A\n\n  B"},
+      {"frames and blocks read as blanks", {{2, "\xC9\xCD\xBB 1-9 For Irons \xB0\xDB"}}, 0x07, "\n    1-9 For Irons"},
+      {"letters beyond ASCII in UTF-8", {{1, "caf\x82 \x9C"}}, 0x07, "caf\xC3\xA9 \xC2\xA3"},
+      {"text in its background's colour hidden", {{1, "secret"}}, 0x11, ""},
+      {"bright text on its dark background shown", {{1, "seen"}}, 0x19, "seen"},
+  };
+  for (const Case& c : cases) {
+    ScreenModel screen;
+    for (Cell& cell : screen.cells) cell = Cell{' ', 0x07};
+    for (const auto& [row, text] : c.rows)
+      for (size_t i = 0; i < text.size(); ++i)
+        screen.at(row, 1 + static_cast<int>(i)) = Cell{static_cast<uint8_t>(text[i]), c.attr};
+    EXPECT_EQ(screen.reader_text(), c.want) << c.what;
+  }
+}

@@ -18,11 +18,16 @@ const kTypes = {
 };
 
 // Serves `folder` on 127.0.0.1 at a free port, gzip where the browser asks
-// for it (as a page host would). Resolves to { url, close, served }:
-// served counts the bytes sent, by path.
+// for it (as a page host would). Resolves to { url, close, served, host }:
+// served counts the bytes sent, by path; host.folder is the folder served
+// (a test may put another in its place), host.down drops every request as
+// a network that has gone would.
 export async function serve(folder) {
   const served = new Map();
+  const host = { folder, down: false };
   const server = createServer(async (req, res) => {
+    if (host.down) { req.socket.destroy(); return; }
+    folder = host.folder;
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     const file = path.join(folder, path.normalize(name === '/' ? '/index.html' : name));
     if (!file.startsWith(folder)) { res.writeHead(403).end(); return; }
@@ -31,7 +36,8 @@ export async function serve(folder) {
     const headers = { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
                       'Cache-Control': 'no-store' };
     if (/\bgzip\b/.test(req.headers['accept-encoding'] || '') && !file.endsWith('.gz')) {
-      body = zlib.gzipSync(body, { level: 9 });
+      // The .gz the build keeps beside the file, as web/serve.py sends it.
+      body = existsSync(file + '.gz') ? await readFile(file + '.gz') : zlib.gzipSync(body, { level: 9 });
       headers['Content-Encoding'] = 'gzip';
     }
     served.set(name, (served.get(name) || 0) + body.length);
@@ -39,7 +45,8 @@ export async function serve(folder) {
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const { port } = server.address();
-  return { url: `http://127.0.0.1:${port}/`, served, close: () => new Promise((r) => server.close(r)) };
+  return { url: `http://127.0.0.1:${port}/`, served, host,
+           close: () => new Promise((r) => { server.close(r); server.closeAllConnections(); }) };
 }
 
 export function chromium_path() {

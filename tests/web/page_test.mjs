@@ -25,13 +25,32 @@
 //   pad            the menu and the football game's title by a game pad alone (a
 //                  standard pad as the browser's Gamepad API shows one): its arrows
 //                  move the pointer, A chooses, B goes on from the title
+//   sizes          golf and the instructions alone on three screens at twice the
+//                  device's pixels (800 x 600, 1920 x 1080, a phone of 390 x 844 held
+//                  upright): the canvas one pixel per device pixel from the first
+//                  frame, the picture filled as the window fills it, the key line
+//                  whole; a layout at the same size and a zoom step and back keep
+//                  the picture on the canvas
+//   speaker        the football game alone: its question read from the live region, a
+//                  refused key's tone heard from the page's audio worklet (its output
+//                  read through an analyser), then the audio asleep again
+//   hosting        the page opened from a file, and from a server without its wasm:
+//                  a message naming the cause and the fix; the one-file page played
+//                  from a file; the page played offline after one visit, and a new
+//                  version of it taken on the next visit
+//   access         golf alone for a player with a screen reader and a keyboard: the
+//                  canvas labelled, golf's questions read from the live region, Tab
+//                  out of the picture to the Full screen button and Enter there
+//                  pressing it (golf never sees that Enter), Play again at the end;
+//                  the menu's pointer row read from the live region
 //   disk           the whole disk: the show to the menu, Down and Enter to the
 //                  instructions and every page, back to the menu, golf's first
 //                  screens and back, the football game's title and Ctrl+Break,
 //                  the sound row across a reload, Leave's end screen
 import { createRequire } from 'node:module';
 import { execFileSync } from 'node:child_process';
-import { readFileSync, writeFileSync, mkdirSync } from 'node:fs';
+import { readFileSync, writeFileSync, mkdirSync, cpSync, readdirSync, rmSync } from 'node:fs';
+import { pathToFileURL } from 'node:url';
 import path from 'node:path';
 import { serve, launch, canvas_pixels, wait_for, png } from './browser.mjs';
 
@@ -321,6 +340,84 @@ async function pad_button(page, button) {
   }
 }
 
+// The canvas's own size and its place: one canvas pixel for each device
+// pixel of its CSS box, the box the largest 4:3 one of the page's room.
+async function canvas_place(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const room = document.getElementById('screen');
+    const box = c.getBoundingClientRect();
+    const ratio = window.devicePixelRatio;
+    const keys = document.getElementById('keys');
+    return { width: c.width, height: c.height, box_w: box.width * ratio, box_h: box.height * ratio,
+             room_w: room.clientWidth * ratio, room_h: room.clientHeight * ratio,
+             keys_cut: keys.scrollWidth > keys.clientWidth || keys.getBoundingClientRect().left < 0 ||
+                       keys.getBoundingClientRect().right > window.innerWidth };
+  });
+}
+
+async function on_screen_of(page, size, program, what) {
+  await page.setViewport({ width: size.width, height: size.height, deviceScaleFactor: size.scale });
+  await page.goto(`${server.url}?program=${program}`);
+  await wait_for(60, 'the program started', () => page.evaluate(() => document.getElementById('notice').hidden));
+  // No resize has come since the load: the canvas has its size from the start.
+  const place = await canvas_place(page);
+  const name = `${size.width} x ${size.height} at ${size.scale}`;
+  if (place.width !== Math.round(place.box_w) || place.height !== Math.round(place.box_h))
+    throw new Error(`on ${name} the canvas is ${place.width} x ${place.height} in a box of ` +
+                    `${place.box_w} x ${place.box_h} device pixels`);
+  const fills = Math.min(place.room_w, place.room_h * 4 / 3);
+  if (place.width < fills - size.scale || place.width > fills + 0.01)
+    throw new Error(`on ${name} the canvas is ${place.width} wide, its room ${place.room_w} x ${place.room_h}`);
+  if (size.width < size.height && place.width !== size.width * size.scale)
+    throw new Error(`on ${name}, upright, the canvas is ${place.width} wide, not the screen's width`);
+  if (place.keys_cut) throw new Error(`on ${name} the key line is cut`);
+  await expect_screen(page, what, 120, { width: place.width, height: place.height });
+  return place;
+}
+
+// A layout of the page that ends where it began: the canvas keeps (or at
+// once draws again) the picture it showed.
+async function relayout(page, size, what, change) {
+  const resizes = await page.evaluate(() => {
+    if (window.sportsDiskResizes === undefined) {
+      window.sportsDiskResizes = 0;
+      window.addEventListener('resize', () => ++window.sportsDiskResizes);
+    }
+    return { n: window.sportsDiskResizes, ratio: window.devicePixelRatio };
+  });
+  await change();
+  await wait_for(30, 'the layout', () => page.evaluate((before) =>
+    window.sportsDiskResizes > before.n || window.devicePixelRatio !== before.ratio, resizes));
+  const place = await wait_for(30, 'the canvas sized to its box', async () => {
+    const p = await canvas_place(page);
+    return p.width === Math.round(p.box_w) && p.height === Math.round(p.box_h) && p;
+  });
+  await expect_screen(page, what, 30, { width: place.width, height: place.height });
+}
+
+// Waits for the page's live region to read `text` (a line of it).
+async function expect_read(page, text) {
+  await wait_for(30, `the live region reading "${text}"`, () => page.evaluate((want) => {
+    const region = document.getElementById('screen-text');
+    return region.getAttribute('aria-live') === 'polite' &&
+           [...region.children].some((line) => line.textContent.includes(want));
+  }, text));
+  console.log(`reads "${text}"`);
+}
+
+async function focused(page) {
+  return page.evaluate(() => document.activeElement && (document.activeElement.id || document.activeElement.tagName));
+}
+
+async function expect_notice(page, pattern, what) {
+  await wait_for(30, what, () => page.evaluate((source) => {
+    const n = document.getElementById('notice');
+    return !n.hidden && new RegExp(source).test(n.textContent);
+  }, pattern.source));
+  console.log(`says ${what}`);
+}
+
 const server = await serve(page_dir);
 const b = await launch(puppeteer, { width: kCanvas.width, height: kCanvas.height + 120 });
 let failed = false;
@@ -356,7 +453,7 @@ try {
     // The keys started the page's audio; with nothing to sound while golf
     // waits for a key, it sleeps.
     await wait_for(30, "the page's audio asleep while golf waits", () =>
-      page.evaluate(() => Module.sportsDiskAudio.asleep && Module.SDL2.audioContext.state === 'suspended'));
+      page.evaluate(() => Module.sportsDiskAudio.asleep && Module.sportsDiskAudio.context.state === 'suspended'));
     console.log("the page's audio sleeps while golf waits");
     await golf_leave(page);
     await expect_end_screen(page);
@@ -456,6 +553,164 @@ try {
     await wait_for(30, 'the football game past its title', async () =>
       differences(await canvas_pixels(page), expected('football:')).pixels > 0);
     console.log('B went on from the title');
+  } else if (scenario === 'sizes') {
+    for (const [size, program, what] of [
+      [{ width: 800, height: 600, scale: 2 }, 'golf', 'golf:'],
+      [{ width: 1920, height: 1080, scale: 2 }, 'instructions', 'instructions:0'],
+      [{ width: 390, height: 844, scale: 2 }, 'golf', 'golf:'],
+      [{ width: 390, height: 844, scale: 2 }, 'launcher', 'menu:38'],
+    ]) {
+      await on_screen_of(page, size, program, what);
+      // A layout at the same size, as the browser makes one when anything
+      // about the tab changes.
+      await relayout(page, size, what, () => page.evaluate(() => window.dispatchEvent(new Event('resize'))));
+      // A docked tool opened below the page and closed.
+      await relayout(page, size, what, () =>
+        page.setViewport({ width: size.width, height: size.height - 200, deviceScaleFactor: size.scale }));
+      await relayout(page, size, what, () =>
+        page.setViewport({ width: size.width, height: size.height, deviceScaleFactor: size.scale }));
+      // A zoom step (the page's CSS pixels a quarter larger: fewer of them,
+      // more device pixels each) and back: the canvas sized anew twice and
+      // drawn anew twice.
+      await relayout(page, size, what, () =>
+        page.setViewport({ width: Math.round(size.width / 1.25), height: Math.round(size.height / 1.25),
+                           deviceScaleFactor: size.scale * 1.25 }));
+      await relayout(page, size, what, () =>
+        page.setViewport({ width: size.width, height: size.height, deviceScaleFactor: size.scale }));
+    }
+  } else if (scenario === 'access') {
+    await open('golf');
+    const labels = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const d = document.querySelector('meta[name="description"]');
+      return { role: c.getAttribute('role'), label: c.getAttribute('aria-label') || '',
+               description: d ? d.content : '' };
+    });
+    if (labels.role !== 'application' || !/keys go to the game/i.test(labels.label) || labels.description.length < 40)
+      throw new Error(`the canvas or page is not described: ${JSON.stringify(labels)}`);
+    await expect_screen(page, 'golf:');
+    await expect_read(page, 'Would You Like Instructions? <Y/N>');
+    await press(page, 'n');
+    await expect_screen(page, 'golf:n');
+    await expect_read(page, 'What Is Your Name?');
+    // Out of the picture with the keyboard: Shift+Tab to the Source link,
+    // again to the Full screen button; Enter presses it.
+    await page.keyboard.down('Shift');
+    await press(page, 'Tab');
+    const first = await focused(page);
+    await press(page, 'Tab');
+    await page.keyboard.up('Shift');
+    const second = await focused(page);
+    if (first !== 'source' || second !== 'full') throw new Error(`Shift+Tab went to ${first}, then ${second}`);
+    await press(page, 'Enter');
+    await wait_for(30, 'full screen from the button', () =>
+      page.evaluate(() => document.fullscreenElement === document.getElementById('canvas')));
+    await page.evaluate(() => document.exitFullscreen());
+    await wait_for(30, 'the page again', () => page.evaluate(() => !document.fullscreenElement));
+    // The button gave the focus back to the picture; golf never had that
+    // Enter: the name typed now is the first answer.
+    if (await focused(page) !== 'canvas') throw new Error(`the focus is on ${await focused(page)}, not the picture`);
+    await type_text(page, 'ann');
+    await press(page, 'Enter');
+    await expect_screen(page, 'golf:n|ann\\r');
+    await expect_read(page, 'What Is Your Handicap');
+    // The end: Play again, focused, with Enter.
+    await press(page, 'F10');
+    await press(page, 'y');
+    await expect_end_screen(page);
+    if (await focused(page) !== 'again') throw new Error(`the end screen's focus is on ${await focused(page)}`);
+    await Promise.all([page.waitForNavigation({ timeout: 60000 }), press(page, 'Enter')]);
+    await expect_screen(page, 'golf:');
+    console.log('plays again');
+    // The menu's picture read as its pointer's row.
+    await open('launcher');
+    await expect_screen(page, 'menu:38', 120);
+    await expect_read(page, 'The menu, row 1 of 5: Golf.');
+    await press(page, 'ArrowDown');
+    await expect_screen(page, 'menu:38,50');
+    await expect_read(page, 'The menu, row 2 of 5: Gridmash Instructions.');
+  } else if (scenario === 'speaker') {
+    // The worklet's output, tapped where it meets the speakers.
+    await page.evaluateOnNewDocument(() => {
+      window.sportsDiskPeak = 0;
+      const connect = AudioNode.prototype.connect;
+      AudioNode.prototype.connect = function (...args) {
+        if (this instanceof AudioWorkletNode) {
+          const tap = this.context.createAnalyser();
+          connect.call(this, tap);
+          const d = new Float32Array(tap.fftSize);
+          setInterval(() => {
+            tap.getFloatTimeDomainData(d);
+            for (const v of d) window.sportsDiskPeak = Math.max(window.sportsDiskPeak, Math.abs(v));
+          }, 10);
+        }
+        return connect.apply(this, args);
+      };
+    });
+    await open('football');
+    await expect_screen(page, 'football:');
+    await press(page, 'Enter');
+    await expect_read(page, 'KIND OF GAME?');
+    if (await page.evaluate(() => window.sportsDiskPeak) !== 0) throw new Error('a sound before any tone');
+    // Enter alone is no kind of game: refused, with the refusal's tone.
+    await press(page, 'Enter');
+    await wait_for(30, "the refusal's tone from the page's audio", () =>
+      page.evaluate(() => window.sportsDiskPeak > 0.1 && Module.sportsDiskAudio.sounding_buffers > 0));
+    console.log("the refusal's tone sounds");
+    await wait_for(30, "the page's audio asleep after the tone", () =>
+      page.evaluate(() => Module.sportsDiskAudio.asleep && Module.sportsDiskAudio.context.state === 'suspended'));
+    console.log("the page's audio sleeps again");
+  } else if (scenario === 'hosting') {
+    // The usual page from a file: the browser refuses its wasm.
+    await page.goto(pathToFileURL(path.join(page_dir, 'index.html')).href);
+    await expect_notice(page, /opened from a file.*\.\/setup\.sh web --one-file/,
+                        'that a page opened from a file cannot load its program, and what to do');
+    // A server with the page but not its program.
+    const partial = path.join(work, 'partial-page');
+    cpSync(page_dir, partial, { recursive: true });
+    for (const f of readdirSync(partial)) if (/\.wasm/.test(f)) rmSync(path.join(partial, f));
+    server.host.folder = partial;
+    await page.goto(`${server.url}?program=golf`);
+    await expect_notice(page, /could not be loaded: the server has no sports-disk\.[0-9a-f]{16}\.wasm .*HTTP 404/,
+                        'that the server lacks the wasm');
+    server.host.folder = page_dir;
+    // The page in one file, from a file: it plays.
+    await page.goto(pathToFileURL(path.join(page_dir, '..', 'one-file', 'index.html')).href + '?program=golf');
+    await expect_screen(page, 'golf:');
+    await press(page, 'n');
+    await expect_screen(page, 'golf:n');
+    // One visit over HTTP; then the network gone, a reload plays from the
+    // browser's copy.
+    await page.goto(`${server.url}?program=golf`);
+    await expect_screen(page, 'golf:');
+    await wait_for(60, 'the offline copy', () => page.evaluate(() => !document.getElementById('offline').hidden));
+    server.host.down = true;
+    await page.reload();
+    await expect_screen(page, 'golf:');
+    await press(page, 'n');
+    await expect_screen(page, 'golf:n');
+    console.log('plays offline after one visit');
+    // A new version on the host: the next visit online takes it.
+    const next = path.join(work, 'next-page');
+    cpSync(page_dir, next, { recursive: true });
+    for (const f of readdirSync(next)) if (f.endsWith('.gz')) rmSync(path.join(next, f));
+    const index = path.join(next, 'index.html');
+    writeFileSync(index, readFileSync(index, 'utf8').replace('<title>Sports Disk</title>', '<title>Sports Disk, again</title>'));
+    const worker = path.join(next, 'service-worker.js');
+    writeFileSync(worker, readFileSync(worker, 'utf8').replace(/sports-disk-[0-9a-f]+/, 'sports-disk-next'));
+    server.host.folder = next;
+    server.host.down = false;
+    await page.reload();
+    await wait_for(30, 'the new version', () => page.evaluate(() => document.title === 'Sports Disk, again'));
+    await expect_screen(page, 'golf:');
+    // ... and keeps it offline.
+    await wait_for(60, 'the new offline copy', () => page.evaluate(async () =>
+      (await caches.keys()).join() === 'sports-disk-next'));
+    server.host.down = true;
+    await page.reload();
+    await wait_for(30, 'the new version offline', () => page.evaluate(() => document.title === 'Sports Disk, again'));
+    await expect_screen(page, 'golf:');
+    console.log('takes a new version on the next visit');
   } else if (scenario === 'disk') {
     await open('');
     await expect_screen(page, 'menu:38', 120);
@@ -484,6 +739,9 @@ try {
     // sound back on.
     await open('');
     await expect_screen(page, 'menu:38', 120);
+    // Reading the kept setting in starts no save of its own.
+    const doubled = b.log.find((line) => /syncfs operations in flight/.test(line));
+    if (doubled) throw new Error(`the page's log says: ${doubled}`);
     await sound_row(page, 'on');
     for (let i = 0; i < 4; ++i) await press(page, 'ArrowDown');
     await expect_screen(page, 'menu:38,50,62,74,86');

@@ -20,7 +20,7 @@ done
 # A failure names the scenario (e2e_lib.sh's fail).
 fail_case=$scenario
 
-"$root/web/build.sh" "$web_build" > "$work/build.log" 2>&1 || { tail -30 "$work/build.log"; fail "the page did not build"; }
+"$root/web/build.sh" --one-file "$web_build" > "$work/build.log" 2>&1 || { tail -30 "$work/build.log"; fail "the page did not build"; }
 "$here/install_node_modules.sh" "$web_build/node" > "$work/npm.log" 2>&1 ||
   { cat "$work/npm.log"; fail "puppeteer-core did not install"; }
 
