@@ -69,8 +69,13 @@ int run_disk(const DiskTable& table, const cli::Program& info, const cli::Parsed
   }
   if (options.has("--window") && options.has("--terminal"))
     return cli::usage_error(info, "--window and --terminal cannot both be given");
-  if (options.has("--scale") && !choose_window_scale(options.values.at("--scale")))
-    return cli::usage_error(info, "--scale takes fit or integer, not " + options.values.at("--scale"));
+  // Deviation: The scale choice is remembered
+  if (options.has("--scale")) {
+    if (!choose_window_scale(options.values.at("--scale")))
+      return cli::usage_error(info, "--scale takes fit or integer, not " + options.values.at("--scale"));
+  } else if (!settings.scale.empty()) {
+    choose_window_scale(settings.scale);
+  }
   std::optional<std::string> data_option;
   if (options.has("--data")) data_option = options.values.at("--data");
   std::string error;
@@ -116,10 +121,6 @@ int run_disk(const DiskTable& table, const cli::Program& info, const cli::Parsed
 
 int main(int argc, char** argv) {
   const DiskSettings settings = read_settings(settings_path());
-  // Deviation: The scale choice is remembered
-  // For the whole disk and for a program by name; --scale on the command
-  // line is read after it and wins.
-  if (!settings.scale.empty()) choose_window_scale(settings.scale);
   const DiskTable& table = disk_programs(kFromHere);
   // A program by name: the rest of the line is its own.
   if (auto status = run_program_by_name(table, argc, argv, settings)) return *status;

@@ -14,6 +14,12 @@ namespace disk {
 
 namespace {
 
+// A program by name fills its window as the disk last did; its own --scale,
+// read after, wins.
+void take_remembered_scale(const DiskSettings& settings) {
+  if (!settings.scale.empty()) platform::choose_window_scale(settings.scale);
+}
+
 // Deviation: A program that fails ends the disk
 ProgramOutcome run_guarded(const char* name, const std::function<ProgramOutcome()>& run) {
   try {
@@ -33,6 +39,7 @@ DiskProgram text_row(int row, const TextProgram& (*entry)()) {
   p.first_screen = platform::FirstScreen::text;
   p.keys = program.keys;
   p.main = [entry](int argc, const char* const* argv, const DiskSettings& settings) {
+    take_remembered_scale(settings);
     TextProgram called = entry();
     called.info.name = "sports-disk " + called.info.name;
     return run_text_program(called, argc, argv, settings.sound_on);
@@ -64,7 +71,8 @@ const DiskTable& disk_programs(const char* from_here) {
     menu.menu_row = DiskProgram::kMenu;
     menu.first_screen = platform::FirstScreen::graphics;
     menu.keys = launcher_keys();
-    menu.main = [from_here](int argc, const char* const* argv, const DiskSettings&) {
+    menu.main = [from_here](int argc, const char* const* argv, const DiskSettings& settings) {
+      take_remembered_scale(settings);
       return launcher_main(argc, argv, from_here, "sports-disk launcher");
     };
     menu.run = [](DiskMachine& machine, const RoundStep& step) {

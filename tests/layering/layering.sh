@@ -36,6 +36,9 @@ while read -r name first; do
   esac
 done <<<"$programs"
 all_programs=("${text_programs[@]}" "${graphics_programs[@]}")
+for name in "${all_programs[@]}"; do
+  [ -d "$name" ] || { echo "layering: the program $name has no folder $name/" >&2; exit 2; }
+done
 [ ${#all_programs[@]} -gt 0 ] || { echo "layering: no programs listed" >&2; exit 2; }
 
 is_in() {

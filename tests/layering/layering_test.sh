@@ -35,6 +35,7 @@ allowed=(
   "golf/shot.cpp|<cmath>"
   "golf/program.cpp|console/backend/text_program.h"
   "football/screen.cpp|instructions/title_screen.h"
+  "instructions/viewer.cpp|console/text_console.h"
   "disk/runner.cpp|golf/program.h"
   "disk/programs.cpp|scratch/program.h"
   "scratch/program.cpp|console/backend/text_program.h"
@@ -108,8 +109,9 @@ named=$(grep -c ': .* includes ' <<<"$out" || true)
 [ "$named" = "${#crossings[@]}" ] || { echo "named $named crossings, not ${#crossings[@]}"; status=1; }
 [ $status = 0 ] || { echo "$out"; exit 1; }
 
-# Without the list, or with a word that is no folder, the check refuses to judge.
-for bad in "" "../golf text" "golf pictures"; do
+# Without the list, with a word that is no folder name or names no folder of
+# the tree, the check refuses to judge.
+for bad in "" "../golf text" "golf pictures" "darts text"; do
   printf '%s\n' "$bad" >"$programs"
   if "$check" "$work" "$programs" >/dev/null 2>&1; then echo "a list \"$bad\" was taken"; exit 1; fi
 done
