@@ -2,8 +2,6 @@
 // then the program of the chosen row, then the menu again until Leave; or,
 // given a program's name, only that program.
 #include <cstdio>
-#include <cstring>
-#include <exception>
 #include <memory>
 #include <optional>
 #include <string>

@@ -26,7 +26,8 @@ struct DiskSession : DiskMachine {
       : host(h), clock(c), speaker(s), silent(q), menu_data(d) {}
 };
 
-// from_here: as for installed_data_folder, for the menu run alone.
+// from_here: as for installed_data_folder, for the menu run alone (the
+// first call's holds: the table is made once).
 const DiskTable& disk_programs(const char* from_here);
 
 // Runs a text program on the session's display, its failure as the disk's
