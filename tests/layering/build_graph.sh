@@ -27,5 +27,5 @@ for library in $libraries; do
     esac
   done < <(ninja -t inputs "$library")
 done
-[ $status = 0 ] && echo "build_graph: the platform's libraries need only the platform and the data:" $libraries
+[ $status = 0 ] && echo "build_graph: the platform's libraries need only the platform and the data:" "${libraries//$'\n'/ }"
 exit $status
