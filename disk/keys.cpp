@@ -4,16 +4,15 @@
 
 #include "platform/window/window_keys.h"
 
-const std::vector<KeySection>& disk_keys() {
-  static const std::vector<KeySection> sections = [] {
-    std::vector<KeySection> s = cli::program_keys();
-    KeySection window{"In a window", {}, "None of these keys reaches the program."};
-    for (const WindowKeyHelp& k : kWindowKeys) window.lines.push_back({k.key, k.what});
-    window.lines.push_back({"Ctrl+Pause", "the PC's Ctrl+Break, as Ctrl+C"});
-    s.push_back(window);
-    return s;
-  }();
-  return sections;
+std::vector<KeySection> disk_keys(const disk::DiskTable& table) {
+  std::vector<KeySection> s;
+  for (const disk::DiskProgram& program : table)
+    if (program.keys != nullptr) s.push_back(*program.keys);
+  KeySection window{"In a window", {}, "None of these keys reaches the program."};
+  for (const WindowKeyHelp& k : kWindowKeys) window.lines.push_back({k.key, k.what});
+  window.lines.push_back({"Ctrl+Pause", "the PC's Ctrl+Break, as Ctrl+C"});
+  s.push_back(window);
+  return s;
 }
 
 namespace {
@@ -55,9 +54,9 @@ std::string roff_escaped(const std::string& text) {
 
 }  // namespace
 
-std::string keys_as_text() {
+std::string keys_as_text(const disk::DiskTable& table) {
   std::string out = "Keys:\n";
-  for (const KeySection& section : disk_keys()) {
+  for (const KeySection& section : disk_keys(table)) {
     out += section.title + "\n";
     for (const KeyLine& line : section.lines) {
       std::string start = "  " + line.keys;
@@ -76,9 +75,9 @@ std::string keys_as_text() {
   return out;
 }
 
-std::string keys_as_roff() {
+std::string keys_as_roff(const disk::DiskTable& table) {
   std::string out;
-  for (const KeySection& section : disk_keys()) {
+  for (const KeySection& section : disk_keys(table)) {
     out += ".SS " + roff_escaped(section.title) + "\n";
     for (const KeyLine& line : section.lines)
       out += ".TP\n.B " + roff_escaped(line.keys) + "\n" + roff_escaped(line.what) + "\n";

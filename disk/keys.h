@@ -8,15 +8,16 @@
 #include <vector>
 
 #include "cli/keys.h"
+#include "disk/runner.h"
 
 using cli::KeyLine;
 using cli::KeySection;
 
-// The programs' sections (cli::program_keys), then the window's own keys.
-const std::vector<KeySection>& disk_keys();
+// The sections of the table's programs, in its order, then the window's own keys.
+std::vector<KeySection> disk_keys(const disk::DiskTable& table);
 
 // For --help: a heading line each, the keys in a column, wrapped within 79
 // columns.
-std::string keys_as_text();
+std::string keys_as_text(const disk::DiskTable& table);
 // For the manual page: a .SS each, a tagged paragraph for each line.
-std::string keys_as_roff();
+std::string keys_as_roff(const disk::DiskTable& table);

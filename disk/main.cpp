@@ -2,8 +2,6 @@
 // then the program of the chosen row, then the menu again until Leave; or,
 // given a program's name, only that program.
 #include <cstdio>
-#include <cstring>
-#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,39 +10,38 @@
 #include "console/backend/text_program.h"
 #include "disk/keys.h"
 #include "disk/message.h"
+#include "disk/programs.h"
 #include "disk/runner.h"
 #include "disk/settings.h"
-#include "football/program.h"
-#include "golf/program.h"
-#include "instructions/program.h"
-#include "launcher/program.h"
 #include "platform/host/host.h"
 
 using namespace platform;
 using namespace console;
 using namespace launcher;
-using namespace golf;
-using namespace instructions;
 using namespace disk;
 
 namespace {
 
-const cli::Program kDisk = {
-    "sports-disk",
-    "[--show always|first] [--window | --terminal] [--scale fit|integer] [--data DIR]\n"
-    "golf|instructions|football|launcher [OPTION...]",
-    "The sports disk: its menu, then the program of the row chosen, then the menu\n"
-    "again, until Leave is chosen, all in one window or one terminal. Given a\n"
-    "program's name, starts only that program, with the options that follow\n"
-    "(sports-disk golf --help lists them). The menu's Sound On / Off is remembered\n"
-    "in ${XDG_CONFIG_HOME:-~/.config}/sports-disk/settings, where show=always\n"
-    "plays the whole show every time the menu comes back, as --show always does.",
-    {{"--show", "WHEN", "the whole show always, or the first time only (first, the default)"},
-     {"--window", "", "play in one window (needs a desktop)"},
-     {"--terminal", "", "play in the terminal it was started from"},
-     {"--scale", "MODE", kScaleOptionHelp},
-     {"--data", "DIR", "read the menu's pictures and dissolve order from DIR"}},
-    1};
+const char* const kFromHere = SPORTS_DISK_DATA_FROM_COMMAND;
+
+cli::Program disk_info(const DiskTable& table) {
+  return {
+      "sports-disk",
+      "[--show always|first] [--window | --terminal] [--scale fit|integer] [--data DIR]\n" + program_names(table) +
+          " [OPTION...]",
+      "The sports disk: its menu, then the program of the row chosen, then the menu\n"
+      "again, until Leave is chosen, all in one window or one terminal. Given a\n"
+      "program's name, starts only that program, with the options that follow\n"
+      "(sports-disk golf --help lists them). The menu's Sound On / Off is remembered\n"
+      "in ${XDG_CONFIG_HOME:-~/.config}/sports-disk/settings, where show=always\n"
+      "plays the whole show every time the menu comes back, as --show always does.",
+      {{"--show", "WHEN", "the whole show always, or the first time only (first, the default)"},
+       {"--window", "", "play in one window (needs a desktop)"},
+       {"--terminal", "", "play in the terminal it was started from"},
+       {"--scale", "MODE", kScaleOptionHelp},
+       {"--data", "DIR", "read the menu's pictures and dissolve order from DIR"}},
+      1};
+}
 
 constexpr int64_t kMessageUs = 3'000'000;
 
@@ -61,45 +58,26 @@ TextProgram message_program(const std::string& text) {
   return program;
 }
 
-// Deviation: A program that fails ends the disk
-ProgramOutcome run_guarded(const char* name, const std::function<ProgramOutcome()>& run) {
-  try {
-    return run();
-  } catch (const std::exception& error) {
-    return ProgramOutcome{1, std::string("sports-disk: ") + name + " failed: " + error.what(), true, false};
-  }
-}
-
-ProgramOutcome text_outcome(HostDisplay& host, const char* name, const TextProgram& program, TextMachine machine) {
-  return run_guarded(name, [&] {
-    ConsoleEnd end;
-    const int status = run_text_program(program, machine, end);
-    ProgramOutcome outcome{status, end.message, end.failed, host.gone()};
-    if (end.failed) outcome.message = std::string("sports-disk: ") + name + " failed: " + end.message;
-    return outcome;
-  });
-}
-
 // Deviation: One disk, one display
-int run_disk(const cli::Parsed& options, DiskSettings settings) {
+int run_disk(const DiskTable& table, const cli::Program& info, const cli::Parsed& options, DiskSettings settings) {
   if (options.has("--show")) {
     const auto show = parse_show(options.values.at("--show"));
-    if (!show) return cli::usage_error(kDisk, "--show takes always or first, not " + options.values.at("--show"));
+    if (!show) return cli::usage_error(info, "--show takes always or first, not " + options.values.at("--show"));
     settings.show = *show;
   }
   if (options.has("--window") && options.has("--terminal"))
-    return cli::usage_error(kDisk, "--window and --terminal cannot both be given");
+    return cli::usage_error(info, "--window and --terminal cannot both be given");
   // Deviation: The scale choice is remembered
   if (options.has("--scale")) {
     if (!choose_window_scale(options.values.at("--scale")))
-      return cli::usage_error(kDisk, "--scale takes fit or integer, not " + options.values.at("--scale"));
+      return cli::usage_error(info, "--scale takes fit or integer, not " + options.values.at("--scale"));
   } else if (!settings.scale.empty()) {
     choose_window_scale(settings.scale);
   }
   std::optional<std::string> data_option;
   if (options.has("--data")) data_option = options.values.at("--data");
   std::string error;
-  const auto data = load_launcher_data(launcher_data_places(data_option, SPORTS_DISK_DATA_FROM_COMMAND), error);
+  const auto data = load_launcher_data(launcher_data_places(data_option, kFromHere), error);
   // Deviation: Nothing to show ends the disk with 1
   // The launcher's 0 there is its own: the row its callers read.
   if (!data) {
@@ -113,32 +91,18 @@ int run_disk(const cli::Parsed& options, DiskSettings settings) {
   std::unique_ptr<Speaker> speaker = open_speaker();
   SilentSpeaker silent;
   std::string why_not;
-  std::unique_ptr<HostDisplay> host = HostDisplay::open(choice, FirstScreen::graphics, "sports-disk", why_not, true);
+  std::unique_ptr<HostDisplay> host =
+      HostDisplay::open(choice, menu_of(table)->first_screen, "sports-disk", why_not, true);
   if (!host) {
     std::fprintf(stderr, "sports-disk: %s\n", why_not.c_str());
     return 1;
   }
-  // Sound off: the games' tones go nowhere.
-  auto machine = [&](bool sound_on) { return TextMachine{*host, clock, sound_on ? *speaker : silent}; };
-  DiskPrograms programs;
-  programs.menu = [&](bool whole_show) {
-    return run_guarded("the menu", [&] {
-      const int row = run_launcher_program(*host, *data, whole_show ? MenuStart::show : MenuStart::menu);
-      return ProgramOutcome{row, "", false, host->gone()};
-    });
-  };
-  programs.golf = [&](bool sound_on) { return text_outcome(*host, "golf", golf_program(), machine(sound_on)); };
-  programs.instructions = [&](bool sound_on) {
-    return text_outcome(*host, "instructions", instructions_program(), machine(sound_on));
-  };
-  programs.football = [&](bool sound_on) {
-    return text_outcome(*host, "football", football::football_program(), machine(sound_on));
-  };
-  programs.say = [&](const std::string& text) {
-    return text_outcome(*host, "sports-disk", message_program(text), machine(false));
+  DiskSession session(*host, clock, *speaker, silent, *data);
+  DiskSay say = [](DiskMachine& machine, const std::string& text) {
+    return run_text_on_disk(static_cast<DiskSession&>(machine), "sports-disk", message_program(text), false);
   };
   DiskRound round{settings, settings_path(), ""};
-  const int status = run_disk_round(programs, round);
+  const int status = run_disk_round(table, session, say, round);
   // The scale chosen (with --scale or F12 in the window) is kept for the
   // next time; a file that cannot be written only means it is not.
   if (host->window() != nullptr && window_scale_name() != round.settings.scale) {
@@ -155,26 +119,13 @@ int run_disk(const cli::Parsed& options, DiskSettings settings) {
 
 int main(int argc, char** argv) {
   const DiskSettings settings = read_settings(settings_path());
+  const DiskTable& table = disk_programs(kFromHere);
   // A program by name: the rest of the line is its own.
-  if (argc > 1) {
-    const char* name = argv[1];
-    // Each named as the player called it: "usage: sports-disk golf ...".
-    auto called = [](TextProgram program) {
-      program.info.name = "sports-disk " + program.info.name;
-      return program;
-    };
-    if (std::strcmp(name, "golf") == 0)
-      return run_text_program(called(golf_program()), argc - 1, argv + 1, settings.sound_on);
-    if (std::strcmp(name, "instructions") == 0)
-      return run_text_program(called(instructions_program()), argc - 1, argv + 1, settings.sound_on);
-    if (std::strcmp(name, "football") == 0)
-      return run_text_program(called(football::football_program()), argc - 1, argv + 1, settings.sound_on);
-    if (std::strcmp(name, "launcher") == 0)
-      return launcher_main(argc - 1, argv + 1, SPORTS_DISK_DATA_FROM_COMMAND, "sports-disk launcher");
-  }
+  if (auto status = run_program_by_name(table, argc, argv, settings)) return *status;
+  const cli::Program info = disk_info(table);
   cli::Parsed options;
-  if (auto status = cli::read_command_line(kDisk, argc, argv, options, keys_as_text())) return *status;
+  if (auto status = cli::read_command_line(info, argc, argv, options, keys_as_text(table))) return *status;
   if (!options.words.empty())
-    return cli::usage_error(kDisk, "there is no program \"" + options.words[0] + "\" on the disk");
-  return run_disk(options, settings);
+    return cli::usage_error(info, "there is no program \"" + options.words[0] + "\" on the disk");
+  return run_disk(table, info, options, settings);
 }

@@ -1,5 +1,7 @@
 #include "disk/runner.h"
 
+#include <algorithm>
+
 namespace disk {
 
 namespace {
@@ -13,7 +15,43 @@ std::string sound_message(bool on, bool remembered, const std::string& file, con
 
 }  // namespace
 
-int run_disk_round(DiskPrograms& programs, DiskRound& round) {
+const DiskProgram* menu_of(const DiskTable& table) { return program_of_row(table, DiskProgram::kMenu); }
+
+const DiskProgram* program_named(const DiskTable& table, std::string_view name) {
+  for (const DiskProgram& program : table)
+    if (program.name == name) return &program;
+  return nullptr;
+}
+
+const DiskProgram* program_of_row(const DiskTable& table, int row) {
+  for (const DiskProgram& program : table)
+    if (program.menu_row == row) return &program;
+  return nullptr;
+}
+
+std::string program_names(const DiskTable& table) {
+  std::vector<const DiskProgram*> order;
+  for (const DiskProgram& program : table)
+    if (program.menu_row != DiskProgram::kMenu) order.push_back(&program);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const DiskProgram* a, const DiskProgram* b) { return a->menu_row < b->menu_row; });
+  if (const DiskProgram* menu = menu_of(table)) order.push_back(menu);
+  std::string names;
+  for (const DiskProgram* program : order) names += (names.empty() ? "" : "|") + std::string(program->name);
+  return names;
+}
+
+std::optional<int> run_program_by_name(const DiskTable& table, int argc, const char* const* argv,
+                                       const DiskSettings& settings) {
+  if (argc < 2) return std::nullopt;
+  const DiskProgram* program = program_named(table, argv[1]);
+  if (program == nullptr || !program->main) return std::nullopt;
+  return program->main(argc - 1, argv + 1, settings);
+}
+
+int run_disk_round(const DiskTable& table, DiskMachine& machine, const DiskSay& say, DiskRound& round) {
+  const DiskProgram* menu = menu_of(table);
+  if (menu == nullptr) return 1;
   bool first = true;
   auto note = [&round](const ProgramOutcome& outcome) {
     if (!outcome.message.empty()) round.last_words += outcome.message + "\n";
@@ -22,23 +60,22 @@ int run_disk_round(DiskPrograms& programs, DiskRound& round) {
     // Deviation: The menu at once after a program
     const bool whole_show = first || round.settings.show == ShowWhen::always;
     first = false;
-    const ProgramOutcome menu = programs.menu(whole_show);
-    note(menu);
-    if (menu.crashed) return 1;
-    if (menu.display_gone || menu.status < 1 || menu.status > 4) return 0;
+    const ProgramOutcome chosen = menu->run(machine, RoundStep{round.settings.sound_on, whole_show});
+    note(chosen);
+    if (chosen.crashed) return 1;
+    if (chosen.display_gone) return 0;
     ProgramOutcome outcome;
-    switch (menu.status) {
-      case 1: outcome = programs.golf(round.settings.sound_on); break;
-      case 2: outcome = programs.instructions(round.settings.sound_on); break;
-      case 3: outcome = programs.football(round.settings.sound_on); break;
-      case 4: {
-        round.settings.sound_on = !round.settings.sound_on;
-        // Deviation: The sound setting is remembered
-        std::string why_not;
-        const bool saved = save_settings(round.settings_file, round.settings, why_not);
-        outcome = programs.say(sound_message(round.settings.sound_on, saved, round.settings_file, why_not));
-        break;
-      }
+    if (chosen.status == kSoundRow) {
+      round.settings.sound_on = !round.settings.sound_on;
+      // Deviation: The sound setting is remembered
+      std::string why_not;
+      const bool saved = save_settings(round.settings_file, round.settings, why_not);
+      outcome = say(machine, sound_message(round.settings.sound_on, saved, round.settings_file, why_not));
+    } else {
+      // Leave, and a row of no program, end the disk.
+      const DiskProgram* program = chosen.status == kLeaveRow ? nullptr : program_of_row(table, chosen.status);
+      if (program == nullptr || program == menu) return 0;
+      outcome = program->run(machine, RoundStep{round.settings.sound_on, false});
     }
     note(outcome);
     if (outcome.crashed) return 1;

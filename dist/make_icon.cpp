@@ -4,8 +4,9 @@
 // picture area it covers. The screen's pixels are shown 1.2 times as tall
 // as wide, so a square on the monitor is fewer lines than columns.
 //   make_icon LOGO.png X Y WIDTH HEIGHT SIZE OUT.png
-// An OUT ending in .cpp gets the icon as data for the windows instead
-// (kWindowIcon, 0xAARRGGBB), so they carry it without reading a file.
+// An OUT ending in .rgba gets the bare pixels instead (R, G, B, A each):
+// data/window_icon.rgba, the windows' icon, is made so and committed, and
+// the window layer's build turns it into data without any of the tools.
 #include <png.h>
 
 #include <algorithm>
@@ -106,22 +107,13 @@ bool write_rgba_png(const std::string& path, int size, const std::vector<uint8_t
   return std::fclose(file) == 0 && ok;
 }
 
-bool write_icon_cpp(const std::string& path, int size, const std::vector<uint8_t>& rgba) {
-  std::string out = "// Made by make_icon from the menu's logo picture; do not edit.\n"
-                    "#include \"platform/window/window_icon.h\"\n\n"
-                    "const int kWindowIconSize = " + std::to_string(size) + ";\n"
-                    "const uint32_t kWindowIcon[] = {\n";
-  for (size_t i = 0; i < rgba.size(); i += 4) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%02X%02X%02X%02Xu,", rgba[i + 3], rgba[i], rgba[i + 1], rgba[i + 2]);
-    out += hex;
-    out += (i / 4 + 1) % static_cast<size_t>(size) == 0 ? "\n" : " ";
-  }
-  out += "};\n";
+// The icon as bytes R, G, B, A a pixel, row after row, written beside the
+// file and renamed over it once whole.
+bool write_rgba(const std::string& path, const std::vector<uint8_t>& rgba) {
   const std::string part = path + ".part";
-  FILE* file = std::fopen(part.c_str(), "w");
+  FILE* file = std::fopen(part.c_str(), "wb");
   if (!file) return false;
-  const bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+  const bool ok = std::fwrite(rgba.data(), 1, rgba.size(), file) == rgba.size();
   return std::fclose(file) == 0 && ok && std::rename(part.c_str(), path.c_str()) == 0;
 }
 
@@ -172,7 +164,7 @@ int main(int argc, char** argv) {
       px[3] = uint8_t(std::lround(a * 255));
     }
   const std::string out = argv[7];
-  if (!(ends_with(out, ".cpp") ? write_icon_cpp(out, size, rgba) : write_rgba_png(out, size, rgba))) {
+  if (!(ends_with(out, ".rgba") ? write_rgba(out, rgba) : write_rgba_png(out, size, rgba))) {
     std::fprintf(stderr, "make_icon: cannot write %s\n", argv[7]);
     return 1;
   }

@@ -1,6 +1,6 @@
 // The disk's emblem as the windows' icon: kWindowIconSize pixels square,
-// 0xAARRGGBB, row after row; made from the menu's logo picture when the disk
-// is built (a build without libpng has none: the size is 0).
+// 0xAARRGGBB, row after row; made from the committed data/window_icon.rgba
+// when the disk is built.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 
 #include "cli/keys.h"
 #include "disk/keys.h"
+#include "disk/programs.h"
 #include "football/program.h"
 #include "golf/program.h"
 #include "instructions/program.h"
@@ -38,12 +39,17 @@ size_t find_words(const std::string& text, const std::string& what, size_t at) {
 }
 
 TEST(F1Keys, EachEntryHandsDownItsSectionOfTheHelpTable) {
-  const std::string help = keys_as_text();
+  const disk::DiskTable& table = disk::disk_programs(nullptr);
+  const std::string help = keys_as_text(table);
+  ASSERT_EQ(table.size(), entries().size());
   for (const Entry& e : entries()) {
     SCOPED_TRACE(e.name);
     ASSERT_NE(e.handed, nullptr);
-    // The very section of the programs' table that the disk's --help prints.
+    // The very section of the disk's table that its --help prints.
     EXPECT_EQ(e.handed, cli::keys_of(e.name));
+    const disk::DiskProgram* row = disk::program_named(table, e.name);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(e.handed, row->keys);
     EXPECT_EQ(e.handed->title, e.help_title);
     const size_t section = help.find(std::string("\n") + e.help_title + "\n");
     ASSERT_NE(section, std::string::npos);
@@ -79,6 +85,28 @@ TEST(F1Keys, TheSummaryListsTheRunningProgramsKeysAndTheWindows) {
   for (const std::string& l : golf_lines) golf_text += l + "\n";
   EXPECT_NE(golf_text.find("\nF10 "), std::string::npos);
   EXPECT_NE(golf_text.find("\nCtrl+C "), std::string::npos);
+}
+
+// A program added through the table alone: F1 in its window lists the
+// section its row names, then the window's own keys.
+TEST(F1Keys, AScratchProgramsRowIsItsF1List) {
+  static const cli::KeySection scratch{"Scratch", {{"Q", "throws the scratch ball"}}, ""};
+  disk::DiskProgram row;
+  row.name = "scratch";
+  row.menu_row = 6;
+  row.keys = &scratch;
+  disk::DiskTable table = disk::disk_programs(nullptr);
+  table.push_back(row);
+  const disk::DiskProgram* found = disk::program_named(table, "scratch");
+  ASSERT_NE(found, nullptr);
+  const auto lines = platform::window_help_lines(platform::key_help_of(found->keys), platform::ScaleMode::fit);
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  ASSERT_EQ(lines.at(0), "Scratch");
+  EXPECT_NE(find_words(text, "throws the scratch ball", text.find("\nQ ")), std::string::npos) << text;
+  for (const char* own : {"Alt+Enter", "F12", "F1"}) EXPECT_NE(text.find("\n" + std::string(own) + " "), std::string::npos) << own;
+  // --help lists it beside the real programs.
+  EXPECT_NE(keys_as_text(table).find("\nScratch\n  Q "), std::string::npos);
 }
 
 // The summary fits the smallest window each program shows it in: the menu's

@@ -1,5 +1,6 @@
 // The one table of keys as --help shows it and as the manual page holds it.
 #include "disk/keys.h"
+#include "disk/programs.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,8 @@ std::string roff_text(std::string s) {
 }
 
 TEST(Keys, HelpAndManualPageSayTheSame) {
-  const std::string text = keys_as_text(), roff = keys_as_roff();
+  const disk::DiskTable& table = disk::disk_programs(nullptr);
+  const std::string text = keys_as_text(table), roff = keys_as_roff(table);
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
   // The window's own keys are in the table, and so is every program.
@@ -33,7 +35,7 @@ TEST(Keys, HelpAndManualPageSayTheSame) {
     EXPECT_NE(roff.find(std::string(".SS ") + title + "\n"), std::string::npos) << title;
   }
   const std::string plain = roff_text(roff);
-  for (const KeySection& section : disk_keys()) {
+  for (const KeySection& section : disk_keys(table)) {
     for (const KeyLine& line : section.lines) {
       EXPECT_NE(plain.find(".B " + line.keys + "\n" + line.what + "\n"), std::string::npos) << line.keys;
       // Wrapped for --help, the words are all there in order.

@@ -21,10 +21,24 @@ struct StandIns {
   std::vector<std::string> log;     // what ran: "menu show", "golf off", "say ..."
   ProgramOutcome golf_outcome{};
 
-  DiskPrograms programs() {
-    DiskPrograms p;
-    p.menu = [this](bool whole_show) {
-      log.push_back(whole_show ? "menu show" : "menu");
+  // A row of the table whose run logs its name and the sound, with the outcome.
+  DiskProgram row(const char* name, int menu_row, const ProgramOutcome* outcome = nullptr) {
+    DiskProgram p;
+    p.name = name;
+    p.menu_row = menu_row;
+    p.run = [this, name, outcome](DiskMachine&, const RoundStep& step) {
+      log.push_back(std::string(name) + (step.sound_on ? " on" : " off"));
+      return outcome != nullptr ? *outcome : ProgramOutcome{};
+    };
+    return p;
+  }
+
+  DiskTable table() {
+    DiskProgram menu;
+    menu.name = "launcher";
+    menu.menu_row = DiskProgram::kMenu;
+    menu.run = [this](DiskMachine&, const RoundStep& step) {
+      log.push_back(step.whole_show ? "menu show" : "menu");
       int row = 5;
       if (!rows.empty()) {
         row = rows.front();
@@ -32,23 +46,14 @@ struct StandIns {
       }
       return ProgramOutcome{row, "", false, row == 0};
     };
-    p.golf = [this](bool sound) {
-      log.push_back(std::string("golf ") + (sound ? "on" : "off"));
-      return golf_outcome;
-    };
-    p.instructions = [this](bool sound) {
-      log.push_back(std::string("instructions ") + (sound ? "on" : "off"));
-      return ProgramOutcome{};
-    };
-    p.football = [this](bool) {
-      log.push_back("football");
-      return ProgramOutcome{};
-    };
-    p.say = [this](const std::string& text) {
+    return {menu, row("golf", 1, &golf_outcome), row("instructions", 2), row("football", 3)};
+  }
+
+  DiskSay say() {
+    return [this](DiskMachine&, const std::string& text) {
       log.push_back("say " + text);
       return ProgramOutcome{};
     };
-    return p;
   }
 };
 
@@ -62,10 +67,11 @@ class RoundTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  int play(std::vector<int> rows) {
+  int play(std::vector<int> rows) { return play(stand_ins.table(), std::move(rows)); }
+  int play(const DiskTable& table, std::vector<int> rows) {
     stand_ins.rows = std::move(rows);
-    DiskPrograms p = stand_ins.programs();
-    return run_disk_round(p, round);
+    DiskMachine machine;
+    return run_disk_round(table, machine, stand_ins.say(), round);
   }
   std::string file() {
     std::ifstream in(round.settings_file);
@@ -82,7 +88,7 @@ using Log = std::vector<std::string>;
 TEST_F(RoundTest, TheShowFirstThenTheMenuAtOnceAfterEachProgram) {
   EXPECT_EQ(play({1, 2, 3, 5}), 0);
   EXPECT_EQ(stand_ins.log, (Log{"menu show", "golf on", "menu", "instructions on", "menu",
-                                "football", "menu"}));
+                                "football on", "menu"}));
 }
 
 TEST_F(RoundTest, ShowAlwaysPlaysTheWholeShowEveryTime) {

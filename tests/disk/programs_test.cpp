@@ -1,0 +1,58 @@
+// The disk's own table of programs: one menu, each program's row its own
+// and none of the menu's own rows, and a program started by its name fills
+// its window with the scale the disk remembered.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "disk/programs.h"
+#include "platform/host/host.h"
+
+using namespace disk;
+
+namespace {
+
+TEST(DiskPrograms, OneMenuAndARowForEachProgram) {
+  const DiskTable& table = disk_programs(nullptr);
+  std::set<std::string_view> names;
+  std::set<int> rows;
+  int menus = 0;
+  for (const DiskProgram& program : table) {
+    SCOPED_TRACE(std::string(program.name));
+    EXPECT_TRUE(names.insert(program.name).second) << "named twice";
+    EXPECT_TRUE(program.main && program.run);
+    ASSERT_NE(program.keys, nullptr);
+    if (program.menu_row == DiskProgram::kMenu) {
+      ++menus;
+      EXPECT_EQ(program.first_screen, platform::FirstScreen::graphics);
+      continue;
+    }
+    EXPECT_TRUE(rows.insert(program.menu_row).second) << "row twice";
+    EXPECT_NE(program.menu_row, kSoundRow);
+    EXPECT_NE(program.menu_row, kLeaveRow);
+  }
+  EXPECT_EQ(menus, 1);
+  EXPECT_EQ(program_names(table), "golf|instructions|football|launcher");
+}
+
+TEST(DiskPrograms, AProgramByNameTakesTheRememberedScale) {
+  const DiskTable& table = disk_programs(nullptr);
+  for (const DiskProgram& program : table) {
+    SCOPED_TRACE(std::string(program.name));
+    for (const char* scale : {"integer", "fit"}) {
+      ASSERT_TRUE(platform::choose_window_scale(scale == std::string("fit") ? "integer" : "fit"));
+      DiskSettings settings;
+      settings.scale = scale;
+      const std::string name(program.name);
+      const char* argv[] = {"sports-disk", name.c_str(), "--version"};
+      testing::internal::CaptureStdout();
+      EXPECT_EQ(run_program_by_name(table, 3, argv, settings), 0);
+      testing::internal::GetCapturedStdout();
+      EXPECT_EQ(platform::window_scale_name(), scale);
+    }
+  }
+  platform::choose_window_scale("fit");
+}
+
+}  // namespace
