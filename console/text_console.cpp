@@ -9,6 +9,8 @@
 #include <exception>
 #include <vector>
 
+#include "platform/pc_keyboard.h"
+
 using namespace platform;
 
 namespace console {
@@ -282,14 +284,15 @@ void TextConsole::write_number(float value) {
 
 int TextConsole::trap_for_key(const KeyPress& key) {
   if (key.ch != 0) return 0;
+  using namespace platform::pc_scan;
   const int s = key.scan;
-  if (s >= 59 && s <= 68) return s - 58;    // F1-F10
-  if (s >= 84 && s <= 113) return (s - 84) % 10 + 1;  // Shift, Ctrl, Alt + F1-F10
+  if (s >= f1 && s <= f10) return s - f1 + 1;
+  if (s >= shift_f1 && s <= alt_f10) return (s - shift_f1) % 10 + 1;  // Shift, Ctrl, Alt + F1-F10
   switch (s) {
-    case 72: case 141: case 152: return 11;  // Up, Ctrl+Up, Alt+Up
-    case 75: case 115: case 155: return 12;  // Left
-    case 77: case 116: case 157: return 13;  // Right
-    case 80: case 145: case 160: return 14;  // Down
+    case up: case ctrl_up: case alt_up: return 11;
+    case left: case ctrl_left: case alt_left: return 12;
+    case right: case ctrl_right: case alt_right: return 13;
+    case down: case ctrl_down: case alt_down: return 14;
     default: return 0;
   }
 }

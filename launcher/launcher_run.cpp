@@ -6,6 +6,7 @@
 #include "launcher/cga_screen.h"
 #include "launcher/picture_codec.h"
 #include "launcher/transitions.h"
+#include "platform/pc_keyboard.h"
 
 using namespace platform;
 
@@ -40,7 +41,7 @@ std::optional<int> row_at(const PictureClick& click) {
   return kFirstRowY + from_top / kRowStepY * kRowStepY;
 }
 
-constexpr int kKeyUp = 72, kKeyDown = 80, kKeyEnter = 13;
+constexpr int kKeyUp = platform::pc_scan::up, kKeyDown = platform::pc_scan::down, kKeyEnter = 13;
 
 struct DissolvePortion {
   int first, last;

@@ -45,7 +45,7 @@ allowed() {
     launcher_testing) echo 'platform/* launcher/*.h launcher/testing/*' ;;
     # A program's logic sees its model only (and the football game the
     # instructions' title screen it shares).
-    program) echo 'platform/cp437.h console/text_console.h console/poison.h golf/* instructions/* football/*' ;;
+    program) echo 'platform/cp437.h platform/pc_keyboard.h console/text_console.h console/poison.h golf/* instructions/* football/*' ;;
     # A program's entry runs it on the machine it is lent.
     entry) echo 'platform/* cli/* console/*.h console/backend/* launcher/* golf/* instructions/* football/*' ;;
     disk) echo 'platform/* cli/* console/*.h console/backend/* disk/* golf/program.h instructions/program.h
