@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "platform/pc_keyboard.h"
@@ -94,6 +95,28 @@ void TextConsole::illegal_function_call(const std::string& where) {
   // Deviation: Where "Illegal function call" happened
   write_raw("Illegal function call");
   throw ProgramEnd{0, "Illegal function call in " + where};
+}
+
+namespace {
+// How long one blocking wait for a key lasts before the wait is renewed; the
+// seed only matters at the moment a key arrives, so this can be long.
+constexpr int64_t kKeyWaitSliceUs = 1'000'000;
+}  // namespace
+
+void seed_from_clock(TextConsole& console) {
+  const std::string t = console.time_of_day();
+  const int seconds = (t[6] - '0') * 10 + (t[7] - '0');
+  console.random().seed(static_cast<uint16_t>(seconds));
+}
+
+std::string wait_for_key(TextConsole& console, std::string polled, bool seeding) {
+  std::string key = std::move(polled);
+  while (key.empty()) {
+    console.wait_for_input(kKeyWaitSliceUs);
+    if (seeding) seed_from_clock(console);
+    key = console.poll_key();
+  }
+  return key;
 }
 
 int run_console_program(TextConsole& console, const std::function<void()>& body, ConsoleEnd& end) {
