@@ -63,9 +63,8 @@ class KeyDecoder {
   bool alt_ = false;             // the sequence came after an extra ESC
   std::string params_;           // parameter bytes of CSI / SS3, capped
   bool overlong_ = false;        // params_ overflowed: drop at the final byte
-  char32_t utf8_cp_ = 0;
-  int utf8_left_ = 0;
-  char32_t utf8_min_ = 0;        // smallest code point this length may encode
+  std::string utf8_bytes_;       // the character's bytes so far
+  size_t utf8_left_ = 0;
   int64_t last_byte_us_ = 0;
 };
 

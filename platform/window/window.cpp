@@ -10,6 +10,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/cp437.h"
 #include "platform/steady_clock.h"
 #include "platform/window/cp437_font.h"
 #include "platform/window/pc_keyboard.h"
@@ -251,15 +252,9 @@ void PcWindow::handle(const void* sdl_event) {
   if (event.type == SDL_TEXTINPUT && pending_key_) {
     // The desktop's own character for the key just pressed: the player's
     // layout decides what a key types.
-    const auto* text = reinterpret_cast<const unsigned char*>(event.text.text);
-    char32_t cp = 0;
-    if (text[0] < 0x80) {
-      cp = text[0];
-    } else if ((text[0] & 0xE0) == 0xC0 && (text[1] & 0xC0) == 0x80) {
-      cp = (char32_t{text[0]} & 0x1F) << 6 | (text[1] & 0x3F);
-    } else if ((text[0] & 0xF0) == 0xE0 && (text[1] & 0xC0) == 0x80 && (text[2] & 0xC0) == 0x80) {
-      cp = (char32_t{text[0]} & 0x0F) << 12 | (char32_t{text[1]} & 0x3F) << 6 | (text[2] & 0x3F);
-    }
+    const std::string_view text = event.text.text;
+    const auto first = static_cast<uint8_t>(text.empty() ? 0 : text[0]);
+    const char32_t cp = first < 0x80 ? first : utf8_decode(text, 0).cp;
     WindowKey k{*pending_key_, 0};
     const bool needs_text = pending_needs_text_;
     pending_key_.reset();
