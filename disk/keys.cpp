@@ -4,11 +4,13 @@
 
 #include "platform/window/window_keys.h"
 
+namespace disk {
+
 const std::vector<KeySection>& disk_keys() {
   static const std::vector<KeySection> sections = [] {
     std::vector<KeySection> s = cli::program_keys();
     KeySection window{"In a window", {}, "None of these keys reaches the program."};
-    for (const WindowKeyHelp& k : kWindowKeys) window.lines.push_back({k.key, k.what});
+    for (const platform::WindowKeyHelp& k : platform::kWindowKeys) window.lines.push_back({k.key, k.what});
     window.lines.push_back({"Ctrl+Pause", "the PC's Ctrl+Break, as Ctrl+C"});
     s.push_back(window);
     return s;
@@ -86,3 +88,5 @@ std::string keys_as_roff() {
   }
   return out;
 }
+
+}  // namespace disk

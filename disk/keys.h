@@ -9,6 +9,8 @@
 
 #include "cli/keys.h"
 
+namespace disk {
+
 using cli::KeyLine;
 using cli::KeySection;
 
@@ -20,3 +22,5 @@ const std::vector<KeySection>& disk_keys();
 std::string keys_as_text();
 // For the manual page: a .SS each, a tagged paragraph for each line.
 std::string keys_as_roff();
+
+}  // namespace disk

@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: print_keys OUT\n");
     return 2;
   }
-  const std::string text = keys_as_roff();
+  const std::string text = disk::keys_as_roff();
   std::FILE* f = std::fopen(argv[1], "w");
   if (f == nullptr || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0) {
     std::perror(argv[1]);

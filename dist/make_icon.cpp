@@ -109,8 +109,8 @@ bool write_rgba_png(const std::string& path, int size, const std::vector<uint8_t
 bool write_icon_cpp(const std::string& path, int size, const std::vector<uint8_t>& rgba) {
   std::string out = "// Made by make_icon from the menu's logo picture; do not edit.\n"
                     "#include \"platform/window/window_icon.h\"\n\n"
-                    "const int kWindowIconSize = " + std::to_string(size) + ";\n"
-                    "const uint32_t kWindowIcon[] = {\n";
+                    "const int platform::kWindowIconSize = " + std::to_string(size) + ";\n"
+                    "const uint32_t platform::kWindowIcon[] = {\n";
   for (size_t i = 0; i < rgba.size(); i += 4) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%02X%02X%02X%02Xu,", rgba[i + 3], rgba[i], rgba[i + 1], rgba[i + 2]);

@@ -18,11 +18,11 @@
 #include "platform/pc_key.h"
 #include "platform/window/scaling.h"
 
+namespace platform {
+
 // The one window class of every program of the disk, as the desktop entry's
 // StartupWMClass names it.
 constexpr const char* kWindowClass = "sports-disk";
-
-namespace platform {
 
 struct WindowSettings {
   const char* title = "Sports Disk";  // "Sports Disk - Golf": the program named

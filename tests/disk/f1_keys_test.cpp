@@ -38,7 +38,7 @@ size_t find_words(const std::string& text, const std::string& what, size_t at) {
 }
 
 TEST(F1Keys, EachEntryHandsDownItsSectionOfTheHelpTable) {
-  const std::string help = keys_as_text();
+  const std::string help = disk::keys_as_text();
   for (const Entry& e : entries()) {
     SCOPED_TRACE(e.name);
     ASSERT_NE(e.handed, nullptr);

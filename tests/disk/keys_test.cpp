@@ -5,6 +5,8 @@
 
 #include <sstream>
 
+using namespace disk;
+
 namespace {
 
 std::string roff_text(std::string s) {
