@@ -53,7 +53,7 @@ TextProgram message_program(const std::string& text) {
   TextProgram program;
   program.info = {"sports-disk", "", "", {}};
   program.break_mode = BreakMode::end_program;
-  program.body = [text](TextConsole& console) {
+  program.body = [text](TextConsole& console, const cli::Parsed&) {
     show_message(console, text);
     console.wait_for_input(kMessageUs);
     console.poll_key();

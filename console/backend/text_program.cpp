@@ -42,7 +42,8 @@ std::unique_ptr<Speaker> open_speaker() {
 #endif
 }
 
-int run_text_program(const TextProgram& program, TextMachine& machine, ConsoleEnd& end) {
+int run_text_program(const TextProgram& program, TextMachine& machine, ConsoleEnd& end,
+                     const cli::Parsed& options) {
   machine.display.set_parting_text({});
   machine.display.set_program_keys(key_help_of(program.keys));
 #if SPORTS_HAVE_SDL
@@ -54,7 +55,7 @@ int run_text_program(const TextProgram& program, TextMachine& machine, ConsoleEn
   std::unique_ptr<Terminal> terminal = borrow_text_display(machine);
   if (!terminal) return 1;
   TextConsole console(*terminal, machine.clock, machine.speaker, program.break_mode);
-  const int status = run_console_program(console, [&] { program.body(console); }, end);
+  const int status = run_console_program(console, [&] { program.body(console, options); }, end);
   return status;
 }
 
@@ -70,7 +71,6 @@ int run_text_program(const TextProgram& program, int argc, const char* const* ar
     return cli::usage_error(info, "--scale takes fit or integer, not " + options.values["--scale"]);
   if (options.has("--window") && options.has("--terminal"))
     return cli::usage_error(info, "--window and --terminal cannot both be given");
-  if (program.take_options) program.take_options(options);
   DisplayChoice choice = DisplayChoice::automatic;
   if (options.has("--window")) choice = DisplayChoice::window;
   if (options.has("--terminal")) choice = DisplayChoice::terminal;
@@ -84,7 +84,7 @@ int run_text_program(const TextProgram& program, int argc, const char* const* ar
   }
   TextMachine machine{*display, clock, *speaker};
   ConsoleEnd end;
-  const int status = run_text_program(program, machine, end);
+  const int status = run_text_program(program, machine, end, options);
   display.reset();
   if (!end.message.empty()) std::fprintf(stderr, "%s\n", end.message.c_str());
   return status;
