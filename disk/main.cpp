@@ -90,11 +90,10 @@ int run_disk(const cli::Parsed& options, DiskSettings settings) {
   if (options.has("--window") && options.has("--terminal"))
     return cli::usage_error(kDisk, "--window and --terminal cannot both be given");
   // Deviation: The scale choice is remembered
+  std::string scale = settings.scale;
   if (options.has("--scale")) {
-    if (!choose_window_scale(options.values.at("--scale")))
-      return cli::usage_error(kDisk, "--scale takes fit or integer, not " + options.values.at("--scale"));
-  } else if (!settings.scale.empty()) {
-    choose_window_scale(settings.scale);
+    scale = options.values.at("--scale");
+    if (!is_window_scale(scale)) return cli::usage_error(kDisk, "--scale takes fit or integer, not " + scale);
   }
   std::optional<std::string> data_option;
   if (options.has("--data")) data_option = options.values.at("--data");
@@ -113,7 +112,7 @@ int run_disk(const cli::Parsed& options, DiskSettings settings) {
   std::unique_ptr<Speaker> speaker = open_speaker();
   SilentSpeaker silent;
   std::string why_not;
-  std::unique_ptr<HostDisplay> host = HostDisplay::open(choice, FirstScreen::graphics, "sports-disk", why_not, true);
+  std::unique_ptr<HostDisplay> host = HostDisplay::open(choice, FirstScreen::graphics, "sports-disk", why_not, true, scale);
   if (!host) {
     std::fprintf(stderr, "sports-disk: %s\n", why_not.c_str());
     return 1;
@@ -141,8 +140,8 @@ int run_disk(const cli::Parsed& options, DiskSettings settings) {
   const int status = run_disk_round(programs, round);
   // The scale chosen (with --scale or F12 in the window) is kept for the
   // next time; a file that cannot be written only means it is not.
-  if (host->window() != nullptr && window_scale_name() != round.settings.scale) {
-    round.settings.scale = window_scale_name();
+  if (host->window() != nullptr && window_scale_name(*host->window()) != round.settings.scale) {
+    round.settings.scale = window_scale_name(*host->window());
     std::string why_not;
     save_settings(round.settings_file, round.settings, why_not);
   }

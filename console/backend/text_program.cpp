@@ -67,7 +67,8 @@ int run_text_program(const TextProgram& program, int argc, const char* const* ar
   info.options.push_back({"--scale", "MODE", kScaleOptionHelp});
   cli::Parsed options;
   if (auto status = cli::read_command_line(info, argc, argv, options)) return *status;
-  if (options.has("--scale") && !choose_window_scale(options.values["--scale"]))
+  const std::string scale = options.has("--scale") ? options.values["--scale"] : "";
+  if (!scale.empty() && !is_window_scale(scale))
     return cli::usage_error(info, "--scale takes fit or integer, not " + options.values["--scale"]);
   if (options.has("--window") && options.has("--terminal"))
     return cli::usage_error(info, "--window and --terminal cannot both be given");
@@ -77,7 +78,7 @@ int run_text_program(const TextProgram& program, int argc, const char* const* ar
   SystemClock clock;
   std::unique_ptr<Speaker> speaker = sound_on ? open_speaker() : std::make_unique<SilentSpeaker>();
   std::string why_not;
-  std::unique_ptr<HostDisplay> display = HostDisplay::open(choice, FirstScreen::text, info.name.c_str(), why_not);
+  std::unique_ptr<HostDisplay> display = HostDisplay::open(choice, FirstScreen::text, info.name.c_str(), why_not, false, scale);
   if (!display) {
     std::fprintf(stderr, "%s: %s\n", info.name.c_str(), why_not.c_str());
     return 1;

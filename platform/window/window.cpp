@@ -19,12 +19,6 @@
 
 namespace platform {
 
-namespace {
-
-ScaleMode g_scale = ScaleMode::fit;
-
-}  // namespace
-
 std::optional<WindowPlace> parse_window_place(const std::string& text) {
   std::istringstream in(text);
   WindowPlace p;
@@ -55,9 +49,6 @@ std::string window_title_for(const std::string& called) {
   if (program == "football") return "Sports Disk - Gridmash Football";
   return "Sports Disk";
 }
-
-void set_window_scale(ScaleMode mode) { g_scale = mode; }
-ScaleMode window_scale() { return g_scale; }
 
 namespace {
 
@@ -162,6 +153,7 @@ SDL_Rect draw_window_help(SDL_Surface* surface, const std::vector<std::string>& 
 PcWindow::PcWindow(const WindowSettings& settings)
     : sdl_(std::make_unique<Sdl>()),
       settings_(settings),
+      scale_(settings.scale),
       picture_(static_cast<size_t>(settings.source_w) * settings.source_h, 0xFF000000u) {}
 
 void PcWindow::changed(uint32_t surround, int first_row, int last_row) {
@@ -326,7 +318,7 @@ void PcWindow::handle(const void* sdl_event) {
       // F12 was not on the PC: the window takes it for the scale choice.
       if (sym.scancode == SDL_SCANCODE_F12) {
         if (event.key.repeat == 0) {
-          g_scale = g_scale == ScaleMode::fit ? ScaleMode::integer : ScaleMode::fit;
+          scale_ = scale_ == ScaleMode::fit ? ScaleMode::integer : ScaleMode::fit;
           redraw_needed_ = true;
         }
         break;
@@ -365,7 +357,7 @@ void PcWindow::draw() {
   const int sw = settings_.source_w, sh = settings_.source_h;
   SDL_Surface* surface = SDL_GetWindowSurface(sdl_->window);
   if (surface == nullptr) return;
-  const PictureLayout layout = layout_picture(surface->w, surface->h, sw, sh, g_scale);
+  const PictureLayout layout = layout_picture(surface->w, surface->h, sw, sh, scale_);
   // The summary is drawn over a whole picture every time.
   const bool whole_window = redraw_needed_ || help_shown_ || surface != sdl_->surface || layout.up_x != sdl_->layout.up_x ||
                             layout.up_y != sdl_->layout.up_y || !SDL_RectEquals(&layout.dest, &sdl_->layout.dest);
@@ -393,7 +385,7 @@ void PcWindow::draw() {
                       surface->pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
-  if (help_shown_) draw_window_help(surface, window_help_lines(program_keys_, g_scale));
+  if (help_shown_) draw_window_help(surface, window_help_lines(program_keys_, scale_));
   if (whole_window) {
     SDL_UpdateWindowSurface(sdl_->window);
   } else if (first <= last) {
