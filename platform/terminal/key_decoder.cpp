@@ -239,13 +239,13 @@ std::optional<int64_t> KeyDecoder::deadline_us() const {
       return std::nullopt;
     case State::escape:
     case State::escape_escape:
-      return last_byte_us_ + kEscapeWait_us;
+      return last_byte_us_ + kEscapeWaitUs;
     case State::csi:
     case State::ss3:
-      if (params_.empty() && !overlong_) return last_byte_us_ + kEscapeWait_us;
-      return last_byte_us_ + kStaleSequence_us;
+      if (params_.empty() && !overlong_) return last_byte_us_ + kEscapeWaitUs;
+      return last_byte_us_ + kStaleSequenceUs;
     case State::linux_fkey:
-      return last_byte_us_ + kStaleSequence_us;
+      return last_byte_us_ + kStaleSequenceUs;
   }
   return std::nullopt;
 }

@@ -37,9 +37,9 @@ class KeyDecoder {
  public:
   // A lone ESC (or ESC [ / ESC O) is the Escape key (Alt+[ / Alt+O) when no
   // byte follows within this time; a longer unfinished sequence is dropped
-  // after kStaleSequence_us.
-  static constexpr int64_t kEscapeWait_us = 50000;
-  static constexpr int64_t kStaleSequence_us = 1000000;
+  // after kStaleSequenceUs.
+  static constexpr int64_t kEscapeWaitUs = 50000;
+  static constexpr int64_t kStaleSequenceUs = 1000000;
 
   // Decodes bytes that arrived at now_us, appending events to out. Anything
   // left waiting from before is settled first if its time has run out.
