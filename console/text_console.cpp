@@ -7,7 +7,10 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <utility>
 #include <vector>
+
+#include "platform/pc_keyboard.h"
 
 using namespace platform;
 
@@ -119,6 +122,28 @@ void TextConsole::illegal_function_call(const std::string& where) {
   // Deviation: Where "Illegal function call" happened
   write_raw("Illegal function call");
   throw ProgramEnd{0, "Illegal function call in " + where};
+}
+
+namespace {
+// How long one blocking wait for a key lasts before the wait is renewed; the
+// seed only matters at the moment a key arrives, so this can be long.
+constexpr int64_t kKeyWaitSliceUs = 1'000'000;
+}  // namespace
+
+void seed_from_clock(TextConsole& console) {
+  const std::string t = console.time_of_day();
+  const int seconds = (t[6] - '0') * 10 + (t[7] - '0');
+  console.random().seed(static_cast<uint16_t>(seconds));
+}
+
+std::string wait_for_key(TextConsole& console, std::string polled, bool seeding) {
+  std::string key = std::move(polled);
+  while (key.empty()) {
+    console.wait_for_input(kKeyWaitSliceUs);
+    if (seeding) seed_from_clock(console);
+    key = console.poll_key();
+  }
+  return key;
 }
 
 int run_console_program(TextConsole& console, const std::function<void()>& body, ConsoleEnd& end) {
@@ -309,14 +334,15 @@ void TextConsole::write_number(float value) {
 
 int TextConsole::trap_for_key(const KeyPress& key) {
   if (key.ch != 0) return 0;
+  using namespace platform::pc_scan;
   const int s = key.scan;
-  if (s >= 59 && s <= 68) return s - 58;    // F1-F10
-  if (s >= 84 && s <= 113) return (s - 84) % 10 + 1;  // Shift, Ctrl, Alt + F1-F10
+  if (s >= f1 && s <= f10) return s - f1 + 1;
+  if (s >= shift_f1 && s <= alt_f10) return (s - shift_f1) % 10 + 1;  // Shift, Ctrl, Alt + F1-F10
   switch (s) {
-    case 72: case 141: case 152: return 11;  // Up, Ctrl+Up, Alt+Up
-    case 75: case 115: case 155: return 12;  // Left
-    case 77: case 116: case 157: return 13;  // Right
-    case 80: case 145: case 160: return 14;  // Down
+    case up: case ctrl_up: case alt_up: return 11;
+    case left: case ctrl_left: case alt_left: return 12;
+    case right: case ctrl_right: case alt_right: return 13;
+    case down: case ctrl_down: case alt_down: return 14;
     default: return 0;
   }
 }

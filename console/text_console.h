@@ -285,6 +285,16 @@ class EntryWanted {
   TextConsole& con_;
 };
 
+// Seeds the console's random source with the seconds of its time of day
+// (rounded to the nearest second), as the games did on every idle poll.
+void seed_from_clock(TextConsole& console);
+
+// The key `polled` when it is one, otherwise blocks until a key arrives.
+// With `seeding` the random source is seeded from the clock after every
+// wait: only the last seed before the key counts, so blocking and seeding
+// at that moment gives the numbers of a loop that seeded on every poll.
+std::string wait_for_key(TextConsole& console, std::string polled, bool seeding);
+
 // Runs a program body on the console: catches ProgramEnd, closes the console
 // and prints any message on standard error. Returns the exit status.
 int run_console_program(TextConsole& console, const std::function<void()>& body);

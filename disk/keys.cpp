@@ -4,12 +4,14 @@
 
 #include "platform/window/window_keys.h"
 
+namespace disk {
+
 std::vector<KeySection> disk_keys(const disk::DiskTable& table) {
   std::vector<KeySection> s;
   for (const disk::DiskProgram& program : table)
     if (program.keys != nullptr) s.push_back(*program.keys);
   KeySection window{"In a window", {}, "None of these keys reaches the program."};
-  for (const WindowKeyHelp& k : kWindowKeys) window.lines.push_back({k.key, k.what});
+  for (const platform::WindowKeyHelp& k : platform::kWindowKeys) window.lines.push_back({k.key, k.what});
   window.lines.push_back({"Ctrl+Pause", "the PC's Ctrl+Break, as Ctrl+C"});
   s.push_back(window);
   return s;
@@ -85,3 +87,5 @@ std::string keys_as_roff(const disk::DiskTable& table) {
   }
   return out;
 }
+
+}  // namespace disk

@@ -10,6 +10,8 @@
 #include "cli/keys.h"
 #include "disk/runner.h"
 
+namespace disk {
+
 using cli::KeyLine;
 using cli::KeySection;
 
@@ -21,3 +23,5 @@ std::vector<KeySection> disk_keys(const disk::DiskTable& table);
 std::string keys_as_text(const disk::DiskTable& table);
 // For the manual page: a .SS each, a tagged paragraph for each line.
 std::string keys_as_roff(const disk::DiskTable& table);
+
+}  // namespace disk

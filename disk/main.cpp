@@ -50,7 +50,7 @@ TextProgram message_program(const std::string& text) {
   TextProgram program;
   program.info = {"sports-disk", "", "", {}};
   program.break_mode = BreakMode::end_program;
-  program.body = [text](TextConsole& console) {
+  program.body = [text](TextConsole& console, const cli::Parsed&) {
     show_message(console, text);
     console.wait_for_input(kMessageUs);
     console.poll_key();
@@ -68,11 +68,10 @@ int run_disk(const DiskTable& table, const cli::Program& info, const cli::Parsed
   if (options.has("--window") && options.has("--terminal"))
     return cli::usage_error(info, "--window and --terminal cannot both be given");
   // Deviation: The scale choice is remembered
+  std::string scale = settings.scale;
   if (options.has("--scale")) {
-    if (!choose_window_scale(options.values.at("--scale")))
-      return cli::usage_error(info, "--scale takes fit or integer, not " + options.values.at("--scale"));
-  } else if (!settings.scale.empty()) {
-    choose_window_scale(settings.scale);
+    scale = options.values.at("--scale");
+    if (!is_window_scale(scale)) return cli::usage_error(info, "--scale takes fit or integer, not " + scale);
   }
   std::optional<std::string> data_option;
   if (options.has("--data")) data_option = options.values.at("--data");
@@ -92,7 +91,7 @@ int run_disk(const DiskTable& table, const cli::Program& info, const cli::Parsed
   SilentSpeaker silent;
   std::string why_not;
   std::unique_ptr<HostDisplay> host =
-      HostDisplay::open(choice, menu_of(table)->first_screen, "sports-disk", why_not, true);
+      HostDisplay::open(choice, menu_of(table)->first_screen, "sports-disk", why_not, true, scale);
   if (!host) {
     std::fprintf(stderr, "sports-disk: %s\n", why_not.c_str());
     return 1;
@@ -105,8 +104,8 @@ int run_disk(const DiskTable& table, const cli::Program& info, const cli::Parsed
   const int status = run_disk_round(table, session, say, round);
   // The scale chosen (with --scale or F12 in the window) is kept for the
   // next time; a file that cannot be written only means it is not.
-  if (host->window() != nullptr && window_scale_name() != round.settings.scale) {
-    round.settings.scale = window_scale_name();
+  if (host->window() != nullptr && window_scale_name(*host->window()) != round.settings.scale) {
+    round.settings.scale = window_scale_name(*host->window());
     std::string why_not;
     save_settings(round.settings_file, round.settings, why_not);
   }

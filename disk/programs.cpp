@@ -14,12 +14,6 @@ namespace disk {
 
 namespace {
 
-// A program by name fills its window as the disk last did; its own --scale,
-// read after, wins.
-void take_remembered_scale(const DiskSettings& settings) {
-  if (!settings.scale.empty()) platform::choose_window_scale(settings.scale);
-}
-
 // Deviation: A program that fails ends the disk
 ProgramOutcome run_guarded(const char* name, const std::function<ProgramOutcome()>& run) {
   try {
@@ -39,10 +33,11 @@ DiskProgram text_row(int row, const TextProgram& (*entry)()) {
   p.first_screen = platform::FirstScreen::text;
   p.keys = program.keys;
   p.main = [entry](int argc, const char* const* argv, const DiskSettings& settings) {
-    take_remembered_scale(settings);
+    // A program by name fills its window as the disk last did; its own
+    // --scale wins.
     TextProgram called = entry();
     called.info.name = "sports-disk " + called.info.name;
-    return run_text_program(called, argc, argv, settings.sound_on);
+    return run_text_program(called, argc, argv, settings.sound_on, settings.scale);
   };
   p.run = [entry](DiskMachine& machine, const RoundStep& step) {
     const TextProgram& program = entry();
@@ -72,8 +67,7 @@ const DiskTable& disk_programs(const char* from_here) {
     menu.first_screen = platform::FirstScreen::graphics;
     menu.keys = launcher_keys();
     menu.main = [from_here](int argc, const char* const* argv, const DiskSettings& settings) {
-      take_remembered_scale(settings);
-      return launcher_main(argc, argv, from_here, "sports-disk launcher");
+      return launcher_main(argc, argv, from_here, "sports-disk launcher", settings.scale);
     };
     menu.run = [](DiskMachine& machine, const RoundStep& step) {
       auto& session = static_cast<DiskSession&>(machine);

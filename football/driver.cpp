@@ -31,8 +31,6 @@ constexpr int64_t kQuickHoldUs = 1'000'000;
 constexpr int64_t kPauseSliceUs = 50'000;
 // The least wait that puts the screen before the player, before a question.
 constexpr int64_t kShowQuestionUs = 1;
-// One blocking wait for a key; the seed only matters when a key arrives.
-constexpr int64_t kKeyWaitSliceUs = 1'000'000;
 
 constexpr char kEnter = 13, kBackspace = 8;
 constexpr int kRefusedToneHz = 220;
@@ -67,23 +65,9 @@ void pause_on_result(Game& g, bool replaced_at_once) {
   }
 }
 
-void seed_from_clock(Game& g) {
-  const std::string t = g.con.time_of_day();
-  const int seconds = (t[6] - '0') * 10 + (t[7] - '0');
-  g.con.random().seed(static_cast<uint16_t>(seconds));
-}
-
 // Blocks until a key arrives; the random source is seeded from the clock at
 // that moment, as golf's key wait does.
-std::string read_key(Game& g) {
-  std::string key = g.con.poll_key();
-  while (key.empty()) {
-    g.con.wait_for_input(kKeyWaitSliceUs);
-    seed_from_clock(g);
-    key = g.con.poll_key();
-  }
-  return key;
-}
+std::string read_key(Game& g) { return wait_for_key(g.con, g.con.poll_key(), true); }
 
 // Keys pressed while the game was busy (a result shown, the computer's
 // plays) are dropped when a question starts, so that a key meant for one

@@ -9,9 +9,6 @@ using namespace console;
 namespace football {
 
 const TextProgram& football_program() {
-  // Set from the command line of a stand-alone run; the disk's row 3 plays
-  // with every pause.
-  static football::FootballOptions options;
   static const TextProgram program = {
       {"football", "[--quick] [--window | --terminal] [--scale fit|integer]",
        "Gridmash, the football game of the thirteen instruction pages: two players,\n"
@@ -20,8 +17,13 @@ const TextProgram& football_program() {
        "started from, else in a window of its own. Ctrl+Break ends it at once.",
        {{"--quick", "", "skip the game's pauses; every question is still asked"}}},
       BreakMode::end_program,
-      [](TextConsole& console) { football::run_football(console, options); },
-      [](const cli::Parsed& parsed) { options.quick = parsed.has("--quick"); },
+      // A stand-alone run's command line may ask for --quick; the disk's
+      // row 3 plays with every pause.
+      [](TextConsole& console, const cli::Parsed& parsed) {
+        football::FootballOptions options;
+        options.quick = parsed.has("--quick");
+        football::run_football(console, options);
+      },
       cli::keys_of("football")};
   return program;
 }

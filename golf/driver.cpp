@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "golf/golf.h"
 #include "golf/golf_text.h"
@@ -22,20 +23,8 @@ namespace {
 // The disk's pause after a refused key was an empty count to 2000, about a
 // second and a half on the PC it was made for.
 constexpr int64_t kNotAChoicePauseUs = 1'500'000;
-// How long one blocking wait for a key lasts before the wait is renewed; the
-// seed only matters at the moment a key arrives, so this can be long.
-constexpr int64_t kKeyWaitSliceUs = 1'000'000;
-
 constexpr int kTrapF10 = 10;
 constexpr char kEnter = 13;
-
-// Seeds the random source with the seconds of the time of day (the console
-// rounds it to the nearest second), as the game did on every idle poll.
-void seed_from_clock(GolfGame& g) {
-  const std::string t = g.con.time_of_day();
-  const int seconds = (t[6] - '0') * 10 + (t[7] - '0');
-  g.con.random().seed(static_cast<uint16_t>(seconds));
-}
 
 // Deviation: Golf's key wait blocks
 // The key wait of the disk re-seeded on every poll that found nothing. Only
@@ -45,12 +34,7 @@ std::string read_key(GolfGame& g, bool seeding) {
   std::string key = g.con.poll_key();
   g.typed_during_notice = g.notice_just_ended && !key.empty();
   g.notice_just_ended = false;
-  while (key.empty()) {
-    g.con.wait_for_input(kKeyWaitSliceUs);
-    if (seeding) seed_from_clock(g);
-    key = g.con.poll_key();
-  }
-  return key;
+  return wait_for_key(g.con, std::move(key), seeding);
 }
 
 std::string read_key_plain(GolfGame& g) { return read_key(g, false); }
@@ -163,7 +147,7 @@ void start_up(GolfGame& g) {
   g.course_reader.reset();
   g.con.enable_all_key_traps(false);
 
-  seed_from_clock(g);
+  seed_from_clock(g.con);
   offer_instructions(g);
   arm_function_keys(g);
   read_hazard_names(g);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "golf/golf.h"
+#include "platform/pc_keyboard.h"
 
 namespace golf {
 
@@ -50,7 +51,7 @@ inline void erase_last_echo(GolfGame& g) {
 
 // --- keys as wait_key gives them: one character, or code 0 and the scan code
 
-constexpr unsigned char kScanLeft = 75;
+constexpr unsigned char kScanLeft = platform::pc_scan::left;
 
 inline bool is_extended(const std::string& key) { return key.size() == 2 && key[0] == '\0'; }
 // The two keys that take back the last typed character in every entry.

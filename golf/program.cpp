@@ -17,11 +17,10 @@ const TextProgram& golf_program() {
        "started from, else in a window of its own. F10 asks whether to leave.",
        {}},
       BreakMode::code_3,
-      [](TextConsole& console) {
+      [](TextConsole& console, const cli::Parsed&) {
         GolfGame game(console);
         run_golf(game);
       },
-      {},
       cli::keys_of("golf")};
   return program;
 }

@@ -17,8 +17,7 @@ const TextProgram& instructions_program() {
        "the terminal it is started from, else in a window of its own.",
        {}},
       BreakMode::end_program,
-      [](TextConsole& console) { instructions::run_instructions(console); },
-      {},
+      [](TextConsole& console, const cli::Parsed&) { instructions::run_instructions(console); },
       cli::keys_of("instructions")};
   return program;
 }

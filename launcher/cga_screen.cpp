@@ -4,14 +4,9 @@ using namespace platform;
 
 namespace launcher {
 
-CgaMemory& screen_memory() {
-  static CgaMemory memory{};
-  return memory;
-}
-
-void set_video_mode(Display& display, int mode) {
+void set_video_mode(Display& display, CgaMemory& screen, int mode) {
   // The BIOS clears the screen memory when it enters the graphics mode.
-  if (mode == 4) screen_memory().fill(0);
+  if (mode == 4) screen.fill(0);
   display.set_video_mode(mode);
 }
 
@@ -46,8 +41,6 @@ struct LineCopy {
 bool blit(const uint8_t* source, uint8_t* destination, int sx, int sy, int dx, int dy,
           int width_bytes, int height) {
   if (!inside_picture(sx, sy, dx, dy, width_bytes, height)) return false;
-  if (source == nullptr) source = screen_memory().data();
-  if (destination == nullptr) destination = screen_memory().data();
 
   int source_offset = line_address(sy) + sx / 4;
   int destination_offset = line_address(dy) + dx / 4;

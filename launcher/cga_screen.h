@@ -14,11 +14,8 @@ namespace launcher {
 
 using PictureBuffer = std::vector<uint8_t>;  // kPictureBufferBytes, zero-filled
 
-// The program's screen memory.
-CgaMemory& screen_memory();
-
-// 4: clear memory to 0 and tell the display; 3: tell the display.
-void set_video_mode(Display& display, int mode);
+// 4: clear the screen memory to 0 and tell the display; 3: tell the display.
+void set_video_mode(Display& display, CgaMemory& screen, int mode);
 void select_palette(Display& display, int palette);
 
 // The four colours of mode 4 with palette 0 or 1, intensity on, as numbers
@@ -36,8 +33,8 @@ constexpr std::array<uint32_t, 4> picture_colours(int palette) {
   return colours;
 }
 
-// Copies width_bytes x height from source to destination (nullptr = screen
-// memory), pixel-shifted for destination x not a multiple of 4. Refuses
+// Copies width_bytes x height from source to destination (pictures or the
+// screen memory, all laid out alike), pixel-shifted for destination x not a multiple of 4. Refuses
 // (copies nothing, returns false) a call that would read or write outside
 // its two pictures.
 bool blit(const uint8_t* source, uint8_t* destination, int sx, int sy, int dx, int dy,

@@ -6,6 +6,7 @@
 #include "launcher/cga_screen.h"
 #include "launcher/picture_codec.h"
 #include "launcher/transitions.h"
+#include "platform/pc_keyboard.h"
 
 using namespace platform;
 
@@ -40,7 +41,7 @@ std::optional<int> row_at(const PictureClick& click) {
   return kFirstRowY + from_top / kRowStepY * kRowStepY;
 }
 
-constexpr int kKeyUp = 72, kKeyDown = 80, kKeyEnter = 13;
+constexpr int kKeyUp = platform::pc_scan::up, kKeyDown = platform::pc_scan::down, kKeyEnter = 13;
 
 struct DissolvePortion {
   int first, last;
@@ -122,15 +123,17 @@ int run_launcher(Display& real_display, const LauncherPictures& pictures, const 
   const uint8_t* const sheet = pictures.sheet.data();
   const uint8_t* const menu = pictures.menu.data();
   DissolveOrder order{};
+  // The screen memory of this run: every run starts it afresh in mode 4.
+  CgaMemory screen{};
 
-  set_video_mode(*shown_on, 4);
+  set_video_mode(*shown_on, screen, 4);
   select_palette(*shown_on, 1);
   real_display.show_menu_row(0);
   // A missing order keeps the zero table: the logo never appears, as on the PC.
   load_dissolve_order(file_path(dir, "rnd.dat"), order);
 
   auto finish = [&](int code) {
-    set_video_mode(real_display, 3);
+    set_video_mode(real_display, screen, 3);
     return code;
   };
 
@@ -139,13 +142,13 @@ int run_launcher(Display& real_display, const LauncherPictures& pictures, const 
   // nominal length on any machine (the PC busy-waited).
   int64_t deadline_us = shown_on->now_us();
   auto wait_us = [&](int64_t duration_us) {
-    shown_on->present(screen_memory());
+    shown_on->present(screen);
     deadline_us += duration_us;
     return shown_on->sleep_until(deadline_us);
   };
 
   for (const DissolvePortion& portion : kDissolvePortions) {
-    if (!dissolve(*shown_on, emblem, order, portion.first, portion.last)) return finish(0);
+    if (!dissolve(*shown_on, screen, emblem, order, portion.first, portion.last)) return finish(0);
     deadline_us += (portion.last - portion.first + 1) * kDissolveCellUs;
     if (portion.wait_after && !wait_us(kDissolvePauseUs)) return finish(0);
   }
@@ -153,24 +156,24 @@ int run_launcher(Display& real_display, const LauncherPictures& pictures, const 
   for (int pass = 0; pass < kStarburstPasses; ++pass) {
     for (const StarburstStep& step : kStarburstSteps) {
       for (int frame = 0; frame < step.frames; ++frame) {
-        blit(sheet, nullptr, step.first_sheet_x + 24 * frame, step.sheet_y, step.screen_x,
+        blit(sheet, screen.data(), step.first_sheet_x + 24 * frame, step.sheet_y, step.screen_x,
              step.screen_y, kFrameWidthBytes, kFrameHeightLines);
         if (step.wait_after && !wait_us(kFrameWaitUs)) return finish(0);
       }
     }
   }
 
-  if (!wipe_up(*shown_on, menu, kWipeLineWaitMs)) return finish(0);
+  if (!wipe_up(*shown_on, screen, menu, kWipeLineWaitMs)) return finish(0);
 
   int row_y = kFirstRowY;
   auto draw_pointer = [&] {
-    blit(sheet, nullptr, kPointerSheetX, kPointerSheetY, kPointerX, row_y, kPointerWidthBytes,
+    blit(sheet, screen.data(), kPointerSheetX, kPointerSheetY, kPointerX, row_y, kPointerWidthBytes,
          kPointerHeightLines);
     real_display.show_menu_row((row_y - kFirstRowY) / kRowStepY + 1);
   };
   // Erasing copies the sheet's patch, not the menu picture, as the disk did.
   auto erase_pointer = [&] {
-    blit(sheet, nullptr, kEraserSheetX, kEraserSheetY, kPointerX, row_y, kPointerWidthBytes,
+    blit(sheet, screen.data(), kEraserSheetX, kEraserSheetY, kPointerX, row_y, kPointerWidthBytes,
          kPointerHeightLines);
   };
   draw_pointer();
@@ -182,7 +185,7 @@ int run_launcher(Display& real_display, const LauncherPictures& pictures, const 
   // Keys typed during the show wait in the display's buffer and are taken
   // here in order. The PC polled; we block until a key comes.
   for (;;) {
-    real_display.present(screen_memory());
+    real_display.present(screen);
     const std::optional<MenuInput> input = real_display.read_input();
     if (!input) return finish(0);
     if (input->click) {
@@ -197,7 +200,7 @@ int run_launcher(Display& real_display, const LauncherPictures& pictures, const 
           erase_pointer();
           row_y = *clicked;
           draw_pointer();
-          real_display.present(screen_memory());
+          real_display.present(screen);
         }
         return finish((row_y - kFirstRowY) / kRowStepY + 1);
       }

@@ -51,14 +51,16 @@ int run_launcher_program(HostDisplay& host, const LauncherData& data, MenuStart 
   return row;
 }
 
-int launcher_main(int argc, const char* const* argv, const char* from_here, const char* called_as) {
+int launcher_main(int argc, const char* const* argv, const char* from_here, const char* called_as,
+                  const std::string& remembered_scale) {
   cli::Program program = kProgram;
   program.name = called_as;
   cli::Parsed options;
   if (auto status = cli::read_command_line(program, argc, argv, options)) return *status;
   if (options.has("--window") && options.has("--terminal"))
     return cli::usage_error(program, "--window and --terminal cannot both be given");
-  if (options.has("--scale") && !choose_window_scale(options.values["--scale"]))
+  const std::string scale = options.has("--scale") ? options.values["--scale"] : remembered_scale;
+  if (!scale.empty() && !is_window_scale(scale))
     return cli::usage_error(program, "--scale takes fit or integer, not " + options.values["--scale"]);
   std::optional<std::string> option;
   if (options.has("--data")) option = options.values["--data"];
@@ -73,7 +75,7 @@ int launcher_main(int argc, const char* const* argv, const char* from_here, cons
   if (options.has("--window")) choice = DisplayChoice::window;
   if (options.has("--terminal")) choice = DisplayChoice::terminal;
   std::string why_not;
-  std::unique_ptr<HostDisplay> host = HostDisplay::open(choice, FirstScreen::graphics, called_as, why_not);
+  std::unique_ptr<HostDisplay> host = HostDisplay::open(choice, FirstScreen::graphics, called_as, why_not, false, scale);
   if (!host) {
     std::fprintf(stderr, "%s: %s\n", called_as, why_not.c_str());
     return 0;

@@ -41,8 +41,9 @@ int run_launcher_program(platform::HostDisplay& host, const LauncherData& data, 
 // The whole stand-alone program; returns its exit status. from_here: as for
 // installed_data_folder, when the running program is not the launcher itself.
 // called_as: the program's name in its usage and messages, as the player
-// typed it ("sports-disk launcher").
+// typed it ("sports-disk launcher"). remembered_scale: how a window fills
+// itself where the command line says nothing (empty: the window's default).
 int launcher_main(int argc, const char* const* argv, const char* from_here = nullptr,
-                  const char* called_as = "launcher");
+                  const char* called_as = "launcher", const std::string& remembered_scale = "");
 
 }  // namespace launcher

@@ -21,11 +21,10 @@ bool load_dissolve_order(const std::string& path, DissolveOrder& table) {
   return true;
 }
 
-bool dissolve(Display& display, const uint8_t* picture, const DissolveOrder& table, int first,
-              int last) {
+bool dissolve(Display& display, CgaMemory& screen, const uint8_t* picture, const DissolveOrder& table,
+              int first, int last) {
   if (first < 0) first = 0;
   if (last > static_cast<int>(table.size()) - 1) last = static_cast<int>(table.size()) - 1;
-  CgaMemory& screen = screen_memory();
   const int64_t start_us = display.now_us();
   int done = 0;
   for (int i = first; i <= last; ++i) {
@@ -47,8 +46,7 @@ bool dissolve(Display& display, const uint8_t* picture, const DissolveOrder& tab
   return true;
 }
 
-bool wipe_up(Display& display, const uint8_t* picture, int wait_ms) {
-  CgaMemory& screen = screen_memory();
+bool wipe_up(Display& display, CgaMemory& screen, const uint8_t* picture, int wait_ms) {
   int64_t deadline_us = display.now_us();
   auto copy_line = [&](int offset) {
     std::memcpy(screen.data() + offset, picture + offset, kLineBytes);

@@ -22,9 +22,10 @@ constexpr int kDissolveBatchCells = 40;
 bool load_dissolve_order(const std::string& path, DissolveOrder& table);
 // Copies the cells of table[first..last] from picture to the screen memory,
 // paced; false when the display closed.
-bool dissolve(Display& display, const uint8_t* picture, const DissolveOrder& table, int first,
-              int last);
-// False: display closed.
-bool wipe_up(Display& display, const uint8_t* picture, int wait_ms);
+bool dissolve(Display& display, CgaMemory& screen, const uint8_t* picture, const DissolveOrder& table,
+              int first, int last);
+// The picture's lines copied to the screen memory from the bottom up,
+// paced. False: display closed.
+bool wipe_up(Display& display, CgaMemory& screen, const uint8_t* picture, int wait_ms);
 
 }  // namespace launcher

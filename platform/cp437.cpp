@@ -94,13 +94,31 @@ std::string utf8_encode(char32_t cp) {
   return out;
 }
 
+size_t utf8_lead_length(uint8_t lead) {
+  return lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+}
+
+Utf8Char utf8_decode(std::string_view text, size_t i) {
+  if (i >= text.size()) return {};
+  const auto byte = static_cast<uint8_t>(text[i]);
+  const size_t length = utf8_lead_length(byte);
+  if (length == 0 || i + length > text.size()) return {};
+  char32_t cp = byte & (0x7F >> length);
+  for (size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<uint8_t>(text[i + k]);
+    if ((next & 0xC0) != 0x80) return {};
+    cp = cp << 6 | (next & 0x3F);
+  }
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {};
+  return {cp, length};
+}
+
 char32_t utf8_next(std::string_view text, size_t& i) {
-  const unsigned char c = static_cast<unsigned char>(text[i++]);
-  if (c < 0x80) return c;
-  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
-  char32_t value = c & (0x3F >> extra);
-  while (extra-- > 0 && i < text.size()) value = value << 6 | (static_cast<unsigned char>(text[i++]) & 0x3F);
-  return value;
+  const Utf8Char c = utf8_decode(text, i);
+  if (c.length == 0) return static_cast<uint8_t>(text[i++]);
+  i += c.length;
+  return c.cp;
 }
 
 }  // namespace platform

@@ -9,10 +9,16 @@ struct MovementCodes {
 };
 
 constexpr MovementCodes kMovement[] = {
-    {pc_scan::up, 0x8D, 0x98},        {pc_scan::down, 0x91, 0xA0},      {pc_scan::left, 0x73, 0x9B},
-    {pc_scan::right, 0x74, 0x9D},     {pc_scan::home, 0x77, 0x97},      {pc_scan::end, 0x75, 0x9F},
-    {pc_scan::page_up, 0x84, 0x99},   {pc_scan::page_down, 0x76, 0xA1}, {pc_scan::insert, 0x92, 0xA2},
-    {pc_scan::del, 0x93, 0xA3},
+    {pc_scan::up, pc_scan::ctrl_up, pc_scan::alt_up},
+    {pc_scan::down, pc_scan::ctrl_down, pc_scan::alt_down},
+    {pc_scan::left, pc_scan::ctrl_left, pc_scan::alt_left},
+    {pc_scan::right, pc_scan::ctrl_right, pc_scan::alt_right},
+    {pc_scan::home, pc_scan::ctrl_home, pc_scan::alt_home},
+    {pc_scan::end, pc_scan::ctrl_end, pc_scan::alt_end},
+    {pc_scan::page_up, pc_scan::ctrl_page_up, pc_scan::alt_page_up},
+    {pc_scan::page_down, pc_scan::ctrl_page_down, pc_scan::alt_page_down},
+    {pc_scan::insert, pc_scan::ctrl_insert, pc_scan::alt_insert},
+    {pc_scan::del, pc_scan::ctrl_del, pc_scan::alt_del},
 };
 
 PcKey extended(uint8_t scan) { return PcKey{0, scan}; }

@@ -42,7 +42,8 @@ std::unique_ptr<Speaker> open_speaker() {
 #endif
 }
 
-int run_text_program(const TextProgram& program, TextMachine& machine, ConsoleEnd& end) {
+int run_text_program(const TextProgram& program, TextMachine& machine, ConsoleEnd& end,
+                     const cli::Parsed& options) {
   machine.display.set_parting_text({});
   machine.display.set_program_keys(key_help_of(program.keys));
 #if SPORTS_HAVE_SDL
@@ -54,11 +55,12 @@ int run_text_program(const TextProgram& program, TextMachine& machine, ConsoleEn
   std::unique_ptr<Terminal> terminal = borrow_text_display(machine);
   if (!terminal) return 1;
   TextConsole console(*terminal, machine.clock, machine.speaker, program.break_mode);
-  const int status = run_console_program(console, [&] { program.body(console); }, end);
+  const int status = run_console_program(console, [&] { program.body(console, options); }, end);
   return status;
 }
 
-int run_text_program(const TextProgram& program, int argc, const char* const* argv, bool sound_on) {
+int run_text_program(const TextProgram& program, int argc, const char* const* argv, bool sound_on,
+                     const std::string& remembered_scale) {
   cli::Program info = program.info;
   // Deviation: The text programs in a window
   info.options.push_back({"--window", "", "play in a window of its own (needs a desktop)"});
@@ -66,25 +68,25 @@ int run_text_program(const TextProgram& program, int argc, const char* const* ar
   info.options.push_back({"--scale", "MODE", kScaleOptionHelp});
   cli::Parsed options;
   if (auto status = cli::read_command_line(info, argc, argv, options)) return *status;
-  if (options.has("--scale") && !choose_window_scale(options.values["--scale"]))
+  const std::string scale = options.has("--scale") ? options.values["--scale"] : remembered_scale;
+  if (!scale.empty() && !is_window_scale(scale))
     return cli::usage_error(info, "--scale takes fit or integer, not " + options.values["--scale"]);
   if (options.has("--window") && options.has("--terminal"))
     return cli::usage_error(info, "--window and --terminal cannot both be given");
-  if (program.take_options) program.take_options(options);
   DisplayChoice choice = DisplayChoice::automatic;
   if (options.has("--window")) choice = DisplayChoice::window;
   if (options.has("--terminal")) choice = DisplayChoice::terminal;
   SystemClock clock;
   std::unique_ptr<Speaker> speaker = sound_on ? open_speaker() : std::make_unique<SilentSpeaker>();
   std::string why_not;
-  std::unique_ptr<HostDisplay> display = HostDisplay::open(choice, FirstScreen::text, info.name.c_str(), why_not);
+  std::unique_ptr<HostDisplay> display = HostDisplay::open(choice, FirstScreen::text, info.name.c_str(), why_not, false, scale);
   if (!display) {
     std::fprintf(stderr, "%s: %s\n", info.name.c_str(), why_not.c_str());
     return 1;
   }
   TextMachine machine{*display, clock, *speaker};
   ConsoleEnd end;
-  const int status = run_text_program(program, machine, end);
+  const int status = run_text_program(program, machine, end, options);
   display.reset();
   if (!end.message.empty()) std::fprintf(stderr, "%s\n", end.message.c_str());
   return status;

@@ -24,10 +24,9 @@ struct TextMachine {
 struct TextProgram {
   cli::Program info;  // name, usage and description; --window and --terminal are added
   BreakMode break_mode = BreakMode::end_program;
-  std::function<void(TextConsole&)> body;
-  // Given the program's own options (those of info) once a stand-alone run
-  // has read its command line, before the body runs; unset: it has none.
-  std::function<void(const cli::Parsed&)> take_options;
+  // The program itself, given its own options (those of info): the command
+  // line of a stand-alone run, none when a runner lends it a display.
+  std::function<void(TextConsole&, const cli::Parsed& options)> body;
   // Its keys, from the programs' table (cli/keys.h): F1 lists them in a
   // window. None for the disk's own messages.
   const cli::KeySection* keys = nullptr;
@@ -37,13 +36,17 @@ struct TextProgram {
 // The display is left as the program found it, less its picture. The
 // program's last words (an error, an exception that escaped it: failed)
 // are kept in `end`, to be printed once the display is given back.
-int run_text_program(const TextProgram& program, TextMachine& machine, ConsoleEnd& end);
+int run_text_program(const TextProgram& program, TextMachine& machine, ConsoleEnd& end,
+                     const cli::Parsed& options = {});
 
 // The whole stand-alone program: its command line (--help, --version,
 // --window, --terminal), its own display, clock and speaker; returns the
 // status to end with (2 for a wrong line, 1 when no display can be had).
-// sound_on false: the speaker stays silent.
-int run_text_program(const TextProgram& program, int argc, const char* const* argv, bool sound_on = true);
+// sound_on false: the speaker stays silent. remembered_scale: how a window
+// fills itself where the command line says nothing ("fit", "integer", or
+// empty for the window's own default).
+int run_text_program(const TextProgram& program, int argc, const char* const* argv, bool sound_on = true,
+                     const std::string& remembered_scale = "");
 
 // The wall and steady clocks of the machine.
 class SystemClock : public Clock {

@@ -140,12 +140,12 @@ void TextTerminal::blink_if_due(int64_t now) {
     next_blink_us_ = 0;
     return;
   }
-  if (next_blink_us_ == 0) next_blink_us_ = now + kBlinkHalf_us;
+  if (next_blink_us_ == 0) next_blink_us_ = now + kBlinkHalfUs;
   if (now < next_blink_us_) return;
   shown_.toggle_blink([this](int row, int col, const Cell& cell, bool hidden) { draw_cell(row, col, cell, hidden); });
   place_cursor();
   session_.flush();
-  next_blink_us_ = now + kBlinkHalf_us;
+  next_blink_us_ = now + kBlinkHalfUs;
 }
 
 std::optional<TerminalEvent> TextTerminal::next_event(int64_t timeout_us) {

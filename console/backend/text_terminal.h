@@ -43,7 +43,7 @@ class TextTerminal : public Terminal {
 
   // Half a period of our own blinking (where the terminal cannot blink):
   // the CGA's 16 frames on, 16 off at 60 Hz.
-  static constexpr int64_t kBlinkHalf_us = 266667;
+  static constexpr int64_t kBlinkHalfUs = 266667;
 
  private:
   void paint_all();

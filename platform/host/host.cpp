@@ -23,8 +23,8 @@ using platform::TerminalSession;
 
 #if !SPORTS_HAVE_SDL
 // A build without windows takes either choice and has no use for it.
-bool choose_window_scale(const std::string& name) { return name == "fit" || name == "integer"; }
-std::string window_scale_name() { return ""; }
+bool is_window_scale(const std::string& name) { return name == "fit" || name == "integer"; }
+std::string window_scale_name(const PcWindow&) { return ""; }
 #endif
 
 bool started_in_terminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
@@ -57,8 +57,9 @@ std::unique_ptr<TerminalSession> open_terminal(FirstScreen first, std::string& w
 }
 
 #if SPORTS_HAVE_SDL
-std::unique_ptr<PcWindow> open_window(FirstScreen first, bool text_later, std::string& why_not) {
-  return PcWindow::open(host_window_settings(first, text_later), why_not);
+std::unique_ptr<PcWindow> open_window(FirstScreen first, bool text_later, const std::string& scale,
+                                      std::string& why_not) {
+  return PcWindow::open(host_window_settings(first, text_later, scale), why_not);
 }
 #endif
 
@@ -66,7 +67,8 @@ std::unique_ptr<PcWindow> open_window(FirstScreen first, bool text_later, std::s
 
 // Deviation: The text programs in a window
 std::unique_ptr<HostDisplay> HostDisplay::open(DisplayChoice choice, FirstScreen first, [[maybe_unused]] const char* who,
-                                               std::string& why_not, [[maybe_unused]] bool text_later) {
+                                               std::string& why_not, [[maybe_unused]] bool text_later,
+                                               [[maybe_unused]] const std::string& scale) {
   std::unique_ptr<HostDisplay> host(new HostDisplay());
   const bool in_terminal = started_in_terminal();
   const bool chosen = choice != DisplayChoice::automatic;
@@ -93,7 +95,7 @@ std::unique_ptr<HostDisplay> HostDisplay::open(DisplayChoice choice, FirstScreen
       const int cols = session.cols(), rows = session.rows();
       std::string window_why_not;
       host->terminal_.reset();
-      host->window_ = open_window(first, text_later, window_why_not);
+      host->window_ = open_window(first, text_later, scale, window_why_not);
       if (host->window_) {
         std::fprintf(stderr, "%s: the terminal is %d x %d, smaller than %d x %d: playing in a window instead\n",
                      who, cols, rows, kTextCols, kTextRows);
@@ -106,7 +108,7 @@ std::unique_ptr<HostDisplay> HostDisplay::open(DisplayChoice choice, FirstScreen
     return host;
   }
 #if SPORTS_HAVE_SDL
-  host->window_ = open_window(first, text_later, why_not);
+  host->window_ = open_window(first, text_later, scale, why_not);
   if (host->window_) return host;
   if (first == FirstScreen::text) {
     if (!chosen && !desktop_address_set()) why_not = "the text console needs a terminal or a desktop: " + why_not;

@@ -33,8 +33,11 @@ class HostDisplay {
   // program in the line said when the automatic choice falls back.
   // text_later: a graphics session that shows text screens later (the
   // whole disk): its window is made large enough for them from the start.
+  // scale: how a window fills itself at first, a word is_window_scale
+  // takes ("" or any other word: fit).
   static std::unique_ptr<HostDisplay> open(DisplayChoice choice, FirstScreen first, const char* who,
-                                           std::string& why_not, bool text_later = false);
+                                           std::string& why_not, bool text_later = false,
+                                           const std::string& scale = "");
   ~HostDisplay();
   HostDisplay(const HostDisplay&) = delete;
   HostDisplay& operator=(const HostDisplay&) = delete;
@@ -74,13 +77,13 @@ class HostDisplay {
 // The window of a session whose first screen is `first` (text_later: a
 // graphics session that shows text screens later, as open's).
 struct WindowSettings;
-WindowSettings host_window_settings(FirstScreen first, bool text_later = false);
-// The windows' --scale choice, "fit" or "integer"; false for any other
-// word. A build without windows takes either and has no use for it.
-bool choose_window_scale(const std::string& name);
-// The choice in force ("fit" or "integer"; F12 in a window changes it);
+WindowSettings host_window_settings(FirstScreen first, bool text_later = false, const std::string& scale = "");
+// A word the windows' --scale takes: "fit" or "integer". A build without
+// windows takes either and has no use for it.
+bool is_window_scale(const std::string& name);
+// The window's choice in force ("fit" or "integer"; F12 changes it);
 // empty in a build without windows.
-std::string window_scale_name();
+std::string window_scale_name(const PcWindow& window);
 inline constexpr const char* kScaleOptionHelp =
     "fill a window sharply (fit, the default) or by whole multiples only (integer)";
 

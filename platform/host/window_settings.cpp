@@ -5,8 +5,9 @@
 
 namespace platform {
 
-WindowSettings host_window_settings(FirstScreen first, bool text_later) {
+WindowSettings host_window_settings(FirstScreen first, bool text_later, const std::string& scale) {
   WindowSettings settings;
+  settings.scale = parse_scale_mode(scale).value_or(ScaleMode::fit);
   if (first == FirstScreen::text) {
     settings.source_w = kTextPixelsWide;
     settings.source_h = kTextPixelsHigh;
@@ -29,12 +30,8 @@ WindowSettings host_window_settings(FirstScreen first, bool text_later) {
   return settings;
 }
 
-bool choose_window_scale(const std::string& name) {
-  const auto mode = parse_scale_mode(name);
-  if (mode) set_window_scale(*mode);
-  return mode.has_value();
-}
+bool is_window_scale(const std::string& name) { return parse_scale_mode(name).has_value(); }
 
-std::string window_scale_name() { return scale_mode_name(window_scale()); }
+std::string window_scale_name(const PcWindow& window) { return scale_mode_name(window.scale()); }
 
 }  // namespace platform

@@ -239,13 +239,13 @@ std::optional<int64_t> KeyDecoder::deadline_us() const {
       return std::nullopt;
     case State::escape:
     case State::escape_escape:
-      return last_byte_us_ + kEscapeWait_us;
+      return last_byte_us_ + kEscapeWaitUs;
     case State::csi:
     case State::ss3:
-      if (params_.empty() && !overlong_) return last_byte_us_ + kEscapeWait_us;
-      return last_byte_us_ + kStaleSequence_us;
+      if (params_.empty() && !overlong_) return last_byte_us_ + kEscapeWaitUs;
+      return last_byte_us_ + kStaleSequenceUs;
     case State::linux_fkey:
-      return last_byte_us_ + kStaleSequence_us;
+      return last_byte_us_ + kStaleSequenceUs;
   }
   return std::nullopt;
 }
@@ -286,12 +286,8 @@ void KeyDecoder::ground_byte(uint8_t b, std::vector<KeyEvent>& out) {
     state_ = State::escape;
   } else if (b < 0x80) {
     plain_key(b, out);
-  } else if (b >= 0xC2 && b <= 0xDF) {
-    state_ = State::utf8, utf8_cp_ = b & 0x1F, utf8_left_ = 1, utf8_min_ = 0x80;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    state_ = State::utf8, utf8_cp_ = b & 0x0F, utf8_left_ = 2, utf8_min_ = 0x800;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    state_ = State::utf8, utf8_cp_ = b & 0x07, utf8_left_ = 3, utf8_min_ = 0x10000;
+  } else if (const size_t length = utf8_lead_length(b); length != 0) {
+    state_ = State::utf8, utf8_bytes_.assign(1, static_cast<char>(b)), utf8_left_ = length - 1;
   }
   // other bytes (stray continuations, C1, F5-FF) are not characters: dropped
 }
@@ -304,12 +300,11 @@ void KeyDecoder::take_byte(uint8_t b, std::vector<KeyEvent>& out) {
 
     case State::utf8:
       if (b >= 0x80 && b <= 0xBF) {
-        utf8_cp_ = (utf8_cp_ << 6) | (b & 0x3F);
+        utf8_bytes_ += static_cast<char>(b);
         if (--utf8_left_ == 0) {
-          char32_t cp = utf8_cp_;
+          const Utf8Char c = utf8_decode(utf8_bytes_, 0);
           reset();
-          if (cp >= utf8_min_ && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF))
-            character_key(static_cast<int>(cp), {}, out);
+          if (c.length != 0) character_key(static_cast<int>(c.cp), {}, out);
         }
         return;
       }

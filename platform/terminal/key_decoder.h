@@ -37,9 +37,9 @@ class KeyDecoder {
  public:
   // A lone ESC (or ESC [ / ESC O) is the Escape key (Alt+[ / Alt+O) when no
   // byte follows within this time; a longer unfinished sequence is dropped
-  // after kStaleSequence_us.
-  static constexpr int64_t kEscapeWait_us = 50000;
-  static constexpr int64_t kStaleSequence_us = 1000000;
+  // after kStaleSequenceUs.
+  static constexpr int64_t kEscapeWaitUs = 50000;
+  static constexpr int64_t kStaleSequenceUs = 1000000;
 
   // Decodes bytes that arrived at now_us, appending events to out. Anything
   // left waiting from before is settled first if its time has run out.
@@ -63,9 +63,8 @@ class KeyDecoder {
   bool alt_ = false;             // the sequence came after an extra ESC
   std::string params_;           // parameter bytes of CSI / SS3, capped
   bool overlong_ = false;        // params_ overflowed: drop at the final byte
-  char32_t utf8_cp_ = 0;
-  int utf8_left_ = 0;
-  char32_t utf8_min_ = 0;        // smallest code point this length may encode
+  std::string utf8_bytes_;       // the character's bytes so far
+  size_t utf8_left_ = 0;
   int64_t last_byte_us_ = 0;
 };
 

@@ -29,13 +29,13 @@ void HostDisplay::EndSession::operator()(TerminalSession*) const {}
 
 // Deviation: The disk in a browser tab
 std::unique_ptr<HostDisplay> HostDisplay::open(DisplayChoice choice, FirstScreen first, const char*,
-                                               std::string& why_not, bool text_later) {
+                                               std::string& why_not, bool text_later, const std::string& scale) {
   if (choice == DisplayChoice::terminal) {
     why_not = "a browser tab has no terminal";
     return nullptr;
   }
   std::unique_ptr<HostDisplay> host(new HostDisplay());
-  host->window_ = PcWindow::open(host_window_settings(first, text_later), why_not);
+  host->window_ = PcWindow::open(host_window_settings(first, text_later, scale), why_not);
   if (!host->window_) return nullptr;
   return host;
 }

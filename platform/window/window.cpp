@@ -10,6 +10,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/cp437.h"
 #include "platform/steady_clock.h"
 #include "platform/window/cp437_font.h"
 #include "platform/window/pc_keyboard.h"
@@ -17,12 +18,6 @@
 #include "platform/window/window_backend.h"
 
 namespace platform {
-
-namespace {
-
-ScaleMode g_scale = ScaleMode::fit;
-
-}  // namespace
 
 std::optional<WindowPlace> parse_window_place(const std::string& text) {
   std::istringstream in(text);
@@ -54,9 +49,6 @@ std::string window_title_for(const std::string& called) {
   if (program == "football") return "Sports Disk - Gridmash Football";
   return "Sports Disk";
 }
-
-void set_window_scale(ScaleMode mode) { g_scale = mode; }
-ScaleMode window_scale() { return g_scale; }
 
 namespace {
 
@@ -195,6 +187,7 @@ std::optional<PcKey> pc_key_for_pad_button(int button) {
 PcWindow::PcWindow(const WindowSettings& settings)
     : sdl_(std::make_unique<Sdl>()),
       settings_(settings),
+      scale_(settings.scale),
       picture_(static_cast<size_t>(settings.source_w) * settings.source_h, 0xFF000000u) {
   start_game_pads();
 }
@@ -287,15 +280,9 @@ void PcWindow::handle(const void* sdl_event) {
   if (event.type == SDL_TEXTINPUT && pending_key_) {
     // The desktop's own character for the key just pressed: the player's
     // layout decides what a key types.
-    const auto* text = reinterpret_cast<const unsigned char*>(event.text.text);
-    char32_t cp = 0;
-    if (text[0] < 0x80) {
-      cp = text[0];
-    } else if ((text[0] & 0xE0) == 0xC0 && (text[1] & 0xC0) == 0x80) {
-      cp = (char32_t{text[0]} & 0x1F) << 6 | (text[1] & 0x3F);
-    } else if ((text[0] & 0xF0) == 0xE0 && (text[1] & 0xC0) == 0x80 && (text[2] & 0xC0) == 0x80) {
-      cp = (char32_t{text[0]} & 0x0F) << 12 | (char32_t{text[1]} & 0x3F) << 6 | (text[2] & 0x3F);
-    }
+    const std::string_view text = event.text.text;
+    const auto first = static_cast<uint8_t>(text.empty() ? 0 : text[0]);
+    const char32_t cp = first < 0x80 ? first : utf8_decode(text, 0).cp;
     WindowKey k{*pending_key_, 0};
     const bool needs_text = pending_needs_text_;
     pending_key_.reset();
@@ -383,7 +370,7 @@ void PcWindow::handle(const void* sdl_event) {
       // F12 was not on the PC: the window takes it for the scale choice.
       if (sym.scancode == SDL_SCANCODE_F12) {
         if (event.key.repeat == 0) {
-          g_scale = g_scale == ScaleMode::fit ? ScaleMode::integer : ScaleMode::fit;
+          scale_ = scale_ == ScaleMode::fit ? ScaleMode::integer : ScaleMode::fit;
           redraw_needed_ = true;
         }
         break;
@@ -422,7 +409,7 @@ void PcWindow::draw() {
   const int sw = settings_.source_w, sh = settings_.source_h;
   SDL_Surface* surface = SDL_GetWindowSurface(sdl_->window);
   if (surface == nullptr) return;
-  const PictureLayout layout = layout_picture(surface->w, surface->h, sw, sh, g_scale);
+  const PictureLayout layout = layout_picture(surface->w, surface->h, sw, sh, scale_);
   // The summary is drawn over a whole picture every time.
   const bool whole_window = redraw_needed_ || help_shown_ || surface != sdl_->surface || layout.up_x != sdl_->layout.up_x ||
                             layout.up_y != sdl_->layout.up_y || !SDL_RectEquals(&layout.dest, &sdl_->layout.dest);
@@ -450,7 +437,7 @@ void PcWindow::draw() {
                       surface->pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
-  if (help_shown_) draw_window_help(surface, window_help_lines(program_keys_, g_scale));
+  if (help_shown_) draw_window_help(surface, window_help_lines(program_keys_, scale_));
   if (whole_window) {
     SDL_UpdateWindowSurface(sdl_->window);
   } else if (first <= last) {

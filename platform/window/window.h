@@ -18,11 +18,11 @@
 #include "platform/pc_key.h"
 #include "platform/window/scaling.h"
 
+namespace platform {
+
 // The one window class of every program of the disk, as the desktop entry's
 // StartupWMClass names it.
 constexpr const char* kWindowClass = "sports-disk";
-
-namespace platform {
 
 struct WindowSettings {
   const char* title = "Sports Disk";  // "Sports Disk - Golf": the program named
@@ -36,6 +36,8 @@ struct WindowSettings {
   int smallest_w = 0, smallest_h = 0;
   // SIGINT arrives as an interrupt (take_interrupt) instead of closing the window.
   bool interrupt_is_break = false;
+  // How the window fills itself at first (--scale); F12 changes it.
+  ScaleMode scale = ScaleMode::fit;
 };
 
 // A key as the window delivers it: the PC's code, and for a key that types
@@ -99,6 +101,9 @@ class PcWindow {
   // Whether SIGINT is an interrupt (take_interrupt) or closes the window.
   void set_interrupt_is_break(bool on);
 
+  // The scale choice in force: the one it opened with, or F12's.
+  ScaleMode scale() const { return scale_; }
+
   bool closed() const { return closed_; }
   bool has_key() const { return !keys_.empty(); }
   WindowKey take_key();
@@ -134,6 +139,7 @@ class PcWindow {
 
   std::unique_ptr<Sdl> sdl_;
   WindowSettings settings_;
+  ScaleMode scale_;
   std::vector<uint32_t> picture_;
   std::vector<uint32_t> scaled_;    // the picture at the window's size
   int dirty_first_ = 0, dirty_last_ = INT32_MAX;  // source rows not yet scaled
@@ -186,10 +192,6 @@ inline constexpr const char* kTitleNamesF1 = " (F1: keys)";
 // "Sports Disk - Gridmash Instructions"; the menu's and the disk's own
 // screens are "Sports Disk".
 std::string window_title_for(const std::string& program);
-
-// How every window of this run fills itself (--scale); fit unless chosen.
-void set_window_scale(ScaleMode mode);
-ScaleMode window_scale();
 
 // True when the environment names a desktop to open windows on (DISPLAY or
 // WAYLAND_DISPLAY): a window that then cannot open deserves a word.

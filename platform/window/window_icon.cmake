@@ -22,6 +22,6 @@ foreach(row RANGE ${last_row})
 endforeach()
 file(WRITE ${OUT}.part "// Made at build time from the committed ${SIZE} x ${SIZE} icon; do not edit.\n"
      "#include \"platform/window/window_icon.h\"\n\n"
-     "const int kWindowIconSize = ${SIZE};\n"
-     "const uint32_t kWindowIcon[] = {\n${words}};\n")
+     "const int platform::kWindowIconSize = ${SIZE};\n"
+     "const uint32_t platform::kWindowIcon[] = {\n${words}};\n")
 file(RENAME ${OUT}.part ${OUT})

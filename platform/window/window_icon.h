@@ -5,5 +5,9 @@
 
 #include <cstdint>
 
+namespace platform {
+
 extern const int kWindowIconSize;
 extern const uint32_t kWindowIcon[];
+
+}  // namespace platform

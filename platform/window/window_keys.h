@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace platform {
+
 struct WindowKeyHelp {
   const char* key;
   const char* what;
@@ -15,3 +17,5 @@ inline constexpr std::array<WindowKeyHelp, 3> kWindowKeys = {{
     {"F12", "the picture sharp to the window's size (fit) or in whole multiples (integer)"},
     {"F1", "a summary of these keys over the program, until the next key"},
 }};
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <string_view>
 
 #include "console/testing/test_platform.h"
 
@@ -42,6 +44,47 @@ TEST(Cp437, TypedCharacters) {
   EXPECT_EQ(unicode_to_cp437(U'β'), std::optional<uint8_t>(225));
   EXPECT_EQ(unicode_to_cp437(U'€'), std::nullopt);
   EXPECT_EQ(unicode_to_cp437(U'中'), std::nullopt);
+}
+
+// Only well-formed characters decode: an overlong form, a surrogate, a code
+// point beyond U+10FFFF, a cut-off or broken character give nothing, so a
+// name, a terminal key and a desktop key read the same bytes the same way.
+TEST(Utf8, DecodesOnlyWellFormedCharacters) {
+  struct Case {
+    const char* bytes;
+    char32_t cp;
+    size_t length;
+  };
+  const Case table[] = {
+      {"A", 0, 0},                    {"\xC3\xA9", U'é', 2},          {"\xE2\x82\xAC", U'€', 3},
+      {"\xF0\x9F\x98\x80", 0x1F600, 4}, {"\xF4\x8F\xBF\xBF", 0x10FFFF, 4}, {"\xED\x9F\xBF", 0xD7FF, 3},
+      {"\xC1\x81", 0, 0},             {"\xC0\x80", 0, 0},             {"\xE0\x81\x81", 0, 0},
+      {"\xF0\x80\x81\x81", 0, 0},     {"\xED\xA0\x80", 0, 0},         {"\xF4\x90\x80\x80", 0, 0},
+      {"\xE2\x82", 0, 0},             {"\xC3\x41", 0, 0},             {"\xA9", 0, 0},
+      {"\xF5\x80\x80\x80", 0, 0},
+  };
+  auto hex = [](std::string_view bytes) {
+    std::string out;
+    for (char b : bytes) out += " " + std::to_string(static_cast<uint8_t>(b));
+    return out;
+  };
+  for (const Case& c : table) {
+    const Utf8Char got = utf8_decode(c.bytes, 0);
+    EXPECT_EQ(got.cp, c.cp) << "bytes" << hex(c.bytes);
+    EXPECT_EQ(got.length, c.length) << "bytes" << hex(c.bytes);
+  }
+  EXPECT_EQ(utf8_decode("x\xC3\xA9", 1).cp, U'é');
+  EXPECT_EQ(utf8_decode("x", 1).length, 0u);
+}
+
+TEST(Utf8, NextGivesABrokenByteAsItself) {
+  const std::string text = "\xC3\xA9\xC3z";
+  size_t i = 0;
+  EXPECT_EQ(utf8_next(text, i), U'é');
+  EXPECT_EQ(i, 2u);
+  EXPECT_EQ(utf8_next(text, i), char32_t{0xC3});
+  EXPECT_EQ(utf8_next(text, i), U'z');
+  EXPECT_EQ(i, text.size());
 }
 
 TEST(ScriptedTerminal, DeliversEachPressAtItsTime) {

@@ -5,7 +5,8 @@
 # window (the same X window id); F10 and Y; the menu at once; Alt+Enter to
 # full screen (where a window manager is there to make one), row 2, the
 # instructions to the end in full screen, the menu still full screen; row 4
-# shows its message on the screen; Leave ends the disk with 0. Every screen
+# shows its message on the screen; F12 at the menu, then Leave ends the disk
+# with 0 and keeps F12's scale choice. Every screen
 # is read back from screenshots. E2E_WM names the window manager (none: the
 # bare X server, where nothing makes a window full screen).
 # F1 lists the menu's keys at the menu and golf's in golf; the title names
@@ -108,7 +109,12 @@ expect_menu 38 30 || fail "the menu did not come back after the message"
 same_window "after row 4"
 [ "$(cat "$work/config/sports-disk/settings")" = "sound=off" ] || fail "the setting was not kept"
 echo "row 4 said so on the screen and kept sound=off"
+# F12 changes the window's scale choice; Leave keeps it for the next time.
+keys F12
 keys Up Return
 expect_exit_status "$launcher_pid" 0 60 "Leave" "$work/disk.out" || fail "Leave did not end the disk with 0"
 launcher_pid=""
+[ "$(cat "$work/config/sports-disk/settings")" = "$(printf 'sound=off\nscale=integer')" ] ||
+  fail "F12's choice was not kept: the settings are $(cat "$work/config/sports-disk/settings")"
+echo "F12's whole multiples kept for the next time"
 echo "disk on a desktop: as expected"

@@ -40,7 +40,7 @@ size_t find_words(const std::string& text, const std::string& what, size_t at) {
 
 TEST(F1Keys, EachEntryHandsDownItsSectionOfTheHelpTable) {
   const disk::DiskTable& table = disk::disk_programs(nullptr);
-  const std::string help = keys_as_text(table);
+  const std::string help = disk::keys_as_text(table);
   ASSERT_EQ(table.size(), entries().size());
   for (const Entry& e : entries()) {
     SCOPED_TRACE(e.name);

@@ -6,6 +6,8 @@
 
 #include <sstream>
 
+using namespace disk;
+
 namespace {
 
 std::string roff_text(std::string s) {

@@ -1,6 +1,5 @@
 // The disk's own table of programs: one menu, each program's row its own
-// and none of the menu's own rows, and a program started by its name fills
-// its window with the scale the disk remembered.
+// and none of the menu's own rows.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -36,23 +35,7 @@ TEST(DiskPrograms, OneMenuAndARowForEachProgram) {
   EXPECT_EQ(program_names(table), "golf|instructions|football|launcher");
 }
 
-TEST(DiskPrograms, AProgramByNameTakesTheRememberedScale) {
-  const DiskTable& table = disk_programs(nullptr);
-  for (const DiskProgram& program : table) {
-    SCOPED_TRACE(std::string(program.name));
-    for (const char* scale : {"integer", "fit"}) {
-      ASSERT_TRUE(platform::choose_window_scale(scale == std::string("fit") ? "integer" : "fit"));
-      DiskSettings settings;
-      settings.scale = scale;
-      const std::string name(program.name);
-      const char* argv[] = {"sports-disk", name.c_str(), "--version"};
-      testing::internal::CaptureStdout();
-      EXPECT_EQ(run_program_by_name(table, 3, argv, settings), 0);
-      testing::internal::GetCapturedStdout();
-      EXPECT_EQ(platform::window_scale_name(), scale);
-    }
-  }
-  platform::choose_window_scale("fit");
-}
+// A program started by its name taking the remembered scale is shown in a
+// window: launcher_window_scale_remembered (tests/launcher/backend).
 
 }  // namespace

@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!load_dissolve_order(path, table)) __builtin_trap();
   std::vector<uint8_t> picture(kPictureBufferBytes, 0x5A);
   InstantDisplay display;
-  set_video_mode(display, 4);
-  dissolve(display, picture.data(), table, first, last);
+  CgaMemory screen{};
+  set_video_mode(display, screen, 4);
+  dissolve(display, screen, picture.data(), table, first, last);
   return 0;
 }

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     now_us += steps_us[(steer >> 3 ^ chunk_no) % 7];
     if (steer & 1) decoder.expire(now_us, events);
   }
-  decoder.expire(now_us + 10 * KeyDecoder::kStaleSequence_us, events);
+  decoder.expire(now_us + 10 * KeyDecoder::kStaleSequenceUs, events);
   if (decoder.deadline_us().has_value()) std::abort();  // nothing may be left waiting
   check(events);
 
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KeyDecoder whole;
   std::vector<KeyEvent> once;
   whole.feed(bytes, 0, once);
-  whole.expire(10 * KeyDecoder::kStaleSequence_us, once);
+  whole.expire(10 * KeyDecoder::kStaleSequenceUs, once);
   check(once);
   return 0;
 }

@@ -91,13 +91,14 @@ TEST(Blit, SourceXIsTakenInWholeBytes) {
   EXPECT_EQ(from_30, from_28);
 }
 
-TEST(Blit, NullStandsForTheScreenMemory) {
+TEST(Blit, CopiesIntoAndOutOfTheScreenMemory) {
+  CgaMemory screen{};
   const PictureBuffer source = random_picture(11);
-  screen_memory().fill(0);
-  ASSERT_TRUE(blit(source.data(), nullptr, 0, 1, 8, 11, 6, 22));
-  EXPECT_EQ(screen_memory()[layout_offset(2, 11)], source[layout_offset(0, 1)]);
+  screen.fill(0);
+  ASSERT_TRUE(blit(source.data(), screen.data(), 0, 1, 8, 11, 6, 22));
+  EXPECT_EQ(screen[layout_offset(2, 11)], source[layout_offset(0, 1)]);
   PictureBuffer back = blank_picture();
-  ASSERT_TRUE(blit(nullptr, back.data(), 8, 11, 0, 1, 6, 22));
+  ASSERT_TRUE(blit(screen.data(), back.data(), 8, 11, 0, 1, 6, 22));
   for (int y = 1; y < 23; ++y)
     for (int column = 0; column < 6; ++column)
       EXPECT_EQ(back[layout_offset(column, y)], source[layout_offset(column, y)]);
@@ -127,14 +128,15 @@ TEST(Blit, RefusesCallsOutsideEitherPicture) {
 }
 
 TEST(VideoMode, Mode4ClearsTheMemoryAndMode3LeavesIt) {
+  CgaMemory screen{};
   HeadlessDisplay display;
-  screen_memory().fill(0x5A);
-  set_video_mode(display, 4);
-  EXPECT_EQ(screen_memory(), CgaMemory{});
-  screen_memory()[100] = 7;
+  screen.fill(0x5A);
+  set_video_mode(display, screen, 4);
+  EXPECT_EQ(screen, CgaMemory{});
+  screen[100] = 7;
   select_palette(display, 1);
-  set_video_mode(display, 3);
-  EXPECT_EQ(screen_memory()[100], 7);
+  set_video_mode(display, screen, 3);
+  EXPECT_EQ(screen[100], 7);
   EXPECT_EQ(display.modes(), (std::vector<int>{4, 3}));
   EXPECT_EQ(display.palettes(), (std::vector<int>{1}));
 }

@@ -63,12 +63,13 @@ TEST(DissolveOrderFile, LoadsLittleEndianEntries) {
 }
 
 TEST(Dissolve, APermutationReproducesThePicture) {
+  CgaMemory screen{};
   HeadlessDisplay display;
-  set_video_mode(display, 4);
+  set_video_mode(display, screen, 4);
   const PictureBuffer picture = random_picture(21, 1, 255);
   const DissolveOrder order = shuffled_order(9);
-  ASSERT_TRUE(dissolve(display, picture.data(), order, 0, 7999));
-  EXPECT_TRUE(shown_bytes_equal(screen_memory().data(), picture.data()));
+  ASSERT_TRUE(dissolve(display, screen, picture.data(), order, 0, 7999));
+  EXPECT_TRUE(shown_bytes_equal(screen.data(), picture.data()));
   // Paced as on the slow machine: the cells take their time, in batches.
   EXPECT_EQ(display.now_us(), 8000 * kDissolveCellUs);
   EXPECT_EQ(display.sleep_calls(), 8000 / kDissolveBatchCells);
@@ -76,46 +77,49 @@ TEST(Dissolve, APermutationReproducesThePicture) {
 }
 
 TEST(Dissolve, ARepeatedOffsetLeavesItsCellAsItWas) {
+  CgaMemory screen{};
   HeadlessDisplay display;
-  set_video_mode(display, 4);
+  set_video_mode(display, screen, 4);
   const PictureBuffer picture = random_picture(22, 1, 255);
   DissolveOrder order = shuffled_order(10);
   const int missing = order[5000];
   order[5000] = order[10];
-  ASSERT_TRUE(dissolve(display, picture.data(), order, 0, 7999));
-  EXPECT_EQ(screen_memory()[missing], 0);
-  EXPECT_EQ(screen_memory()[missing + 8192], 0);
+  ASSERT_TRUE(dissolve(display, screen, picture.data(), order, 0, 7999));
+  EXPECT_EQ(screen[missing], 0);
+  EXPECT_EQ(screen[missing + 8192], 0);
   for (int v = 0; v < 8000; ++v) {
     if (v == missing) continue;
-    ASSERT_EQ(screen_memory()[v], picture[v]) << v;
-    ASSERT_EQ(screen_memory()[v + 8192], picture[v + 8192]) << v;
+    ASSERT_EQ(screen[v], picture[v]) << v;
+    ASSERT_EQ(screen[v + 8192], picture[v + 8192]) << v;
   }
 }
 
 TEST(Dissolve, CopiesOnlyTheGivenPortion) {
+  CgaMemory screen{};
   HeadlessDisplay display;
-  set_video_mode(display, 4);
+  set_video_mode(display, screen, 4);
   const PictureBuffer picture = random_picture(23, 1, 255);
   DissolveOrder order;
   std::iota(order.begin(), order.end(), 0);
-  ASSERT_TRUE(dissolve(display, picture.data(), order, 2640, 5759));
+  ASSERT_TRUE(dissolve(display, screen, picture.data(), order, 2640, 5759));
   for (int v = 0; v < 8000; ++v) {
     const bool in_portion = v >= 2640 && v <= 5759;
-    ASSERT_EQ(screen_memory()[v], in_portion ? picture[v] : 0) << v;
+    ASSERT_EQ(screen[v], in_portion ? picture[v] : 0) << v;
   }
   EXPECT_EQ(display.now_us(), 3120 * kDissolveCellUs);
 
   // First above last: nothing copied, no time taken.
   HeadlessDisplay other;
-  set_video_mode(other, 4);
-  ASSERT_TRUE(dissolve(other, picture.data(), order, 10, 9));
-  EXPECT_EQ(screen_memory(), CgaMemory{});
+  set_video_mode(other, screen, 4);
+  ASSERT_TRUE(dissolve(other, screen, picture.data(), order, 10, 9));
+  EXPECT_EQ(screen, CgaMemory{});
   EXPECT_EQ(other.now_us(), 0);
 }
 
 TEST(Dissolve, EntriesBeyondTheCells) {
+  CgaMemory screen{};
   HeadlessDisplay display;
-  set_video_mode(display, 4);
+  set_video_mode(display, screen, 4);
   PictureBuffer picture(kPictureBufferBytes, 0x3C);
   DissolveOrder order{};
   order[0] = 8000;   // the hidden bytes between the banks, as the PC did
@@ -123,26 +127,28 @@ TEST(Dissolve, EntriesBeyondTheCells) {
   order[2] = 8192;   // from here on: not copied (it would leave both pictures)
   order[3] = 16000;
   order[4] = 65535;
-  ASSERT_TRUE(dissolve(display, picture.data(), order, 0, 4));
+  ASSERT_TRUE(dissolve(display, screen, picture.data(), order, 0, 4));
   CgaMemory expected{};
   expected[8000] = expected[8000 + 8192] = 0x3C;
   expected[8191] = expected[8191 + 8192] = 0x3C;
-  EXPECT_EQ(screen_memory(), expected);
+  EXPECT_EQ(screen, expected);
 }
 
 TEST(Dissolve, StopsWhenTheDisplayCloses) {
+  CgaMemory screen{};
   HeadlessDisplay display;
-  set_video_mode(display, 4);
+  set_video_mode(display, screen, 4);
   display.close_at(1000);
   const PictureBuffer picture = random_picture(24);
-  EXPECT_FALSE(dissolve(display, picture.data(), shuffled_order(1), 0, 7999));
+  EXPECT_FALSE(dissolve(display, screen, picture.data(), shuffled_order(1), 0, 7999));
 }
 
 TEST(Wipe, LinesComeFromTheBottomUpWithAWaitEach) {
+  CgaMemory screen{};
   HeadlessDisplay display;
-  set_video_mode(display, 4);
+  set_video_mode(display, screen, 4);
   const PictureBuffer picture = random_picture(25, 1, 255);
-  ASSERT_TRUE(wipe_up(display, picture.data(), 20));
+  ASSERT_TRUE(wipe_up(display, screen, picture.data(), 20));
   const auto& frames = display.frames();
   ASSERT_EQ(frames.size(), 200u);
   for (int k = 0; k < 200; ++k) {
@@ -158,25 +164,27 @@ TEST(Wipe, LinesComeFromTheBottomUpWithAWaitEach) {
     }
   }
   EXPECT_EQ(display.now_us(), 200 * 20'000);
-  EXPECT_TRUE(shown_bytes_equal(screen_memory().data(), picture.data()));
+  EXPECT_TRUE(shown_bytes_equal(screen.data(), picture.data()));
 }
 
 TEST(Wipe, WithoutAWaitTheScreenEqualsThePicture) {
+  CgaMemory screen{};
   HeadlessDisplay display;
-  set_video_mode(display, 4);
+  set_video_mode(display, screen, 4);
   const PictureBuffer picture = random_picture(26);
-  ASSERT_TRUE(wipe_up(display, picture.data(), 0));
+  ASSERT_TRUE(wipe_up(display, screen, picture.data(), 0));
   EXPECT_EQ(display.now_us(), 0);
-  EXPECT_TRUE(shown_bytes_equal(screen_memory().data(), picture.data()));
+  EXPECT_TRUE(shown_bytes_equal(screen.data(), picture.data()));
 }
 
 TEST(Wipe, StopsWhenTheDisplayCloses) {
+  CgaMemory screen{};
   HeadlessDisplay display;
-  set_video_mode(display, 4);
+  set_video_mode(display, screen, 4);
   display.close_at(100'000);
   const PictureBuffer picture = random_picture(27, 1, 255);
-  EXPECT_FALSE(wipe_up(display, picture.data(), 20));
-  EXPECT_EQ(screen_memory()[layout_offset(0, 0)], 0);  // line 0 never came
+  EXPECT_FALSE(wipe_up(display, screen, picture.data(), 20));
+  EXPECT_EQ(screen[layout_offset(0, 0)], 0);  // line 0 never came
 }
 
 }  // namespace

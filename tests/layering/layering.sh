@@ -112,7 +112,7 @@ allowed() {
     # A text program's logic sees its model only, and its own folder (and
     # the football game the instructions' title screen, which it shares).
     logic:*)
-      echo "platform/cp437.h console/text_console.h console/poison.h $name/*"
+      echo "platform/cp437.h platform/pc_keyboard.h console/text_console.h console/poison.h $name/*"
       [ "$name" = football ] && echo 'instructions/title_screen.h' ;;
     # A picture program's logic sees its screen memory, keys and waits;
     # its displays borrow the host's.

@@ -6,15 +6,27 @@
 #       the window's largest 4:3 box, four colours but at the seams
 #   window_scale.sh LAUNCHER SCREEN_CHECK DATA_DIR integer  the same size with
 #       --scale integer: twice the width (640 x 480), black around it
+#   window_scale.sh SPORTS_DISK SCREEN_CHECK DATA_DIR remembered  `sports-disk
+#       launcher` with no --scale and scale=integer in the disk's settings:
+#       the remembered choice, as integer shows it
 set -u
 launcher=$1 check=$2 data=$3 mode=$4
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=../../e2e_lib.sh
 . "$here/../../e2e_lib.sh"
 begin_window_test
+if [ "$mode" = remembered ]; then
+  mkdir -p "$work/config/sports-disk"
+  echo "scale=integer" >"$work/config/sports-disk/settings"
+  export XDG_CONFIG_HOME=$work/config
+  mode=integer
+  command=("$launcher" launcher)
+else
+  command=("$launcher" --scale "$mode")
+fi
 export WINDOW_SHOT_SCALE=$mode
 
-start_window_program "$data" "$work/launcher.out" "$launcher" --scale "$mode" || exit 1
+start_window_program "$data" "$work/launcher.out" "${command[@]}" || exit 1
 launcher_pid=$program_pid
 window_geometry "$window"
 expect_menu 38 120 || exit 1

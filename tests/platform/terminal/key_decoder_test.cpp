@@ -54,7 +54,7 @@ std::vector<KeyEvent> decode(const std::vector<Chunk>& chunks) {
     decoder.feed(c.bytes, c.at_us, out);
     last = c.at_us;
   }
-  decoder.expire(last + 10 * KeyDecoder::kStaleSequence_us, out);
+  decoder.expire(last + 10 * KeyDecoder::kStaleSequenceUs, out);
   EXPECT_FALSE(decoder.deadline_us().has_value());
   return out;
 }
@@ -214,10 +214,10 @@ TEST(KeyDecoder, LoneEscapeWaitsForItsTime) {
   std::vector<KeyEvent> out;
   d.feed("\x1b", 1000, out);
   ASSERT_TRUE(d.deadline_us().has_value());
-  EXPECT_EQ(*d.deadline_us(), 1000 + KeyDecoder::kEscapeWait_us);
-  d.expire(1000 + KeyDecoder::kEscapeWait_us - 1, out);
+  EXPECT_EQ(*d.deadline_us(), 1000 + KeyDecoder::kEscapeWaitUs);
+  d.expire(1000 + KeyDecoder::kEscapeWaitUs - 1, out);
   EXPECT_TRUE(out.empty());
-  d.expire(1000 + KeyDecoder::kEscapeWait_us, out);
+  d.expire(1000 + KeyDecoder::kEscapeWaitUs, out);
   EXPECT_EQ(describe(out), describe({K(27)}));
   EXPECT_FALSE(d.deadline_us().has_value());
 }

@@ -69,7 +69,7 @@ TEST(OnePcKeyboard, TheTerminalAndTheWindowGiveTheSameCode) {
     KeyDecoder decoder;
     std::vector<KeyEvent> events;
     decoder.feed(k.bytes, 0, events);
-    decoder.expire(KeyDecoder::kStaleSequence_us * 2, events);  // a lone Escape settles
+    decoder.expire(KeyDecoder::kStaleSequenceUs * 2, events);  // a lone Escape settles
     ASSERT_EQ(events.size(), 1u) << k.what;
     EXPECT_EQ(events[0].kind, KeyEvent::Kind::key) << k.what;
     EXPECT_EQ(events[0].key, k.expected) << k.what << " in the terminal: " << int(events[0].key.ch) << "/"
