@@ -7,18 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/key_help.h"
+
 namespace cli {
 
-struct KeyLine {
-  std::string keys;  // "Up, Down"
-  std::string what;  // "move the pointer ..."
-};
-
-struct KeySection {
-  std::string title;  // "The menu"
-  std::vector<KeyLine> lines;
-  std::string note;  // a closing sentence, or empty
-};
+using platform::KeyLine;
+using platform::KeySection;
 
 // The programs' sections, in the menu's order: the menu, golf, the
 // instructions, football.

@@ -44,7 +44,7 @@ std::optional<LauncherData> load_launcher_data(const DataPlaces& places, std::st
 const cli::KeySection* launcher_keys() { return cli::keys_of("launcher"); }
 
 int run_launcher_program(HostDisplay& host, const LauncherData& data, MenuStart start) {
-  host.set_program_keys(key_help_of(launcher_keys()));
+  host.set_program_keys(launcher_keys());
   std::unique_ptr<Display> display = borrow_display(host);
   const int row = run_launcher(*display, data.pictures, data.dir, start == MenuStart::menu);
   if (row == 0) host.set_gone();

@@ -1,7 +1,7 @@
-// The keys of the program that runs, as its entry hands them down to the
-// display it is lent: a window's F1 lists them over the picture. The table
-// they come from is the programs' own (cli/keys.h); the platform only
-// carries and shows a plain copy.
+// The keys of a program as a table of sections: the programs' own table
+// (cli/keys.h) is made of these, `--help` and the manual page list them, and
+// each entry hands its section down to the display it is lent, where a
+// window's F1 lists it over the picture.
 #pragma once
 
 #include <string>
@@ -9,27 +9,15 @@
 
 namespace platform {
 
-struct KeyHelp {
-  std::string key;   // "F10"
-  std::string what;  // "asks whether to leave the game"
+struct KeyLine {
+  std::string keys;  // "Up, Down"
+  std::string what;  // "move the pointer ..."
 };
 
-struct ProgramKeyHelp {
-  std::string title;  // "Golf"; empty with no keys of the program's own
-  std::vector<KeyHelp> keys;
-  std::string note;   // a closing sentence, or empty
+struct KeySection {
+  std::string title;  // "The menu"; empty with no keys of the program's own
+  std::vector<KeyLine> lines;
+  std::string note;  // a closing sentence, or empty
 };
-
-// A section of a keys table (any type with title, lines of {keys, what} and
-// note) as the plain list; none for a null section.
-template <class Section>
-ProgramKeyHelp key_help_of(const Section* section) {
-  ProgramKeyHelp help;
-  if (section == nullptr) return help;
-  help.title = section->title;
-  for (const auto& line : section->lines) help.keys.push_back({line.keys, line.what});
-  help.note = section->note;
-  return help;
-}
 
 }  // namespace platform

@@ -45,7 +45,7 @@ std::unique_ptr<Speaker> open_speaker() {
 int run_text_program(const TextProgram& program, TextMachine& machine, ConsoleEnd& end,
                      const cli::Parsed& options) {
   machine.display.set_parting_text({});
-  machine.display.set_program_keys(key_help_of(program.keys));
+  machine.display.set_program_keys(program.keys);
 #if SPORTS_HAVE_SDL
   if (PcWindow* window = machine.display.window()) {
     window->set_title(window_title_for(program.info.name));

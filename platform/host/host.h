@@ -57,8 +57,9 @@ class HostDisplay {
 
   // The keys of the program now lent the display, set by its entry; its
   // display adapter hands them to the window (F1 lists them).
-  void set_program_keys(ProgramKeyHelp keys) { program_keys_ = std::move(keys); }
-  const ProgramKeyHelp& program_keys() const { return program_keys_; }
+  // The keys of the program shown (none: a null section).
+  void set_program_keys(const KeySection* keys) { program_keys_ = keys != nullptr ? *keys : KeySection{}; }
+  const KeySection& program_keys() const { return program_keys_; }
 
  private:
   HostDisplay() = default;
@@ -70,7 +71,7 @@ class HostDisplay {
   std::unique_ptr<TerminalSession, EndSession> terminal_;
   std::unique_ptr<PcWindow> window_;
   std::string parting_text_;
-  ProgramKeyHelp program_keys_;
+  KeySection program_keys_;
   bool gone_ = false;
 };
 

@@ -79,11 +79,11 @@ std::vector<std::string> wrapped(std::string what, size_t width) {
 
 }  // namespace
 
-std::vector<std::string> window_help_lines(const ProgramKeyHelp& program, ScaleMode mode) {
+std::vector<std::string> window_help_lines(const KeySection& program, ScaleMode mode) {
   // Long explanations go on over lines of their own, under the first.
   constexpr size_t kWidth = 44;
   size_t key_width = 0;
-  for (const KeyHelp& k : program.keys) key_width = std::max(key_width, k.key.size());
+  for (const KeyLine& k : program.lines) key_width = std::max(key_width, k.keys.size());
   for (const WindowKeyHelp& k : kWindowKeys) key_width = std::max(key_width, std::strlen(k.key));
   key_width += 2;
   std::vector<std::string> lines;
@@ -97,7 +97,7 @@ std::vector<std::string> window_help_lines(const ProgramKeyHelp& program, ScaleM
   if (!program.title.empty()) {
     lines.push_back(program.title);
     lines.push_back("");
-    for (const KeyHelp& k : program.keys) add(k.key, k.what);
+    for (const KeyLine& k : program.lines) add(k.keys, k.what);
     for (const std::string& part : wrapped(program.note, key_width + kWidth)) lines.push_back(part);
     lines.push_back("");
   }

@@ -93,7 +93,7 @@ class PcWindow {
   // has been pressed once in this run, it names F1 as well.
   void set_title(const std::string& title);
   // The keys of the program shown, listed by F1 above the window's own.
-  void set_program_keys(ProgramKeyHelp keys) { program_keys_ = std::move(keys); }
+  void set_program_keys(KeySection keys) { program_keys_ = std::move(keys); }
   // The text the picture shows, for screen readers (UTF-8, a line a row;
   // empty for a picture without text): a tab's page offers it to them; a
   // desktop window has no such place.
@@ -150,7 +150,7 @@ class PcWindow {
   bool closed_ = false;
   // The F1 summary of the keys is over the picture until a key.
   bool help_shown_ = false;
-  ProgramKeyHelp program_keys_;
+  KeySection program_keys_;
   std::string title_;  // as set, without the word on F1
   std::deque<WindowKey> keys_;
   std::deque<WindowClick> clicks_;
@@ -179,7 +179,7 @@ std::string format_window_place(const WindowPlace& place);
 
 // The lines of F1's summary: the program's keys (when it handed any), then
 // the window's own (the scale choice now in force), then how to go back.
-std::vector<std::string> window_help_lines(const ProgramKeyHelp& program, ScaleMode mode);
+std::vector<std::string> window_help_lines(const KeySection& program, ScaleMode mode);
 // Draws the summary of those lines over the middle of the window's pixels:
 // black on grey in a double frame, as the PC's dialogs were, as large as
 // whole factors allow in nine tenths of the window. Returns the box.

@@ -65,7 +65,7 @@ TEST(F1Keys, EachEntryHandsDownItsSectionOfTheHelpTable) {
 TEST(F1Keys, TheSummaryListsTheRunningProgramsKeysAndTheWindows) {
   for (const Entry& e : entries()) {
     SCOPED_TRACE(e.name);
-    const auto lines = platform::window_help_lines(platform::key_help_of(e.handed), platform::ScaleMode::fit);
+    const auto lines = platform::window_help_lines(*e.handed, platform::ScaleMode::fit);
     std::string text;
     for (const std::string& l : lines) text += l + "\n";
     ASSERT_EQ(lines.at(0), e.handed->title);
@@ -79,7 +79,7 @@ TEST(F1Keys, TheSummaryListsTheRunningProgramsKeysAndTheWindows) {
     for (const char* own : {"Alt+Enter", "F12", "F1"}) EXPECT_NE(text.find("\n" + std::string(own) + " ", at), std::string::npos) << own;
   }
   // The keys golf's player looks for, and the break key in each game.
-  const auto golf_lines = platform::window_help_lines(platform::key_help_of(golf::golf_program().keys),
+  const auto golf_lines = platform::window_help_lines(*golf::golf_program().keys,
                                                       platform::ScaleMode::fit);
   std::string golf_text;
   for (const std::string& l : golf_lines) golf_text += l + "\n";
@@ -99,7 +99,7 @@ TEST(F1Keys, AScratchProgramsRowIsItsF1List) {
   table.push_back(row);
   const disk::DiskProgram* found = disk::program_named(table, "scratch");
   ASSERT_NE(found, nullptr);
-  const auto lines = platform::window_help_lines(platform::key_help_of(found->keys), platform::ScaleMode::fit);
+  const auto lines = platform::window_help_lines(*found->keys, platform::ScaleMode::fit);
   std::string text;
   for (const std::string& l : lines) text += l + "\n";
   ASSERT_EQ(lines.at(0), "Scratch");
@@ -119,7 +119,7 @@ TEST(F1Keys, TheSummaryFitsTheSmallestWindow) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
     ASSERT_NE(surface, nullptr);
     const SDL_Rect box = platform::draw_window_help(
-        surface, platform::window_help_lines(platform::key_help_of(e.handed), platform::ScaleMode::integer));
+        surface, platform::window_help_lines(*e.handed, platform::ScaleMode::integer));
     EXPECT_GE(box.x, 0);
     EXPECT_GE(box.y, 0);
     EXPECT_LE(box.x + box.w, w);

@@ -104,7 +104,7 @@ allowed() {
     platform_web) echo "$base platform/window/*.h platform/web/*" ;;
     platform_host) echo "$base platform/terminal/*.h platform/window/*.h platform/host/*" ;;
     platform_other) echo "$base" ;;
-    cli) echo 'cli/*' ;;
+    cli) echo 'platform/key_help.h cli/*' ;;
     console) echo "$base console/*.h" ;;
     console_backend) echo "$base platform/terminal/*.h platform/window/*.h platform/host/*
                           cli/* console/*.h console/backend/*" ;;

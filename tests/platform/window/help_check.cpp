@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   }
   SDL_Surface* expected = SDL_CreateRGBSurfaceWithFormat(0, shot.win_w, shot.win_h, 32, SDL_PIXELFORMAT_RGB888);
   if (expected == nullptr) return 2;
-  const SDL_Rect box = draw_window_help(expected, window_help_lines(key_help_of(section), shot.scale));
+  const SDL_Rect box = draw_window_help(expected, window_help_lines(section != nullptr ? *section : platform::KeySection{}, shot.scale));
   std::vector<uint32_t> seen, wanted;
   int wrong = 0;
   for (int y = box.y; y < box.y + box.h; ++y) {
