@@ -37,7 +37,10 @@ std::string program_names(const DiskTable& table) {
                    [](const DiskProgram* a, const DiskProgram* b) { return a->menu_row < b->menu_row; });
   if (const DiskProgram* menu = menu_of(table)) order.push_back(menu);
   std::string names;
-  for (const DiskProgram* program : order) names += (names.empty() ? "" : "|") + std::string(program->name);
+  for (const DiskProgram* program : order) {
+    if (!names.empty()) names += '|';
+    names += program->name;
+  }
   return names;
 }
 
