@@ -175,13 +175,30 @@ start_window_manager() {  # [wm, default E2E_WM or none]
   command -v jwm >/dev/null || { echo "SKIP: no jwm (a window manager)"; exit 77; }
   # No bindings of its own: every key goes to the window.
   printf '<?xml version="1.0"?>\n<JWM></JWM>\n' >"$work/jwmrc"
-  jwm -f "$work/jwmrc" >"$work/jwm.log" 2>&1 &
-  wm_pid=$!
-  wait_for 30 "the window manager" window_manager_ready
-  echo "under jwm"
+  local try
+  for try in 1 2 3; do
+    jwm -f "$work/jwmrc" >"$work/jwm.log" 2>&1 &
+    wm_pid=$!
+    wait_for 30 "the window manager" window_manager_ready
+    if kill -0 "$wm_pid" 2>/dev/null; then
+      echo "under jwm"
+      return 0
+    fi
+    # As SDL's (start_window_program), jwm's first connection to a virtual X
+    # server busy with many tests now and then fails; that says nothing of
+    # the test, so it is started again. Any other end is a failure.
+    wait "$wm_pid" 2>/dev/null
+    wm_pid=""
+    grep -q "could not open display" "$work/jwm.log" ||
+      fail "the window manager ended at its start: $(cat "$work/jwm.log")"
+    echo "note: jwm could not reach the virtual X server (try $try); starting it again"
+  done
+  fail "the window manager could not reach the virtual X server in three tries: $(cat "$work/jwm.log")"
 }
+# Ready once it has taken the screen, or ended (start_window_manager then
+# says why or starts it again).
 window_manager_ready() {
-  kill -0 "$wm_pid" 2>/dev/null || fail "the window manager ended at its start: $(cat "$work/jwm.log")"
+  kill -0 "$wm_pid" 2>/dev/null || return 0
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
