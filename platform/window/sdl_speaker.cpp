@@ -48,7 +48,6 @@ void quiet_log(void*, int, SDL_LogPriority, const char*) {}
 
 struct SdlSpeaker::Impl {
   SDL_AudioDeviceID device = 0;
-  bool sdl_started = false;
   std::mutex mutex;  // the wave is shared with the audio callback
   std::unique_ptr<SquareWave> wave;
   // Deviation: Tones start a little late
@@ -80,18 +79,6 @@ SdlSpeaker::SdlSpeaker() : impl_(std::make_unique<Impl>()) {
   // Only sound: no signal handlers, no video, hands off the terminal.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  // Where no device opens, SDL's audio is stopped again at once: left
-  // running, its driver goes on looking for sound cards (ALSA's every few
-  // seconds, on a thread of its own) while the program waits for a key.
-  struct StopUnlessOpened {
-    const SDL_AudioDeviceID& device;
-    ~StopUnlessOpened() {
-      if (device == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-  } stop_unless_opened{impl_->device};
-  const char* driver = SDL_GetCurrentAudioDriver();
-  if (driver && std::strcmp(driver, "dummy") == 0) return;  // no sound there: silence
-
   SDL_AudioSpec want{}, have{};
   want.freq = kSampleRate;
   want.format = AUDIO_F32SYS;
@@ -99,9 +86,17 @@ SdlSpeaker::SdlSpeaker() : impl_(std::make_unique<Impl>()) {
   want.samples = kBufferSamples;
   want.callback = &Impl::callback;
   want.userdata = impl_.get();
-  impl_->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (impl_->device == 0) return;
-  impl_->sdl_started = true;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  const bool no_sound_there = driver && std::strcmp(driver, "dummy") == 0;
+  if (!no_sound_there)
+    impl_->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (impl_->device == 0) {
+    // Silence, and SDL's audio stopped again at once: left running, its
+    // driver goes on looking for sound cards (ALSA's every few seconds, on
+    // a thread of its own) while the program waits for a key.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
   const int rate = have.freq > 0 ? have.freq : kSampleRate;
   impl_->wave = std::make_unique<SquareWave>(rate);
   impl_->latency_samples = 2 * static_cast<int64_t>(have.samples > 0 ? have.samples : kBufferSamples) + rate / 100;
@@ -110,8 +105,9 @@ SdlSpeaker::SdlSpeaker() : impl_(std::make_unique<Impl>()) {
 
 SdlSpeaker::~SdlSpeaker() {
   QuietStderr quiet;
-  if (impl_->device) SDL_CloseAudioDevice(impl_->device);
-  if (impl_->sdl_started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (!impl_->device) return;  // SDL's audio was stopped at the start
+  SDL_CloseAudioDevice(impl_->device);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlSpeaker::audible() const { return impl_->device != 0; }
