@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/pc_timer.h"
 #include "platform/screen_size.h"
 
 namespace console {
@@ -20,7 +21,7 @@ constexpr int kScreenRows = platform::kTextRows;
 constexpr int kScreenCols = platform::kTextCols;
 
 // PC timer: a tone's length is counted in ticks of 65536 / 1193180 s.
-constexpr int kTimerHz = 1193180;
+constexpr int kTimerHz = platform::kTimerInputHz;
 constexpr double kTickSeconds = 65536.0 / kTimerHz;
 
 // One character cell. attr is the PC text attribute: bits 0-3 foreground,

@@ -1,5 +1,5 @@
 // The page's own audio for the PC speaker: an audio worklet that plays the
-// stretches of samples the program renders (console/backend/web_speaker.cpp),
+// stretches of samples the program renders (platform/web/web_speaker.cpp),
 // each at its frame of the audio context's clock. The browser starts a
 // page's audio only after a key or a click, so the context is resumed on the
 // first; and it sleeps while the disk is silent: a second after the last

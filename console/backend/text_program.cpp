@@ -8,7 +8,7 @@
 
 #include "platform/steady_clock.h"
 #if SPORTS_HAVE_SDL
-#include "console/backend/sdl_speaker.h"
+#include "console/backend/sound_card_speaker.h"
 #include "console/backend/window_terminal.h"
 #include "platform/window/window.h"
 #endif
@@ -35,7 +35,7 @@ TimeOfDay SystemClock::time_of_day() {
 
 std::unique_ptr<Speaker> open_speaker() {
 #if SPORTS_HAVE_SDL
-  return std::make_unique<SdlSpeaker>();
+  return std::make_unique<SoundCardSpeaker>();
 #else
   // Deviation: A build without SDL2 plays in the terminal, silent
   return std::make_unique<SilentSpeaker>();

@@ -207,10 +207,6 @@ library_ok() {
       case "$layer" in
         platform_window | platform_web) return 0 ;;
       esac
-      # Named exception: the console's speaker plays its tone schedule
-      # through SDL's audio itself; it is the one sound backend, and moving
-      # it under platform/window/ is a change of its own.
-      [ "$file" = console/backend/sdl_speaker.cpp ] && return 0
       return 1 ;;
     curses.h | ncurses.h | ncursesw/* | ncurses/* | term.h | termcap.h)
       [ "$layer" = platform_terminal ] ;;

@@ -1,6 +1,6 @@
 // The speaker through SDL's file-writing audio driver: what would go to the
 // sound card is read back and checked for pitch and for gaps between tones.
-#include "console/backend/sdl_speaker.h"
+#include "console/backend/sound_card_speaker.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +92,7 @@ TEST_F(SdlSpeakerOnDisk, BackToBackTonesWithoutGapAtTheirPitch) {
   constexpr int kRate = 48000;
   const int freqs[] = {440, 880, 660};
   {
-    SdlSpeaker speaker;
+    SoundCardSpeaker speaker;
     if (!speaker.audible()) GTEST_SKIP() << "SDL's disk audio driver is not available";
     int64_t t = 1000000;  // console clock; only differences matter
     for (int f : freqs) {
@@ -157,7 +157,7 @@ TEST_P(ConsoleTuneOnDisk, PlaysWithoutAGapAtItsLength) {
   if (c.delay_ms) setenv("SDL_DISKAUDIODELAY", c.delay_ms, 1);
   double ticks = 0;
   {
-    SdlSpeaker speaker;
+    SoundCardSpeaker speaker;
     if (!speaker.audible()) GTEST_SKIP() << "SDL's disk audio driver is not available";
     SteadyClock clock;
     SleepingTerminal terminal;
@@ -210,7 +210,7 @@ std::vector<unsigned long long> other_threads_blocked_signals() {
 // where the terminal session keeps its state: a handler on the audio thread
 // would give the terminal back while the main thread goes on drawing.
 TEST_F(SdlSpeakerOnDisk, ItsThreadsTakeNoSignals) {
-  SdlSpeaker speaker;
+  SoundCardSpeaker speaker;
   if (!speaker.audible()) GTEST_SKIP() << "SDL's disk audio driver is not available";
   const auto masks = other_threads_blocked_signals();
   ASSERT_FALSE(masks.empty()) << "the speaker started no thread";
@@ -222,7 +222,7 @@ TEST_F(SdlSpeakerOnDisk, ItsThreadsTakeNoSignals) {
 TEST(SdlSpeaker, SilentWithoutASoundDevice) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   {
-    SdlSpeaker speaker;
+    SoundCardSpeaker speaker;
     EXPECT_FALSE(speaker.audible());
     speaker.play(Tone{440, kTimerHz / 440, 0, 100000});  // nothing happens, nothing breaks
     speaker.stop(50000);

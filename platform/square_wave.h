@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <deque>
 
-namespace console {
+namespace platform {
 
 class SquareWave {
  public:
@@ -55,4 +55,4 @@ class SquareWave {
   double pending_half_period_ = 0.0;  // taken at the next edge
 };
 
-}  // namespace console
+}  // namespace platform

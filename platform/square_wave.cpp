@@ -1,13 +1,11 @@
-#include "console/backend/square_wave.h"
+#include "platform/square_wave.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "console/text_console.h"
+#include "platform/pc_timer.h"
 
-using namespace platform;
-
-namespace console {
+namespace platform {
 
 SquareWave::SquareWave(int sample_rate, float amplitude, int ramp_samples)
     : sample_rate_(sample_rate), amplitude_(amplitude) {
@@ -20,7 +18,7 @@ void SquareWave::add_note(int64_t start_sample, int64_t end_sample, int divisor)
   start_sample = std::max(start_sample, position_);
   if (!notes_.empty()) start_sample = std::max(start_sample, notes_.back().end);
   if (end_sample <= start_sample) return;
-  double half = static_cast<double>(sample_rate_) * divisor / kTimerHz / 2.0;
+  double half = static_cast<double>(sample_rate_) * divisor / kTimerInputHz / 2.0;
   notes_.push_back(Note{start_sample, end_sample, std::max(half, 1e-3), next_id_++});
 }
 
@@ -76,4 +74,4 @@ void SquareWave::render(float* out, int count) {
   }
 }
 
-}  // namespace console
+}  // namespace platform

@@ -1,4 +1,4 @@
-// The PC speaker in a browser tab: the console's tones as the same square
+// The PC speaker in a browser tab: the tones as the same square
 // wave (SquareWave), rendered here when a tone is scheduled and handed to
 // the page's own audio (web/page_audio.js), whose audio worklet plays each
 // stretch of samples at its frame of the audio context's clock. SDL's audio
@@ -10,11 +10,11 @@
 #include <cmath>
 #include <vector>
 
-#include "console/backend/sdl_speaker.h"
-#include "console/backend/square_wave.h"
 #include "platform/sound_output.h"
+#include "platform/square_wave.h"
+#include "platform/window/sdl_speaker.h"
 
-namespace console {
+namespace platform {
 
 namespace {
 
@@ -47,7 +47,7 @@ struct SdlSpeaker::Impl {
   // Deviation: Tones start a little late
   // How far ahead of the frame playing a tone from silence is put (the
   // messages to the worklet and its quantum of 128 frames), and how long
-  // before its end a tone counts as run out for the console.
+  // before its end a tone counts as run out for the caller.
   int64_t latency = 0;
   bool scheduled = false;
   int64_t last_end_us = 0;
@@ -78,12 +78,12 @@ SdlSpeaker::~SdlSpeaker() {
 
 bool SdlSpeaker::audible() const { return impl_->rate > 0; }
 
-void SdlSpeaker::play(const Tone& tone) {
+void SdlSpeaker::play(int divisor, int64_t start_us, int64_t duration_us) {
   Impl& m = *impl_;
-  if (m.rate <= 0 || tone.divisor <= 0 || tone.duration_us <= 0) return;
-  platform::sound_output_wanted();
+  if (m.rate <= 0 || divisor <= 0 || duration_us <= 0) return;
+  sound_output_wanted();
   const int64_t now = m.now();
-  const bool follows = m.scheduled && tone.start_us == m.last_end_us && m.last_end_sample > now;
+  const bool follows = m.scheduled && start_us == m.last_end_us && m.last_end_sample > now;
   // After a silence (its fade already handed on) the wave starts again
   // where the clock is.
   if (!follows && m.wave.position() < now) {
@@ -93,8 +93,8 @@ void SdlSpeaker::play(const Tone& tone) {
   const int64_t at = m.now();
   int64_t start = follows ? m.last_end_sample : std::max(at + m.latency, m.wave.position());
   if (m.scheduled) start = std::max(start, m.last_end_sample);
-  const int64_t end = start + m.samples_for(tone.duration_us);
-  m.wave.add_note(start, end, tone.divisor);
+  const int64_t end = start + m.samples_for(duration_us);
+  m.wave.add_note(start, end, divisor);
   // The stretch up to the tone's end, then on a copy of the wave its fade
   // to silence, which a tone that follows replaces.
   const int64_t from = m.wave.position();
@@ -106,7 +106,7 @@ void SdlSpeaker::play(const Tone& tone) {
   fade.render(m.samples.data(), static_cast<int>(m.samples.size()));
   page_audio_play(static_cast<double>(m.base + end), m.samples.data(), static_cast<int>(m.samples.size()), 1);
   m.scheduled = true;
-  m.last_end_us = tone.start_us + tone.duration_us;
+  m.last_end_us = start_us + duration_us;
   m.last_end_sample = end;
 }
 
@@ -119,9 +119,9 @@ std::optional<int64_t> SdlSpeaker::time_left_us() {
   return (left * 1000000 + m.rate - 1) / m.rate;
 }
 
-// The console stops a tone at its present: what was handed on from there is
+// A tone is stopped at the present: what was handed on from there is
 // cut (with a short fade), and the next tone starts on a fresh wave.
-void SdlSpeaker::stop(int64_t /*at_us*/) {
+void SdlSpeaker::stop() {
   Impl& m = *impl_;
   if (m.rate <= 0 || !m.scheduled) return;
   const int64_t cut = m.now() + m.latency;
@@ -131,4 +131,4 @@ void SdlSpeaker::stop(int64_t /*at_us*/) {
   m.scheduled = false;
 }
 
-}  // namespace console
+}  // namespace platform

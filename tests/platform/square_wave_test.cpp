@@ -1,15 +1,14 @@
 // The speaker's square wave: pitch, back-to-back notes, phase, fades.
-#include "console/backend/square_wave.h"
+#include "platform/square_wave.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "console/text_console.h"
+#include "platform/pc_timer.h"
 
 using namespace platform;
-using namespace console;
 
 namespace {
 
@@ -30,8 +29,8 @@ std::vector<int> sign_changes(const std::vector<float>& s, int from = 0) {
 TEST(SquareWave, PitchFromZeroCrossings) {
   constexpr int kRate = 48000;
   for (int freq_hz : {37, 110, 440, 800, 2000, 5000, 12000}) {
-    int divisor = kTimerHz / freq_hz;
-    double expected_hz = static_cast<double>(kTimerHz) / divisor;
+    int divisor = kTimerInputHz / freq_hz;
+    double expected_hz = static_cast<double>(kTimerInputHz) / divisor;
     SquareWave w(kRate);
     w.add_note(0, kRate, divisor);
     auto s = render(w, kRate);
@@ -44,7 +43,7 @@ TEST(SquareWave, PitchFromZeroCrossings) {
 }
 
 // One sample per timer tick makes every half period a whole number of samples.
-constexpr int kTickRate = kTimerHz;
+constexpr int kTickRate = kTimerInputHz;
 constexpr float kAmp = 0.5f;
 constexpr int kRamp = 100;
 

@@ -1,4 +1,4 @@
-#include "console/backend/sdl_speaker.h"
+#include "platform/window/sdl_speaker.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -8,13 +8,11 @@
 #include <cstring>
 #include <mutex>
 
-#include "console/backend/square_wave.h"
 #include "platform/no_signals_in_new_threads.h"
 #include "platform/sound_output.h"
+#include "platform/square_wave.h"
 
-using namespace platform;
-
-namespace console {
+namespace platform {
 
 namespace {
 
@@ -22,7 +20,7 @@ constexpr int kSampleRate = 48000;
 constexpr int kBufferSamples = 512;  // about 11 ms: the fixed latency
 
 // Sound libraries may complain on standard error, which is the terminal the
-// console is drawn on; while they start and stop, it goes nowhere.
+// screen may be drawn on; while they start and stop, it goes nowhere.
 class QuietStderr {
  public:
   QuietStderr() {
@@ -50,18 +48,17 @@ void quiet_log(void*, int, SDL_LogPriority, const char*) {}
 
 struct SdlSpeaker::Impl {
   SDL_AudioDeviceID device = 0;
-  bool sdl_started = false;
   std::mutex mutex;  // the wave is shared with the audio callback
   std::unique_ptr<SquareWave> wave;
   // Deviation: Tones start a little late
   // How far ahead of the rendered samples a tone from silence is put, and
-  // how long before its end a tone counts as run out for the console: the
+  // how long before its end a tone counts as run out for the caller: the
   // audio thread renders a buffer ahead, and the next tone must be in the
   // schedule before the renderer reaches the end of this one.
   int64_t latency_samples = 0;
-  // The last tone scheduled: its end on the console's clock and in samples.
+  // The last tone scheduled: its end on the caller's clock and in samples.
   // Tones are timed by samples rendered, the device's own clock, so a device
-  // whose clock runs faster or slower than the console's opens no gap.
+  // whose clock runs faster or slower than the caller's opens no gap.
   bool scheduled = false;
   int64_t last_end_us = 0;
   int64_t last_end_sample = 0;
@@ -82,10 +79,6 @@ SdlSpeaker::SdlSpeaker() : impl_(std::make_unique<Impl>()) {
   // Only sound: no signal handlers, no video, hands off the terminal.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  impl_->sdl_started = true;
-  const char* driver = SDL_GetCurrentAudioDriver();
-  if (driver && std::strcmp(driver, "dummy") == 0) return;  // no sound there: silence
-
   SDL_AudioSpec want{}, have{};
   want.freq = kSampleRate;
   want.format = AUDIO_F32SYS;
@@ -93,8 +86,17 @@ SdlSpeaker::SdlSpeaker() : impl_(std::make_unique<Impl>()) {
   want.samples = kBufferSamples;
   want.callback = &Impl::callback;
   want.userdata = impl_.get();
-  impl_->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (impl_->device == 0) return;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  const bool no_sound_there = driver && std::strcmp(driver, "dummy") == 0;
+  if (!no_sound_there)
+    impl_->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (impl_->device == 0) {
+    // Silence, and SDL's audio stopped again at once: left running, its
+    // driver goes on looking for sound cards (ALSA's every few seconds, on
+    // a thread of its own) while the program waits for a key.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
   const int rate = have.freq > 0 ? have.freq : kSampleRate;
   impl_->wave = std::make_unique<SquareWave>(rate);
   impl_->latency_samples = 2 * static_cast<int64_t>(have.samples > 0 ? have.samples : kBufferSamples) + rate / 100;
@@ -103,27 +105,28 @@ SdlSpeaker::SdlSpeaker() : impl_(std::make_unique<Impl>()) {
 
 SdlSpeaker::~SdlSpeaker() {
   QuietStderr quiet;
-  if (impl_->device) SDL_CloseAudioDevice(impl_->device);
-  if (impl_->sdl_started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (!impl_->device) return;  // SDL's audio was stopped at the start
+  SDL_CloseAudioDevice(impl_->device);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlSpeaker::audible() const { return impl_->device != 0; }
 
-void SdlSpeaker::play(const Tone& tone) {
+void SdlSpeaker::play(int divisor, int64_t start_us, int64_t duration_us) {
   Impl& m = *impl_;
-  if (!m.device || tone.divisor <= 0 || tone.duration_us <= 0) return;
+  if (!m.device || divisor <= 0 || duration_us <= 0) return;
   std::lock_guard<std::mutex> lock(m.mutex);
   // A tone that follows the last one starts on its last sample; any other
   // starts from silence, a little ahead of the renderer (and never on top of
   // a tone still to come).
-  const bool follows = m.scheduled && tone.start_us == m.last_end_us && m.last_end_sample > m.wave->position();
+  const bool follows = m.scheduled && start_us == m.last_end_us && m.last_end_sample > m.wave->position();
   int64_t start = follows ? m.last_end_sample : m.wave->position() + m.latency_samples;
   if (m.scheduled) start = std::max(start, m.last_end_sample);
-  const int64_t end = start + m.samples_for(tone.duration_us);
-  m.wave->add_note(start, end, tone.divisor);
+  const int64_t end = start + m.samples_for(duration_us);
+  m.wave->add_note(start, end, divisor);
   m.scheduled = true;
   sound_output_wanted();
-  m.last_end_us = tone.start_us + tone.duration_us;
+  m.last_end_us = start_us + duration_us;
   m.last_end_sample = end;
 }
 
@@ -138,9 +141,9 @@ std::optional<int64_t> SdlSpeaker::time_left_us() {
   return (left * 1000000 + rate - 1) / rate;
 }
 
-// The console stops a tone at its present, which the schedule keeps
+// A tone is stopped at the present, which the schedule keeps
 // latency_samples ahead of the renderer.
-void SdlSpeaker::stop(int64_t /*at_us*/) {
+void SdlSpeaker::stop() {
   Impl& m = *impl_;
   if (!m.device) return;
   std::lock_guard<std::mutex> lock(m.mutex);
@@ -149,4 +152,4 @@ void SdlSpeaker::stop(int64_t /*at_us*/) {
   m.scheduled = false;
 }
 
-}  // namespace console
+}  // namespace platform
