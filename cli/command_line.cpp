@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <iostream>
 
 namespace cli {
 
@@ -45,7 +45,9 @@ std::vector<std::string> argument_groups(const std::string& form) {
   return groups;
 }
 
-void write_usage(const Program& program, std::ostream& to) {
+// The usage and the options, as --help shows them.
+std::string usage_text(const Program& program) {
+  std::string to;
   // One usage line for each form the arguments take.
   const std::string lead = "usage: ";
   bool first = true;
@@ -57,17 +59,22 @@ void write_usage(const Program& program, std::ostream& to) {
     const size_t indent = line.size() + 1;
     for (const std::string& group : argument_groups(form)) {
       if (line.size() + 1 + group.size() > kUsageColumns && line.size() > indent) {
-        to << line << '\n';
+        to += line;
+        to += '\n';
         line = std::string(indent - 1, ' ');
       }
       line += ' ' + group;
     }
-    to << line << '\n';
+    to += line;
+    to += '\n';
     first = false;
     from = end == std::string::npos ? end : end + 1;
   } while (from != std::string::npos);
-  if (!program.description.empty()) to << program.description << '\n';
-  to << "\nOptions:\n";
+  if (!program.description.empty()) {
+    to += program.description;
+    to += '\n';
+  }
+  to += "\nOptions:\n";
   std::vector<const Option*> all;
   for (const Option& o : program.options) all.push_back(&o);
   for (const Option& o : standard_options()) all.push_back(&o);
@@ -87,7 +94,8 @@ void write_usage(const Program& program, std::ostream& to) {
       if (space == std::string::npos) space = words.size();
       const std::string word = words.substr(at, space - at);
       if (line_has_words && line.size() + 1 + word.size() > kUsageColumns) {
-        to << line << '\n';
+        to += line;
+        to += '\n';
         line = std::string(help_column, ' ');
         line_has_words = false;
       }
@@ -95,8 +103,10 @@ void write_usage(const Program& program, std::ostream& to) {
       line_has_words = true;
       at = space + 1;
     }
-    to << line << '\n';
+    to += line;
+    to += '\n';
   }
+  return to;
 }
 
 const Option* find_option(const Program& program, const std::string& name) {
@@ -109,24 +119,44 @@ const Option* find_option(const Program& program, const std::string& name) {
 
 // The reason and where to read more, as GNU programs answer: the whole
 // usage would bury the one line that matters.
-int wrong_line(const Program& program, const std::string& reason, std::ostream& err) {
-  err << program.name << ": " << reason << '\n' << "Try '" << program.name << " --help'.\n";
-  err.flush();
+int wrong_line(const Program& program, const std::string& reason, const Writer& err) {
+  std::string text = program.name;
+  text += ": ";
+  text += reason;
+  text += "\nTry '";
+  text += program.name;
+  text += " --help'.\n";
+  err(text);
   return 2;
 }
 
 // The answer to --help or --version, once it is out: 0, or 1 with the
 // reason on err when it could not be written (a full disk, a closed pipe).
-// errno was cleared before the answer was written.
-int answered(const Program& program, std::ostream& out, std::ostream& err) {
-  out.flush();
-  if (out) return 0;
+int answer(const Program& program, const std::string& text, const Writer& out, const Writer& err) {
+  errno = 0;  // for the reason a failed answer gives
+  if (out(text)) return 0;
   const int why = errno;
-  err << program.name << ": cannot write to standard output" << (why != 0 ? std::string(": ") + std::strerror(why) : "")
-      << '\n';
-  err.flush();
+  std::string reason = program.name;
+  reason += ": cannot write to standard output";
+  if (why != 0) {
+    reason += ": ";
+    reason += std::strerror(why);
+  }
+  reason += '\n';
+  err(reason);
   return 1;
 }
+
+// All of text on one of the standard streams, at once: false when any of it
+// could not be written (errno says why). C's stdio rather than the C++
+// streams: the web page would carry their locale machinery for these lines.
+bool write_all(std::FILE* to, std::string_view text) {
+  const bool written = std::fwrite(text.data(), 1, text.size(), to) == text.size();
+  return std::fflush(to) == 0 && written;
+}
+
+bool to_standard_output(std::string_view text) { return write_all(stdout, text); }
+bool to_standard_error(std::string_view text) { return write_all(stderr, text); }
 
 // Descriptors 0 to 2 closed by whoever started the program would be taken
 // by the first files or connections it opens, and a message for standard
@@ -152,7 +182,7 @@ void keep_standard_descriptors() {
 }
 
 std::optional<int> read_command_line(const Program& program, int argc, const char* const* argv,
-                                     Parsed& parsed, std::ostream& out, std::ostream& err,
+                                     Parsed& parsed, const Writer& out, const Writer& err,
                                      const std::string& help_epilogue) {
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
@@ -182,15 +212,20 @@ std::optional<int> read_command_line(const Program& program, int argc, const cha
     parsed.values[name] = value;
   }
   // Help and version are answered whatever else the line holds.
-  errno = 0;  // for the reason a failed answer gives
   if (parsed.has("--help")) {
-    write_usage(program, out);
-    if (!help_epilogue.empty()) out << '\n' << help_epilogue;
-    return answered(program, out, err);
+    std::string text = usage_text(program);
+    if (!help_epilogue.empty()) {
+      text += '\n';
+      text += help_epilogue;
+    }
+    return answer(program, text, out, err);
   }
   if (parsed.has("--version")) {
-    out << program.name << " (Sports Disk) " << version() << '\n';
-    return answered(program, out, err);
+    std::string text = program.name;
+    text += " (Sports Disk) ";
+    text += version();
+    text += '\n';
+    return answer(program, text, out, err);
   }
   if (static_cast<int>(parsed.words.size()) > program.max_words)
     return wrong_line(program, "unexpected argument " + parsed.words[program.max_words], err);
@@ -199,11 +234,11 @@ std::optional<int> read_command_line(const Program& program, int argc, const cha
 
 std::optional<int> read_command_line(const Program& program, int argc, const char* const* argv,
                                      Parsed& parsed, const std::string& help_epilogue) {
-  return read_command_line(program, argc, argv, parsed, std::cout, std::cerr, help_epilogue);
+  return read_command_line(program, argc, argv, parsed, to_standard_output, to_standard_error, help_epilogue);
 }
 
 int usage_error(const Program& program, const std::string& reason) {
-  return wrong_line(program, reason, std::cerr);
+  return wrong_line(program, reason, to_standard_error);
 }
 
 }  // namespace cli

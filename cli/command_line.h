@@ -3,10 +3,11 @@
 // anything touches the screen.
 #pragma once
 
-#include <iosfwd>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cli {
@@ -40,13 +41,17 @@ const char* version();
 // given for a test.
 void keep_standard_descriptors();
 
+// Where an answer goes: takes a piece of text and says whether all of it was
+// written (when not, errno says why).
+using Writer = std::function<bool(std::string_view)>;
+
 // Reads the arguments. Returns the status to end the program with when it is
 // to end now: 0 after --help (usage on out) or --version, 1 when that answer
 // could not be written (the reason on err); 2 after a wrong line, with the
 // reason and a pointer to --help on err. nullopt: go on with parsed.
 // help_epilogue: more for --help after the options (the keys, say).
 std::optional<int> read_command_line(const Program& program, int argc, const char* const* argv,
-                                     Parsed& parsed, std::ostream& out, std::ostream& err,
+                                     Parsed& parsed, const Writer& out, const Writer& err,
                                      const std::string& help_epilogue = "");
 // The same on standard output and standard error.
 std::optional<int> read_command_line(const Program& program, int argc, const char* const* argv,

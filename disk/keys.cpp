@@ -1,8 +1,7 @@
 #include "disk/keys.h"
 
-#include <sstream>
-
 #include "platform/window/window_keys.h"
+#include "platform/words.h"
 
 namespace disk {
 
@@ -24,10 +23,8 @@ constexpr size_t kKeyColumn = 22;
 
 // The words of text after `indent`, wrapped within kWidth.
 void wrap(std::string& out, size_t column, const std::string& text, size_t indent) {
-  std::istringstream words(text);
-  std::string word;
   bool first = true;
-  while (words >> word) {
+  for (const std::string_view word : platform::words_of(text)) {
     if (!first && column + 1 + word.size() > kWidth) {
       out += '\n';
       out.append(indent, ' ');

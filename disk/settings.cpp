@@ -1,8 +1,8 @@
 #include "disk/settings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
 #include "platform/plain_file.h"
 
@@ -33,8 +33,11 @@ std::optional<ShowWhen> parse_show(const std::string& word) {
 
 DiskSettings parse_settings(const std::string& text) {
   DiskSettings settings;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
+  // Line by line; a last line without its newline counts too.
+  for (size_t from = 0; from < text.size();) {
+    const size_t end = std::min(text.find('\n', from), text.size());
+    const std::string line = text.substr(from, end - from);
+    from = end + 1;
     if (line == "sound=on") settings.sound_on = true;
     if (line == "sound=off") settings.sound_on = false;
     if (line == "scale=fit" || line == "scale=integer") settings.scale = line.substr(6);

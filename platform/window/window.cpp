@@ -6,9 +6,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstring>
-#include <sstream>
 
 #include "platform/cp437.h"
 #include "platform/steady_clock.h"
@@ -16,16 +16,29 @@
 #include "platform/window/pc_keyboard.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/window_backend.h"
+#include "platform/words.h"
 
 namespace platform {
 
+namespace {
+
+// A whole word as a number, its sign optional.
+bool read_number(std::string_view word, int& to) {
+  if (word.size() > 1 && word[0] == '+' && word[1] != '-') word.remove_prefix(1);
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), to);
+  return error == std::errc() && end == word.data() + word.size();
+}
+
+}  // namespace
+
 std::optional<WindowPlace> parse_window_place(const std::string& text) {
-  std::istringstream in(text);
+  const std::vector<std::string_view> words = words_of(text);
   WindowPlace p;
-  std::string rest;
-  if (!(in >> p.x >> p.y >> p.w >> p.h)) return std::nullopt;
-  if (in >> rest) {
-    if (rest != "full" || (in >> rest)) return std::nullopt;
+  if (words.size() < 4 || words.size() > 5 || !read_number(words[0], p.x) || !read_number(words[1], p.y) ||
+      !read_number(words[2], p.w) || !read_number(words[3], p.h))
+    return std::nullopt;
+  if (words.size() == 5) {
+    if (words[4] != "full") return std::nullopt;
     p.full_screen = true;
   }
   constexpr int kLimit = 1 << 15;

@@ -11,9 +11,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <sstream>
-#include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -30,31 +29,25 @@ struct Answer {
   std::string out, err;
 };
 
-// Standard output on a full disk: takes nothing, as a write that fails.
-class FullDisk : public std::streambuf {
- protected:
-  int overflow(int) override {
-    errno = ENOSPC;
-    return traits_type::eof();
-  }
-  std::streamsize xsputn(const char*, std::streamsize) override {
-    errno = ENOSPC;
-    return 0;
-  }
-};
-
 Answer run(const cli::Program& program, std::vector<std::string> args, bool full_disk = false) {
   args.insert(args.begin(), program.name);
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
   Answer r;
-  std::ostringstream out, err;
-  FullDisk full;
-  std::ostream to_full(&full);
-  r.status = cli::read_command_line(program, static_cast<int>(argv.size()), argv.data(), r.parsed,
-                                    full_disk ? to_full : out, err);
-  r.out = out.str();
-  r.err = err.str();
+  // Standard output on a full disk takes nothing, as a write that fails.
+  const cli::Writer out = [&](std::string_view text) {
+    if (full_disk) {
+      errno = ENOSPC;
+      return false;
+    }
+    r.out += text;
+    return true;
+  };
+  const cli::Writer err = [&](std::string_view text) {
+    r.err += text;
+    return true;
+  };
+  r.status = cli::read_command_line(program, static_cast<int>(argv.size()), argv.data(), r.parsed, out, err);
   return r;
 }
 

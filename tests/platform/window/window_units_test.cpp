@@ -286,7 +286,7 @@ TEST(WindowPlace, ReadsWhatWasWrittenAndNothingElse) {
   EXPECT_EQ(parse_window_place(format_window_place(full)), full);
   for (const char* text : {"", "10 20 30", "10 20 30 40 50", "a b c d", "0 0 0 480", "0 0 640 -1",
                            "0 0 99999999 480", "0 0 640 480x", "0 0 640 480 Full",
-                           "0 0 640 480 full full", "0 0 640 480 fullscreen"}) {
+                           "0 0 640 480 full full", "0 0 640 480 fullscreen", "0 0 640 480full", "0 0 640 +-480"}) {
     EXPECT_FALSE(parse_window_place(text).has_value()) << '"' << text << '"';
   }
 }
