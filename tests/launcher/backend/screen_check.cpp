@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <iterator>
 #include <sstream>
@@ -35,12 +34,6 @@ using namespace platform;
 using namespace launcher;
 
 namespace {
-
-void write_ppm(const std::string& path, const std::vector<uint32_t>& rgb, int width, int height) {
-  std::ofstream out(path, std::ios::binary);
-  out << "P6\n" << width << " " << height << "\n255\n";
-  for (uint32_t p : rgb) out.put(static_cast<char>(p >> 16)).put(static_cast<char>(p >> 8)).put(static_cast<char>(p));
-}
 
 int compare_exactly(const WindowShot& shot, const std::vector<uint32_t>& source, const std::string& out_prefix) {
   const PictureLayout layout = layout_picture(shot.win_w, shot.win_h, kCgaWidthPixels, kCgaHeightLines, shot.scale);

@@ -14,7 +14,6 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "cli/keys.h"
@@ -22,16 +21,6 @@
 #include "tests/platform/window/window_shot.h"
 
 using namespace platform;
-
-namespace {
-
-void write_ppm(const std::string& path, const std::vector<uint32_t>& rgb, int width, int height) {
-  std::ofstream out(path, std::ios::binary);
-  out << "P6\n" << width << " " << height << "\n255\n";
-  for (uint32_t p : rgb) out.put(static_cast<char>(p >> 16)).put(static_cast<char>(p >> 8)).put(static_cast<char>(p));
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 10) {

@@ -44,6 +44,13 @@ bool inside_uniform_area(const std::vector<uint32_t>& argb, int width, int heigh
 
 }  // namespace
 
+void write_ppm(const std::string& path, const std::vector<uint32_t>& argb, int width, int height) {
+  std::vector<Rgb> pixels;
+  pixels.reserve(argb.size());
+  for (uint32_t p : argb) pixels.push_back(rgb_of(p));
+  write_ppm(path, pixels, width, height);
+}
+
 bool read_window_shot(char** argv, int first, WindowShot& shot) {
   shot.screen_w = std::atoi(argv[first + 1]);
   shot.screen_h = std::atoi(argv[first + 2]);

@@ -26,6 +26,10 @@ SDL_Rect shot_picture_rect(const WindowShot& shot, int width, int height);
 // false (with a message on stderr) when they do not fit together.
 bool read_window_shot(char** argv, int first, WindowShot& shot);
 
+// Writes pixels (0xAARRGGBB, alpha left out) as a binary PPM, to be looked at
+// beside the expected picture when a check fails.
+void write_ppm(const std::string& path, const std::vector<uint32_t>& argb, int width, int height);
+
 // 0 when the window shows `expected` (width x height, 0xAARRGGBB), 1 when
 // not. A pixel inside an area of one colour must always match; others may
 // be tinted by the smooth step, but no more than edge_percent of all.
