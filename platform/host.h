@@ -86,6 +86,10 @@ class Host {
   virtual std::optional<InputEvent> next_event(std::optional<int64_t> deadline_us) = 0;
   // Events not yet taken are dropped (a new program starts).
   virtual void drop_events() = 0;
+  // From any thread: a next_event waiting now (or the next one) returns
+  // nullopt at once, so that a source of events outside the host (the other
+  // player's connection) is looked at without polling.
+  virtual void wake() = 0;
 
   // --- The clock: steady, in microseconds; time the host was paused (under
   // the terminal's too-small notice, stopped by Ctrl+Z) does not count.
@@ -125,6 +129,7 @@ class HostFilter : public Host {
     return inner_.next_event(deadline_us);
   }
   void drop_events() override { inner_.drop_events(); }
+  void wake() override { inner_.wake(); }
   int64_t now_us() override { return inner_.now_us(); }
   TimeOfDay time_of_day() override { return inner_.time_of_day(); }
   Speaker& speaker() override { return inner_.speaker(); }
