@@ -49,6 +49,11 @@ class Fd {
     reset(other.fd_);
     other.fd_ = -1;
   }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
   // 0 or the error number of the close (where some file systems report a
   // late write error).
   int close() {
@@ -433,6 +438,63 @@ OwnWrite write_own_file_atomically(const std::string& path, const void* data, si
     return fail(failed);
   return OwnWrite::written;
 #endif
+}
+
+int open_own_file(const std::string& path, OwnOpen how, std::string& error, bool* refused_for_a_link,
+                  unsigned mode) {
+  if (refused_for_a_link != nullptr) *refused_for_a_link = false;
+  auto refuse = [&](const std::string& why, bool for_a_link = false) {
+    error = "cannot write " + printable_name(path) + ": " + why;
+    if (refused_for_a_link != nullptr) *refused_for_a_link = for_a_link;
+    return -1;
+  };
+  auto fail = [&](int error_number) { return refuse(reason(error_number)); };
+  if (path.empty()) return fail(ENOENT);
+  const int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+#ifdef __EMSCRIPTEN__
+  // As write_own_file_atomically there: no other users, no links to fear.
+  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+    ::mkdir(path.substr(0, slash).c_str(), 0777);
+  const int folder = AT_FDCWD;
+  const char* name = path.c_str();
+  const bool linked = false;
+#else
+  Walk walk = walk_to_file(path);
+  if (!walk.refusal.empty()) return refuse(walk.refusal, walk.for_a_link);
+  const int folder = walk.folder.get();
+  const char* name = walk.name.c_str();
+  const bool linked = walk.linked;
+#endif
+  struct stat info {};
+  Fd looked(::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  const bool there = looked.get() >= 0 && ::fstat(looked.get(), &info) == 0;
+  if (!there && errno != ENOENT) return fail(errno);
+  if (there) {
+    if (S_ISLNK(info.st_mode)) return fail(ELOOP);
+    if (linked && info.st_uid != ::geteuid()) return refuse("a link to a file of another user", true);
+    if (how == OwnOpen::create_new) return fail(EEXIST);
+    if (!S_ISREG(info.st_mode)) return refuse(kind_of(info.st_mode));
+    if (::faccessat(folder, name, W_OK, 0) != 0) return fail(errno);
+    if (!mode_lets_me_write(info, false)) return fail(EACCES);
+  } else if (folder != AT_FDCWD) {
+    struct stat folder_info {};
+    if (::fstat(folder, &folder_info) != 0) return fail(errno);
+    if (::faccessat(folder, ".", W_OK | X_OK, 0) != 0) return fail(errno);
+    if (!mode_lets_me_write(folder_info, true)) return fail(EACCES);
+  }
+  // Created only where nothing is (so never through a link put there since);
+  // an old file is opened without following a link either.
+  Fd file(::openat(folder, name, there ? flags : flags | O_CREAT | O_EXCL, static_cast<mode_t>(mode & 0666)));
+  if (file.get() < 0) return fail(errno);
+  struct stat opened {};
+  if (::fstat(file.get(), &opened) != 0) return fail(errno);
+  if (there && (opened.st_dev != info.st_dev || opened.st_ino != info.st_ino))
+    return refuse("the file changed while it was opened");
+  if (!S_ISREG(opened.st_mode)) return refuse(kind_of(opened.st_mode));
+  if (there && how == OwnOpen::replace && ::ftruncate(file.get(), 0) != 0) return fail(errno);
+  // Writes wait for the disk like any other file's from here on.
+  if (const int status = ::fcntl(file.get(), F_GETFL); status >= 0) ::fcntl(file.get(), F_SETFL, status & ~O_NONBLOCK);
+  return file.release();
 }
 
 }  // namespace platform

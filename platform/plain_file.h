@@ -69,4 +69,21 @@ enum class OwnWrite {
 OwnWrite write_own_file_atomically(const std::string& path, const void* data, size_t length, std::string& error,
                                    unsigned mode = 0666);
 
+// How open_own_file treats a file already there.
+enum class OwnOpen {
+  create_new,  // refused: the name is taken (EEXIST)
+  replace,     // emptied and written from its start
+  append,      // written on after its end
+};
+
+// A file the program goes on writing for itself (a journal, line by line),
+// opened by the walk and the rules of write_own_file_atomically: the same
+// links followed or refused, missing folders made, only a plain file of
+// this user written, the mode bits obeyed by the superuser too. The
+// descriptor is open for writing only (O_APPEND: every write(2) lands at the
+// end whole), closed on exec; -1 with error "cannot write PATH: REASON"
+// otherwise, and refused_for_a_link set when it was a link's fault.
+int open_own_file(const std::string& path, OwnOpen how, std::string& error, bool* refused_for_a_link = nullptr,
+                  unsigned mode = 0666);
+
 }  // namespace platform

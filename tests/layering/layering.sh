@@ -59,6 +59,7 @@ layer_of() {
     platform/terminal/*) echo platform_terminal; return ;;
     platform/window/*) echo platform_window; return ;;
     platform/web/*) echo platform_web; return ;;
+    platform/journal/*) echo platform_journal; return ;;
     # The files, the keyboard's codes, the code page, the clock...
     platform/*/*) echo platform_other; return ;;
     platform/*) echo platform_base; return ;;
@@ -104,6 +105,7 @@ allowed() {
     platform_web) echo "$base platform/window/*.h platform/web/*" ;;
     platform_host) echo "$base platform/terminal/*.h platform/window/*.h platform/host/*" ;;
     platform_other) echo "$base" ;;
+    platform_journal) echo "$base platform/journal/*" ;;
     cli) echo 'platform/key_help.h cli/*' ;;
     console) echo "$base console/*.h" ;;
     console_backend) echo "$base platform/terminal/*.h platform/window/*.h platform/host/*

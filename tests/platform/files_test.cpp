@@ -165,6 +165,39 @@ TEST_F(Folder, AKeptFileGoesThroughThePlayersOwnLinks) {
   EXPECT_NE(error.find("Not a directory"), std::string::npos) << error;
 }
 
+// A file kept open and written on: made new, emptied or added to, and only
+// ever a plain file.
+TEST_F(Folder, AFileWrittenOnIsOpenedAsAskedAndOnlyAsAPlainFile) {
+  auto write_through = [&](const std::string& name, OwnOpen how, const std::string& text, std::string& error) {
+    const int fd = open_own_file(path(name), how, error);
+    if (fd < 0) return false;
+    EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(fd);
+    return true;
+  };
+  std::string error;
+  // Its folders are made on the way.
+  ASSERT_TRUE(write_through("state/journals/a", OwnOpen::create_new, "one\n", error)) << error;
+  EXPECT_FALSE(write_through("state/journals/a", OwnOpen::create_new, "two\n", error));
+  EXPECT_EQ(error, "cannot write " + path("state/journals/a") + ": File exists");
+  ASSERT_TRUE(write_through("state/journals/a", OwnOpen::append, "two\n", error)) << error;
+  EXPECT_EQ(contents(path("state/journals/a")), "one\ntwo\n");
+  ASSERT_TRUE(write_through("state/journals/a", OwnOpen::replace, "new\n", error)) << error;
+  EXPECT_EQ(contents(path("state/journals/a")), "new\n");
+  // A link of one's own is followed, and stays a link.
+  fs::create_symlink(path("state/journals/a"), path("mine"));
+  ASSERT_TRUE(write_through("mine", OwnOpen::append, "more\n", error)) << error;
+  EXPECT_EQ(contents(path("state/journals/a")), "new\nmore\n");
+  EXPECT_TRUE(fs::is_symlink(path("mine")));
+  // Neither a pipe (opened without waiting for a reader) nor a folder.
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+  EXPECT_FALSE(write_through("pipe", OwnOpen::append, "x", error));
+  EXPECT_EQ(error, "cannot write " + path("pipe") + ": a pipe, not a plain file");
+  EXPECT_FALSE(write_through("state", OwnOpen::replace, "x", error));
+  EXPECT_EQ(error, "cannot write " + path("state") + ": Is a directory");
+  EXPECT_EQ(open_own_file("", OwnOpen::append, error), -1);
+}
+
 // Run by the superuser with another user's home: that user's links lead
 // nowhere, and nothing of the superuser's is replaced through a link unless
 // the link and the file are the superuser's own. "Another user" is a number
@@ -216,6 +249,14 @@ TEST_F(Folder, AKeptFileIsNeverWrittenThroughAnotherUsersLink) {
     EXPECT_EQ(write_own_file_atomically(path(c.name), "sound=off\n", 10, error), c.outcome) << error;
     EXPECT_NE(error.find(c.why), std::string::npos) << error;
     EXPECT_EQ(error.rfind("cannot write " + path(c.name), 0), 0u) << error;
+    // A file written line by line (a journal) follows the same walk.
+    for (OwnOpen how : {OwnOpen::create_new, OwnOpen::replace, OwnOpen::append}) {
+      bool for_a_link = false;
+      std::string why;
+      EXPECT_EQ(open_own_file(path(c.name), how, why, &for_a_link), -1);
+      EXPECT_TRUE(for_a_link) << why;
+      EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    }
   }
   for (const std::string& at : links) EXPECT_TRUE(fs::is_symlink(path(at))) << at << " is no longer a link";
   EXPECT_EQ(contents(victim), "root's own");

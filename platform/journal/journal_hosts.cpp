@@ -1,0 +1,160 @@
+#include "platform/journal/journal_hosts.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/pc_keyboard.h"
+
+namespace platform::journal {
+
+RecordingHost::RecordingHost(Host& inner, JournalRecorder& recorder, Header header)
+    : HostFilter(inner), recorder_(recorder), header_(std::move(header)) {
+  header_.version = kFormatVersion;
+  header_.start_us = inner.now_us();
+  header_.time_of_day = inner.time_of_day();
+  last_us_ = header_.start_us;
+  recorder_.write_header(header_);
+}
+
+std::optional<InputEvent> RecordingHost::next_event(std::optional<int64_t> deadline_us) {
+  std::optional<InputEvent> event = inner().next_event(deadline_us);
+  if (!event || ended_) return event;
+  // The journal's times only go forward; the program is given the time
+  // written, so that it and the replay see the same.
+  event->time_us = std::max(event->time_us, last_us_);
+  last_us_ = event->time_us;
+  recorder_.write(Entry{*event, 0});
+  ended_ = event->kind == InputEvent::Kind::end;
+  return event;
+}
+
+TimeOfDay RecordingHost::time_of_day() {
+  return time_of_day_after(header_.time_of_day, inner().now_us() - header_.start_us);
+}
+
+ReplayHost::ReplayHost(Host& inner, Journal journal, ReplayPace pace)
+    : HostFilter(inner), journal_(std::move(journal)), pace_(pace) {
+  virtual_us_ = journal_.header.start_us;
+  base_replay_us_ = journal_.header.start_us;
+  base_inner_us_ = inner.now_us();
+}
+
+int64_t ReplayHost::now_us() { return virtual_us_; }
+
+int64_t ReplayHost::paced_us() {
+  if (paused_) return pause_us_;
+  const int64_t inner_elapsed = std::max<int64_t>(0, inner().now_us() - base_inner_us_);
+  return base_replay_us_ + static_cast<int64_t>(static_cast<double>(inner_elapsed) * pace_.speed);
+}
+
+int64_t ReplayHost::inner_time_of(int64_t replay_us) const {
+  if (at_once() || replay_us <= base_replay_us_) return base_inner_us_;
+  return base_inner_us_ + static_cast<int64_t>(std::ceil(static_cast<double>(replay_us - base_replay_us_) / pace_.speed));
+}
+
+TimeOfDay ReplayHost::time_of_day() { return time_of_day_after(journal_.header.time_of_day, now_us() - journal_.header.start_us); }
+
+Speaker& ReplayHost::speaker() {
+  // Tones only where the replay keeps the recorded speed: faster, they
+  // would be at once or cut short.
+  if (pace_.speed == 1) return moved_speaker_;
+  return silent_speaker_;
+}
+
+void ReplayHost::MovedSpeaker::play(int divisor, int64_t start_us, int64_t duration_us) {
+  host_.inner().speaker().play(divisor, host_.inner_time_of(start_us), duration_us);
+}
+void ReplayHost::MovedSpeaker::stop() { host_.inner().speaker().stop(); }
+std::optional<int64_t> ReplayHost::MovedSpeaker::time_left_us() { return host_.inner().speaker().time_left_us(); }
+
+void ReplayHost::drop_events() {
+  // The journal's events were all delivered in the round; only what the
+  // viewer typed is dropped.
+  inner().drop_events();
+}
+
+ReplayHost::Steer ReplayHost::steer(std::optional<int64_t> inner_deadline_us) {
+  for (;;) {
+    const std::optional<InputEvent> event = inner().next_event(paused_ ? std::nullopt : inner_deadline_us);
+    if (!event) {
+      if (paused_ || !inner_deadline_us) return Steer::woken;
+      return inner().now_us() >= *inner_deadline_us ? Steer::deadline : Steer::woken;
+    }
+    if (event->kind == InputEvent::Kind::end) return Steer::end;
+    if (event->kind != InputEvent::Kind::key) continue;
+    const PcKey key = event->key;
+    if (key.ch == 27) return Steer::end;
+    const bool right = (key.ch == 0 || key.ch == 0xe0) && key.scan == pc_scan::right;
+    if (key.ch == ' ' || (right && paused_)) {
+      if (!paused_) {
+        // The replay stops where it is, and so does a tone.
+        pause_us_ = paced_us();
+        paused_ = true;
+        inner().speaker().stop();
+        continue;
+      }
+      paused_ = false;
+      base_replay_us_ = pause_us_;
+      base_inner_us_ = inner().now_us();
+      if (!right) return Steer::resumed;
+    }
+    if (right) return Steer::skip;
+  }
+}
+
+InputEvent ReplayHost::deliver(size_t index) {
+  const Entry& entry = journal_.entries[index];
+  next_ = index + 1;
+  virtual_us_ = std::max(virtual_us_, entry.event.time_us);
+  last_seat_ = entry.seat;
+  if (entry.event.kind == InputEvent::Kind::end) {
+    ended_ = true;
+    end_event_ = entry.event;
+  }
+  return entry.event;
+}
+
+InputEvent ReplayHost::deliver_end() {
+  ended_ = true;
+  last_seat_ = 0;
+  end_event_ = InputEvent::of_end(virtual_us_);
+  return end_event_;
+}
+
+// The program sees the replay's clock move only in its waits, to their ends
+// (a deadline, an event's time), at any speed: so it is given the same
+// times as in --fast, and the same screens follow. The real waits on the
+// inner host only set the pace, each to an absolute time, so the program's
+// own work between them does not add up.
+std::optional<InputEvent> ReplayHost::next_event(std::optional<int64_t> deadline_us) {
+  if (ended_) return end_event_;
+  for (;;) {
+    // The journal run out: the round ends here.
+    if (next_ >= journal_.entries.size()) return deliver_end();
+    const int64_t due_us = journal_.entries[next_].event.time_us;
+    if (virtual_us_ >= due_us) return deliver(next_);
+    // A wait that runs out before the event is due ends first, as it did.
+    if (deadline_us && virtual_us_ >= *deadline_us) return std::nullopt;
+    const int64_t until_us = deadline_us ? std::min(*deadline_us, due_us) : due_us;
+    // At once, or when the pace is already there: only a look at the
+    // viewer's keys.
+    const bool waited = at_once() || paced_us() >= until_us;
+    switch (steer(waited ? inner().now_us() : inner_time_of(until_us))) {
+      case Steer::end: return deliver_end();
+      case Steer::woken: return std::nullopt;
+      case Steer::skip:
+        // On at once to the event: the waits before it all run out.
+        if (!at_once()) {
+          base_replay_us_ = std::max(paced_us(), due_us);
+          base_inner_us_ = inner().now_us();
+        }
+        break;
+      case Steer::deadline:
+        if (waited) virtual_us_ = std::max(virtual_us_, until_us);
+        break;
+      case Steer::resumed: break;
+    }
+  }
+}
+
+}  // namespace platform::journal

@@ -1,0 +1,119 @@
+// The journal as hosts in front of the one the round is played in: one that
+// writes down every event it delivers, and one that delivers a journal's
+// events instead of the player's, at the times they were recorded.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/host.h"
+#include "platform/journal/journal.h"
+#include "platform/journal/recorder.h"
+
+namespace platform::journal {
+
+// Passes everything through and writes each event next_event delivers. Its
+// time of day is the one at its start moved on by the host's clock, and that
+// start goes into the header, so a replay draws the same random numbers
+// from it.
+class RecordingHost : public HostFilter {
+ public:
+  // The header's program, arguments, screen size and host come from
+  // `header`; its clock and start are taken from the inner host now, and the
+  // header is written at once.
+  RecordingHost(Host& inner, JournalRecorder& recorder, Header header);
+
+  std::optional<InputEvent> next_event(std::optional<int64_t> deadline_us) override;
+  TimeOfDay time_of_day() override;
+
+  const Header& header() const { return header_; }
+  // Empty while the journal is being written; why it stopped otherwise.
+  const std::string& error() const { return recorder_.error(); }
+
+ private:
+  JournalRecorder& recorder_;
+  Header header_;
+  int64_t last_us_;
+  bool ended_ = false;
+};
+
+struct ReplayPace {
+  // 0: at once, on a clock of the replay's own that jumps to each wait's
+  // end (--fast, with a silent speaker); otherwise that many times the
+  // recorded speed, waiting on the inner host (1: the tunes and pauses as
+  // they were).
+  double speed = 1;
+};
+
+// Shows on the inner host and gives the journal's events at their times on
+// a clock of its own. The inner host's keys steer it: Space pauses and goes
+// on, Right skips to the next recorded event at once, Escape ends the
+// round (an end event); an end from the inner host ends it too, and so does
+// the journal running out.
+class ReplayHost : public HostFilter {
+ public:
+  ReplayHost(Host& inner, Journal journal, ReplayPace pace);
+
+  std::optional<InputEvent> next_event(std::optional<int64_t> deadline_us) override;
+  void drop_events() override;
+  int64_t now_us() override;
+  TimeOfDay time_of_day() override;
+  Speaker& speaker() override;
+  bool gone() const override { return ended_ || inner().gone(); }
+
+  // The seat of the event delivered last (0 for the one player).
+  int last_seat() const { return last_seat_; }
+  // The events still to come (the end the replay adds when the journal has
+  // none not counted).
+  size_t events_left() const { return journal_.entries.size() - next_; }
+  bool paused() const { return paused_; }
+
+ private:
+  // The speaker at the recorded speed: tones moved from the replay's clock
+  // to the inner host's.
+  class MovedSpeaker : public Speaker {
+   public:
+    explicit MovedSpeaker(ReplayHost& host) : host_(host) {}
+    void play(int divisor, int64_t start_us, int64_t duration_us) override;
+    void stop() override;
+    std::optional<int64_t> time_left_us() override;
+
+   private:
+    ReplayHost& host_;
+  };
+  class SilentSpeaker : public Speaker {
+   public:
+    void play(int, int64_t, int64_t) override {}
+    void stop() override {}
+  };
+
+  bool at_once() const { return pace_.speed <= 0; }
+  // Where the recorded round would be by the inner host's clock at the pace.
+  int64_t paced_us();
+  // The inner host's time when the pace reaches replay_us.
+  int64_t inner_time_of(int64_t replay_us) const;
+  // Takes the viewer's keys from the inner host until inner_deadline_us
+  // (nullopt: no limit) and says what came of it: the deadline, a wake, a
+  // skip (Right), the end (Escape, the inner host's end), the end of a pause.
+  enum class Steer { deadline, woken, skip, end, resumed };
+  Steer steer(std::optional<int64_t> inner_deadline_us);
+  InputEvent deliver(size_t index);
+  InputEvent deliver_end();
+
+  Journal journal_;
+  ReplayPace pace_;
+  size_t next_ = 0;
+  // The replay's clock, as the program sees it.
+  int64_t virtual_us_;
+  // The pace: base_replay_us_ plus the inner host's time since
+  // base_inner_us_ times the speed; pause_us_ while paused.
+  int64_t base_replay_us_ = 0, base_inner_us_ = 0, pause_us_ = 0;
+  bool paused_ = false;
+  bool ended_ = false;
+  InputEvent end_event_{};
+  int last_seat_ = 0;
+  MovedSpeaker moved_speaker_{*this};
+  SilentSpeaker silent_speaker_;
+};
+
+}  // namespace platform::journal
