@@ -41,6 +41,7 @@ DiskSettings parse_settings(const std::string& text) {
     if (line == "sound=on") settings.sound_on = true;
     if (line == "sound=off") settings.sound_on = false;
     if (line == "scale=fit" || line == "scale=integer") settings.scale = line.substr(6);
+    if (line == "journals=keep" || line == "journals=off") settings.journals = line.substr(9);
     if (line.rfind("show=", 0) == 0) {
       if (auto show = parse_show(line.substr(5))) {
         settings.show = *show;
@@ -55,8 +56,11 @@ std::string format_settings(const DiskSettings& settings) {
   std::string text = settings.sound_on ? "sound=on\n" : "sound=off\n";
   if (settings.show_written) text += settings.show == ShowWhen::always ? "show=always\n" : "show=first\n";
   if (!settings.scale.empty()) text += "scale=" + settings.scale + "\n";
+  if (!settings.journals.empty()) text += "journals=" + settings.journals + "\n";
   return text;
 }
+
+bool keeps_journals(const DiskSettings& settings) { return settings.journals != "off"; }
 
 DiskSettings read_settings(const std::string& path) {
   if (path.empty()) return {};

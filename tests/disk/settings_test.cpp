@@ -79,6 +79,32 @@ TEST(SettingsText, TheScaleChoiceRoundTrips) {
   EXPECT_EQ(format_settings(parse_settings("scale=integer\nsound=off\n")), "sound=off\nscale=integer\n");
 }
 
+// Keeping the last rounds: on unless the file says off, the last line of
+// them counting; written back only once chosen.
+TEST(SettingsText, TheJournalsChoiceRoundTrips) {
+  const struct {
+    const char* text;
+    const char* journals;
+    bool kept;
+  } cases[] = {
+      {"", "", true},
+      {"journals=off\n", "off", false},
+      {"journals=keep\n", "keep", true},
+      {"journals=off\njournals=keep\n", "keep", true},
+      {"journals=keep\njournals=none\n", "keep", true},
+      {"journals=Off\n", "", true},
+      {"journals=off", "off", false},
+  };
+  for (const auto& c : cases) {
+    const DiskSettings s = parse_settings(c.text);
+    EXPECT_EQ(s.journals, c.journals) << c.text;
+    EXPECT_EQ(keeps_journals(s), c.kept) << c.text;
+    EXPECT_EQ(parse_settings(format_settings(s)).journals, c.journals) << c.text;
+  }
+  EXPECT_EQ(format_settings(parse_settings("journals=off\nsound=off\nscale=fit\n")),
+            "sound=off\nscale=fit\njournals=off\n");
+}
+
 class SettingsFile : public ::testing::Test {
  protected:
   void SetUp() override {
