@@ -153,6 +153,33 @@ std::optional<Entry> parse_event(const std::vector<std::string_view>& words) {
   return std::nullopt;
 }
 
+// A step in milliseconds, and its microseconds after a point only where
+// there are any: the recording puts most events on whole milliseconds.
+std::string step_text(int64_t step_us) {
+  std::string text = std::to_string(step_us / 1000);
+  if (const int64_t us = step_us % 1000; us != 0) {
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(us));
+    text += fraction;
+  }
+  return text;
+}
+
+std::optional<int64_t> parse_step(std::string_view word) {
+  const size_t point = word.find('.');
+  const auto ms = number(word.substr(0, point), kLongestStepUs / 1000);
+  if (!ms) return std::nullopt;
+  int64_t us = 0;
+  if (point != std::string_view::npos) {
+    const std::string_view fraction = word.substr(point + 1);
+    if (fraction.size() != 3) return std::nullopt;
+    const auto digits = number(fraction, 999);
+    if (!digits) return std::nullopt;
+    us = *digits;
+  }
+  return *ms * 1000 + us;
+}
+
 }  // namespace
 
 TimeOfDay time_of_day_after(const TimeOfDay& start, int64_t elapsed_us) {
@@ -186,7 +213,7 @@ std::string format_header(const Header& header) {
 std::string format_entry(const Entry& entry, int64_t previous_us) {
   static const char kHex[] = "0123456789abcdef";
   const int64_t step = entry.event.time_us > previous_us ? entry.event.time_us - previous_us : 0;
-  std::string line = std::to_string(step);
+  std::string line = step_text(step);
   if (entry.seat == 1 || entry.seat == 2) line += entry.seat == 1 ? " s1" : " s2";
   switch (entry.event.kind) {
     case InputEvent::Kind::key: {
@@ -209,7 +236,7 @@ std::string format_entry(const Entry& entry, int64_t previous_us) {
     }
     case InputEvent::Kind::end:
       // An end belongs to no seat.
-      line = std::to_string(step) + " end";
+      line = step_text(step) + " end";
       break;
   }
   return line + "\n";
@@ -312,7 +339,7 @@ ReadOutcome read_journal(std::string_view text, std::string_view expected_progra
     const auto words = words_of(line);
     if (words.empty()) continue;
     if (words[0].starts_with('-')) return refuse(at_line(line_number, "the time goes backwards (" + quoted(words[0]) + ")"));
-    const auto step = number(words[0], kLongestStepUs);
+    const auto step = parse_step(words[0]);
     auto entry = step ? parse_event(words) : std::nullopt;
     if (!entry) return refuse(at_line(line_number, "a malformed event " + quoted(line)));
     if (journal.ended())

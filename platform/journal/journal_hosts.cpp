@@ -1,35 +1,86 @@
 #include "platform/journal/journal_hosts.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/pc_keyboard.h"
 
 namespace platform::journal {
+
+int64_t time_to_write(int64_t wanted_us, int64_t last_us, int64_t earliest_us, int64_t latest_us) {
+  latest_us = std::max(latest_us, earliest_us);
+  const int64_t within_us = std::clamp(wanted_us, earliest_us, latest_us);
+  const int64_t ms = (within_us - last_us + 500) / 1000;
+  for (int64_t step : {ms, ms + 1, ms - 1}) {
+    const int64_t t = last_us + step * 1000;
+    if (step >= 0 && t >= earliest_us && t <= latest_us) return t;
+  }
+  return within_us;
+}
 
 RecordingHost::RecordingHost(Host& inner, JournalRecorder& recorder, Header header)
     : HostFilter(inner), recorder_(recorder), header_(std::move(header)) {
   header_.version = kFormatVersion;
   header_.start_us = inner.now_us();
   header_.time_of_day = inner.time_of_day();
-  last_us_ = header_.start_us;
+  clock_us_ = last_us_ = header_.start_us;
   recorder_.write_header(header_);
 }
 
-std::optional<InputEvent> RecordingHost::next_event(std::optional<int64_t> deadline_us) {
-  std::optional<InputEvent> event = inner().next_event(deadline_us);
-  if (!event || ended_) return event;
-  // The journal's times only go forward; the program is given the time
-  // written, so that it and the replay see the same.
-  event->time_us = std::max(event->time_us, last_us_);
-  last_us_ = event->time_us;
-  recorder_.write(Entry{*event, 0});
-  ended_ = event->kind == InputEvent::Kind::end;
+InputEvent RecordingHost::deliver(InputEvent event, int64_t latest_us) {
+  // After every wait that returned nothing (so the replay's runs out first
+  // there too), and no later than the wait that takes it.
+  const int64_t earliest_us = std::max(last_us_, clock_us_ + (nothing_now_ ? 1 : 0));
+  const int64_t at_us = time_to_write(event.time_us, last_us_, earliest_us, latest_us);
+  event.time_us = at_us;
+  clock_us_ = last_us_ = at_us;
+  nothing_now_ = false;
+  recorder_.write(Entry{event, 0});
+  ended_ = event.kind == InputEvent::Kind::end;
   return event;
 }
 
+std::optional<InputEvent> RecordingHost::next_event(std::optional<int64_t> deadline_us) {
+  if (ended_) return inner().next_event(deadline_us);
+  const bool only_looking = deadline_us && *deadline_us <= clock_us_;
+  constexpr int64_t kNoLimit = INT64_MAX / 4;
+  if (only_looking) {
+    // What came meanwhile is taken now, as a look at the key buffer would
+    // find it; after a look that found nothing at this moment, it waits for
+    // the next wait (a replay could not tell the two looks apart).
+    if (held_.empty()) {
+      if (auto event = inner().next_event(deadline_us)) held_.push_back(*event);
+    }
+    if (held_.empty() || nothing_now_) {
+      nothing_now_ = true;
+      return std::nullopt;
+    }
+    const InputEvent event = held_.front();
+    held_.pop_front();
+    return deliver(event, clock_us_);
+  }
+  const int64_t latest_us = deadline_us ? *deadline_us : kNoLimit;
+  if (!held_.empty()) {
+    const InputEvent event = held_.front();
+    held_.pop_front();
+    return deliver(event, latest_us);
+  }
+  if (auto event = inner().next_event(deadline_us)) return deliver(*event, latest_us);
+  // The wait ran out (or was woken): the clock is at its end.
+  if (deadline_us && inner().now_us() >= *deadline_us) clock_us_ = std::max(clock_us_, *deadline_us);
+  nothing_now_ = true;
+  return std::nullopt;
+}
+
+void RecordingHost::drop_events() {
+  held_.clear();
+  inner().drop_events();
+}
+
 TimeOfDay RecordingHost::time_of_day() {
-  return time_of_day_after(header_.time_of_day, inner().now_us() - header_.start_us);
+  return time_of_day_after(header_.time_of_day, clock_us_ - header_.start_us);
 }
 
 ReplayHost::ReplayHost(Host& inner, Journal journal, ReplayPace pace)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 
 #include "platform/host.h"
@@ -12,8 +13,26 @@
 
 namespace platform::journal {
 
-// Passes everything through and writes each event next_event delivers. Its
-// time of day is the one at its start moved on by the host's clock, and that
+// The time an event stamped wanted_us is written with, when the wait that
+// takes it allows any time in [earliest_us, latest_us] and the time written
+// before it was last_us: the nearest whole millisecond from last_us within
+// the bounds, else wanted_us brought within them.
+int64_t time_to_write(int64_t wanted_us, int64_t last_us, int64_t earliest_us, int64_t latest_us);
+
+// Passes everything through and writes each event next_event delivers.
+//
+// The program is given a clock that moves only in its waits, to where each
+// wait ended: its deadline, or the time of the event it was given. That is
+// the clock a replay gives it too (ReplayHost), so the program computes
+// the same deadlines and reads the same times in both, and each event is
+// written with a time that the replay delivers in the same wait as the
+// round did: after every wait that ran out before it, within the wait that
+// took it. Within those bounds a time is put on a whole millisecond from the
+// event before, which keeps the journal short. A key waiting while the
+// program only looks is given to it there, as the PC's key buffer would,
+// unless a look at the same moment found nothing: then the next wait takes it.
+//
+// Its time of day is the one at its start moved on by that clock, and that
 // start goes into the header, so a replay draws the same random numbers
 // from it.
 class RecordingHost : public HostFilter {
@@ -24,6 +43,8 @@ class RecordingHost : public HostFilter {
   RecordingHost(Host& inner, JournalRecorder& recorder, Header header);
 
   std::optional<InputEvent> next_event(std::optional<int64_t> deadline_us) override;
+  void drop_events() override;
+  int64_t now_us() override { return clock_us_; }
   TimeOfDay time_of_day() override;
 
   const Header& header() const { return header_; }
@@ -31,9 +52,15 @@ class RecordingHost : public HostFilter {
   const std::string& error() const { return recorder_.error(); }
 
  private:
+  // The event given with a time in [earliest_us, latest_us], written.
+  InputEvent deliver(InputEvent event, int64_t latest_us);
+
   JournalRecorder& recorder_;
   Header header_;
-  int64_t last_us_;
+  int64_t clock_us_;
+  int64_t last_us_;             // the time written last
+  bool nothing_now_ = false;    // a wait at clock_us_ has returned nothing
+  std::deque<InputEvent> held_;  // taken from the inner host, not yet given
   bool ended_ = false;
 };
 

@@ -41,8 +41,11 @@ TEST(JournalFormat, EveryKindOfEventComesBackAsItWasWritten) {
   ASSERT_TRUE(back.journal) << back.error;
   EXPECT_EQ(*back.journal, j);
   EXPECT_TRUE(back.warnings.empty());
-  // Times are steps from the event before, so a long game stays short.
-  EXPECT_NE(text.find("\n1000 k 6e31\n0 k 0044\n2499000 k 0000\n"), std::string::npos) << text;
+  // Times are steps from the event before, in milliseconds, so a long game
+  // stays short; microseconds only where there are any.
+  EXPECT_NE(text.find("\nevents\n1 k 6e31\n0 k 0044\n2499 k 0000\n100 p pc 80 25 2\n0.001 p mx 319 0 1\n"),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("\narg a b%25c%0A%09\n"), std::string::npos) << text;
 }
 
@@ -114,6 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 7: a pointer event after the end of the round"},
         Refusal{"time_backwards", std::string(kHead) + "500 k 6e31\n-20 k 6e31\n",
                 "line 7: the time goes backwards (\"-20\")"},
+        Refusal{"fraction_not_three_digits", std::string(kHead) + "100.5 k 6e31\n",
+                "line 6: a malformed event \"100.5 k 6e31\""},
         Refusal{"step_too_long", std::string(kHead) + "99999999999999999 k 6e31\n",
                 "line 6: a malformed event \"99999999999999999 k 6e31\""},
         Refusal{"control_bytes_quoted", "sports-disk journal 1\nprogram golf\n\x1b[2J\n",
@@ -126,7 +131,7 @@ TEST(JournalFormat, ALastLineCutOffIsLeftOutWithAWarning) {
     const ReadOutcome outcome = read_journal(whole + cut);
     ASSERT_TRUE(outcome.journal) << outcome.error;
     ASSERT_EQ(outcome.journal->entries.size(), 2u) << cut;
-    EXPECT_EQ(outcome.journal->entries[1].event.time_us, 300);
+    EXPECT_EQ(outcome.journal->entries[1].event.time_us, 300'000);
     ASSERT_EQ(outcome.warnings.size(), 2u);
     EXPECT_EQ(outcome.warnings[0],
               "line 8 was cut off (the recording stopped while writing it): replaying the whole lines before it");

@@ -35,8 +35,9 @@ struct ProgramRun {
 
 // A stand-in for a program: it seeds itself from the time of day, then
 // waits in turn for 250 ms (a tune's note, with its tone), for a key with no
-// limit (a prompt), and only looks (type-ahead), until the end.
-ProgramRun run_program(Host& host) {
+// limit (a prompt), and only looks (type-ahead), until the end. With `busy`,
+// each step's work takes 7 ms of that host's time, as drawing does.
+ProgramRun run_program(Host& host, FakeHost* busy = nullptr) {
   ProgramRun run;
   run.started = host.time_of_day();
   for (int step = 0; step < 500; ++step) {
@@ -49,6 +50,7 @@ ProgramRun run_program(Host& host) {
     }
     const std::optional<InputEvent> event = host.next_event(deadline);
     run.seen.push_back({event, host.now_us()});
+    if (busy != nullptr) busy->clock_us += 7000;
     if (event && event->kind == InputEvent::Kind::end) break;
   }
   return run;
@@ -92,10 +94,18 @@ struct Recorded {
   std::vector<PlayedTone> tones;
 };
 
-Recorded record_round(const TempFolder& folder) {
+Recorded record_round(const TempFolder& folder, bool busy = false) {
   FakeHost host;
   host.clock_us = 3'000'000;
   script_round(host);
+  if (busy) {
+    // Keys that come while the program works between its waits: one
+    // after a look found nothing, two typed ahead of a look.
+    const int64_t t = host.clock_us;
+    for (int64_t at : {1'253'000, 1'500'002, 1'500'003, 3'010'000, 3'011'000}) host.push_key(t + at, 'z', 0x2c);
+    std::stable_sort(host.script.begin(), host.script.end(),
+                     [](const InputEvent& a, const InputEvent& b) { return a.time_us < b.time_us; });
+  }
   std::string error;
   auto recorder = JournalRecorder::open(folder.path() + "/round.journal", OwnOpen::create_new, error);
   EXPECT_TRUE(recorder) << error;
@@ -104,7 +114,7 @@ Recorded record_round(const TempFolder& folder) {
   header.arguments = {"--quick"};
   RecordingHost recording(host, *recorder, header);
   Recorded r;
-  r.run = run_program(recording);
+  r.run = run_program(recording, busy ? &host : nullptr);
   r.text = read_text(folder.path() + "/round.journal");
   r.tones = host.fake_speaker.tones;
   return r;
@@ -153,6 +163,95 @@ TEST(JournalHosts, AReplayGivesTheProgramWhatTheRoundGaveIt) {
       EXPECT_EQ(viewer.clock_us - 987'654'321, (round.run.seen.back().now_us - 3'000'000 + 3) / 4);
     }
   }
+}
+
+TEST(JournalHosts, KeysThatComeWhileTheProgramWorksAreReplayedInTheSameWaits) {
+  TempFolder folder;
+  const Recorded round = record_round(folder, true);
+  EXPECT_EQ(journal_of(round.text).entries.size(), 11u);
+  // The program's clock stood still while it worked, and moved to each
+  // wait's end: the 7 ms of each step are not in it.
+  for (const Seen& seen : round.run.seen) EXPECT_NE((seen.now_us - 3'000'000) % 250'000, 7000);
+  for (double speed : {0.0, 1.0}) {
+    FakeHost viewer;
+    ReplayHost replay(viewer, journal_of(round.text), ReplayPace{speed});
+    EXPECT_EQ(run_program(replay, &viewer).seen, round.run.seen) << speed;
+  }
+}
+
+// The edges of the rules by which a recorded event's time is chosen, each
+// a few calls of a program: a look (deadline now), a wait of so many ms, a
+// prompt (no deadline), with a key put on the fake host before the call,
+// stamped so many ms from its clock then (a stamp in the past: an event
+// that came as a wait ran out), and work after the call.
+struct Call {
+  enum class Kind { look, wait, prompt } kind;
+  int64_t wait_ms = 0;
+  std::optional<int64_t> key_stamp_ms = std::nullopt;
+  int64_t work_ms = 0;
+};
+struct CallScript {
+  const char* name;
+  std::vector<Call> calls;
+};
+
+class RecordedCalls : public testing::TestWithParam<CallScript> {};
+
+std::vector<Seen> make_calls(Host& host, FakeHost& fake, const std::vector<Call>& calls, bool put_keys) {
+  std::vector<Seen> seen;
+  for (const Call& call : calls) {
+    if (put_keys && call.key_stamp_ms) fake.push_key(fake.clock_us + *call.key_stamp_ms * 1000, 'k', 0x25);
+    std::optional<int64_t> deadline;
+    if (call.kind == Call::Kind::look) deadline = host.now_us();
+    if (call.kind == Call::Kind::wait) deadline = host.now_us() + call.wait_ms * 1000;
+    seen.push_back({host.next_event(deadline), host.now_us()});
+    fake.clock_us += call.work_ms * 1000;
+  }
+  // And the round's end, which the replay has from the journal.
+  if (put_keys) fake.script.push_back(InputEvent::of_end(fake.clock_us));
+  seen.push_back({host.next_event(std::nullopt), host.now_us()});
+  return seen;
+}
+
+TEST_P(RecordedCalls, TheReplayAnswersEachCallAsTheRoundDid) {
+  TempFolder folder;
+  FakeHost fake;
+  std::string error;
+  auto recorder = JournalRecorder::open(folder.path() + "/j", OwnOpen::create_new, error);
+  ASSERT_TRUE(recorder) << error;
+  Header header;
+  header.program = "golf";
+  RecordingHost recording(fake, *recorder, header);
+  const std::vector<Seen> round = make_calls(recording, fake, GetParam().calls, true);
+  FakeHost viewer;
+  ReplayHost replay(viewer, journal_of(read_text(folder.path() + "/j")), ReplayPace{0});
+  EXPECT_EQ(make_calls(replay, viewer, GetParam().calls, false), round);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RecordedCalls,
+    testing::Values(
+        // A key typed ahead while the program worked, found by its next look.
+        CallScript{"typed_ahead", {{Call::Kind::wait, 50, {}, 10}, {Call::Kind::look, 0, -5}, {Call::Kind::prompt}}},
+        // A look found nothing, the program worked, and a key came before
+        // its next look at the same moment: the next wait takes it.
+        CallScript{"second_look_at_one_moment",
+                   {{Call::Kind::look, 0, {}, 10}, {Call::Kind::look, 0, -5}, {Call::Kind::wait, 30}}},
+        // A key stamped before the wait that ran out gave it: after that wait.
+        CallScript{"stamped_before_the_wait_ran_out",
+                   {{Call::Kind::wait, 100}, {Call::Kind::wait, 100, -2}, {Call::Kind::wait, 100}}},
+        // One in a short wait, off the millisecond grid.
+        CallScript{"in_a_short_wait", {{Call::Kind::wait, 0}, {Call::Kind::wait, 1, 0}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JournalHosts, TimesGoOnWholeMillisecondsWhereTheWaitsAllowIt) {
+  TempFolder folder;
+  const Recorded round = record_round(folder);
+  // The keys at a prompt or in a long wait: whole milliseconds from the one
+  // before; the second of two at once, 0.
+  const std::string events = round.text.substr(round.text.find("events\n"));
+  EXPECT_EQ(events, "events\n100 k 6e31\n800 k 411e\n0 k 4e31\n335 k 0d1c\n3765 k 0044\n2000 end\n")
+      << round.text;
 }
 
 TEST(JournalHosts, TheTimesOfTheJournalOnlyGoForward) {
