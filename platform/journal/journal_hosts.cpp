@@ -42,6 +42,7 @@ InputEvent RecordingHost::deliver(InputEvent event, int64_t latest_us) {
   return event;
 }
 
+// Deviation: A recorded round's clock moves only in its waits
 std::optional<InputEvent> RecordingHost::next_event(std::optional<int64_t> deadline_us) {
   if (ended_) return inner().next_event(deadline_us);
   const bool only_looking = deadline_us && *deadline_us <= clock_us_;
