@@ -52,7 +52,9 @@ std::optional<InputEvent> RecordingHost::next_event(std::optional<int64_t> deadl
     // find it; after a look that found nothing at this moment, it waits for
     // the next wait (a replay could not tell the two looks apart).
     if (held_.empty()) {
-      if (auto event = inner().next_event(deadline_us)) held_.push_back(*event);
+      // Only a look at the inner host too, though its clock may be a little
+      // behind this one (a time written on the next millisecond).
+      if (auto event = inner().next_event(std::min(*deadline_us, inner().now_us()))) held_.push_back(*event);
     }
     if (held_.empty() || nothing_now_) {
       nothing_now_ = true;
@@ -86,6 +88,13 @@ TimeOfDay RecordingHost::time_of_day() {
 
 ReplayHost::ReplayHost(Host& inner, Journal journal, ReplayPace pace)
     : HostFilter(inner), journal_(std::move(journal)), pace_(pace) {
+  // A journal without its end (cut off, or a round the program ended by
+  // itself) ends a while after its last event: the program's own end, and
+  // what the last key set going, come first.
+  if (!journal_.ended()) {
+    const int64_t last_us = journal_.entries.empty() ? journal_.header.start_us : journal_.entries.back().event.time_us;
+    journal_.entries.push_back({InputEvent::of_end(last_us + kTailUs), 0});
+  }
   virtual_us_ = journal_.header.start_us;
   base_replay_us_ = journal_.header.start_us;
   base_inner_us_ = inner.now_us();

@@ -76,9 +76,13 @@ struct ReplayPace {
 // a clock of its own. The inner host's keys steer it: Space pauses and goes
 // on, Right skips to the next recorded event at once, Escape ends the
 // round (an end event); an end from the inner host ends it too, and so does
-// the journal running out.
+// the journal running out (kTailUs after its last event, where it has no
+// end of its own).
 class ReplayHost : public HostFilter {
  public:
+  // How long after its last event a journal without an end ends.
+  static constexpr int64_t kTailUs = 10'000'000;
+
   ReplayHost(Host& inner, Journal journal, ReplayPace pace);
 
   std::optional<InputEvent> next_event(std::optional<int64_t> deadline_us) override;
@@ -91,7 +95,7 @@ class ReplayHost : public HostFilter {
   // The seat of the event delivered last (0 for the one player).
   int last_seat() const { return last_seat_; }
   // The events still to come (the end the replay adds when the journal has
-  // none not counted).
+  // none counted).
   size_t events_left() const { return journal_.entries.size() - next_; }
   bool paused() const { return paused_; }
 

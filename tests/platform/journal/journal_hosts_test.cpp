@@ -342,7 +342,7 @@ TEST(JournalHosts, EscapeOrTheViewersEndEndsTheRound) {
     EXPECT_EQ(end->kind, InputEvent::Kind::end) << escape;
     EXPECT_TRUE(replay.gone());
     EXPECT_EQ(replay.next_event(std::nullopt)->kind, InputEvent::Kind::end) << "nothing comes after the end";
-    EXPECT_EQ(replay.events_left(), 2u);
+    EXPECT_EQ(replay.events_left(), 3u) << "two keys and the end added";
   }
 }
 
@@ -367,7 +367,21 @@ TEST(JournalHosts, ACutOffJournalReplaysItsWholeLinesThenEnds) {
   const auto end = replay.next_event(std::nullopt);
   ASSERT_TRUE(end);
   EXPECT_EQ(end->kind, InputEvent::Kind::end);
-  EXPECT_EQ(end->time_us, 2'000'000);
+  EXPECT_EQ(end->time_us, 2'000'000 + ReplayHost::kTailUs);
+}
+
+TEST(JournalHosts, AfterTheLastEventOfAJournalWithoutItsEndTheProgramGoesOnAWhile) {
+  // A round the program ended by itself after its last key: its looks and
+  // its waits go on as they did, until it ends.
+  FakeHost viewer;
+  Journal j = three_keys();
+  ReplayHost replay(viewer, j, ReplayPace{0});
+  for (int k = 0; k < 3; ++k) replay.next_event(std::nullopt);
+  EXPECT_FALSE(replay.next_event(replay.now_us())) << "a look";
+  EXPECT_FALSE(replay.next_event(replay.now_us() + 9'000'000)) << "a wait";
+  EXPECT_FALSE(replay.gone());
+  EXPECT_EQ(replay.next_event(std::nullopt)->time_us, 20'000'000);
+  EXPECT_TRUE(replay.gone());
 }
 
 }  // namespace

@@ -1,0 +1,209 @@
+// Whole rounds of the real programs recorded through the recording host and
+// replayed through the replay host: golf's 18 holes by the automatic player
+// (with keys at odd moments: during tunes, rolls and pauses), and football
+// games of two players, each screen the program showed, every tone and the
+// way it ended the same in the replay, at once and at the recorded speed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "football/football.h"
+#include "platform/journal/journal_hosts.h"
+#include "platform/plain_file.h"
+#include "tests/football/football_typist.h"
+#include "tests/golf/play/auto_player.h"
+#include "tests/platform/journal/fake_host.h"
+
+using namespace platform;
+using namespace platform::journal;
+using journal_test::FakeHost;
+
+namespace {
+
+// The console's terminal and clock on a host, as the programs will see one.
+class ConsoleOnHost : public console::Terminal, public console::Clock {
+ public:
+  struct Ended {};
+  explicit ConsoleOnHost(Host& host) : host_(host) {}
+  void show(const console::ScreenModel& screen) override {
+    if (shown.empty() || !(shown.back() == screen)) {
+      shown.push_back(screen);
+      shown_at_us.push_back(host_.now_us());
+    }
+  }
+  void restore(bool) override {}
+  std::optional<console::TerminalEvent> next_event(int64_t timeout_us) override {
+    const auto event = host_.next_event(host_.now_us() + std::max<int64_t>(timeout_us, 0));
+    if (!event || event->kind == InputEvent::Kind::pointer) return std::nullopt;
+    if (event->kind == InputEvent::Kind::end) throw Ended{};
+    if (event->key == kCtrlBreak) return console::TerminalEvent{console::TerminalEvent::Kind::break_key, {}};
+    return console::TerminalEvent{console::TerminalEvent::Kind::key, {event->key.ch, event->key.scan}};
+  }
+  int64_t now_us() override { return host_.now_us(); }
+  console::TimeOfDay time_of_day() override {
+    const TimeOfDay t = host_.time_of_day();
+    return {t.hours, t.minutes, t.seconds, t.hundredths};
+  }
+  std::vector<console::ScreenModel> shown;
+  std::vector<int64_t> shown_at_us;
+
+ private:
+  Host& host_;
+};
+
+// A player that is a console terminal (it reads the screen and moves the
+// virtual clock itself) as the host the round is played in.
+class PlayerHost : public FakeHost {
+ public:
+  PlayerHost(console::Terminal& player, console::VirtualClock& clock) : player_(player), clock_(clock) {}
+  std::optional<InputEvent> next_event(std::optional<int64_t> deadline_us) override {
+    const int64_t timeout = deadline_us ? std::max<int64_t>(0, *deadline_us - clock_.now_us()) : 3'600'000'000;
+    const auto event = player_.next_event(timeout);
+    if (!event) return std::nullopt;
+    const PcKey key = event->kind == console::TerminalEvent::Kind::break_key ? kCtrlBreak
+                                                                               : PcKey{event->key.ch, event->key.scan};
+    return InputEvent::of_key(key, clock_.now_us());
+  }
+  int64_t now_us() override { return clock_.now_us(); }
+  TimeOfDay time_of_day() override {
+    const console::TimeOfDay t = clock_.time_of_day();
+    return {t.hours, t.minutes, t.seconds, t.hundredths};
+  }
+
+ private:
+  console::Terminal& player_;
+  console::VirtualClock& clock_;
+};
+
+struct Run {
+  std::vector<console::ScreenModel> shown;
+  std::vector<int64_t> shown_at_us;
+  std::vector<console::Tone> tones;
+  std::string ending;
+};
+
+void expect_same(const Run& replay, const Run& round, const std::string& what) {
+  EXPECT_EQ(replay.ending, round.ending) << what;
+  ASSERT_EQ(replay.shown.size(), round.shown.size()) << what;
+  for (size_t k = 0; k < round.shown.size(); ++k) {
+    ASSERT_TRUE(replay.shown[k] == round.shown[k]) << what << ": screen " << k << " of " << round.shown.size();
+    ASSERT_EQ(replay.shown_at_us[k], round.shown_at_us[k]) << what << ": screen " << k;
+  }
+  ASSERT_EQ(replay.tones.size(), round.tones.size()) << what;
+  for (size_t k = 0; k < round.tones.size(); ++k) {
+    EXPECT_EQ(replay.tones[k].divisor, round.tones[k].divisor) << what << ": tone " << k;
+    EXPECT_EQ(replay.tones[k].start_us, round.tones[k].start_us) << what << ": tone " << k;
+    EXPECT_EQ(replay.tones[k].duration_us, round.tones[k].duration_us) << what << ": tone " << k;
+  }
+}
+
+// One program's run on a host: the program given its console, and attach
+// told it (for a player that reads the screen).
+using Program = std::function<std::string(console::TextConsole&)>;
+
+Run play_on(Host& host, const Program& program, console::BreakMode mode,
+            const std::function<void(const console::TextConsole&)>& attach = {}) {
+  ConsoleOnHost screen(host);
+  console::RecordingSpeaker speaker;
+  console::TextConsole console(screen, screen, speaker, mode);
+  if (attach) attach(console);
+  Run run;
+  try {
+    run.ending = program(console);
+  } catch (const ConsoleOnHost::Ended&) {
+    run.ending = "the journal's end";
+  }
+  run.shown = screen.shown;
+  run.shown_at_us = screen.shown_at_us;
+  run.tones = speaker.tones;
+  return run;
+}
+
+class TempFile {
+ public:
+  TempFile() {
+    std::string pattern = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/replay-XXXXXX";
+    folder_ = ::mkdtemp(pattern.data());
+  }
+  ~TempFile() { std::system(("rm -rf '" + folder_ + "'").c_str()); }
+  std::string path() const { return folder_ + "/round.journal"; }
+
+ private:
+  std::string folder_;
+};
+
+// Records the round on the player's host, then replays the journal at once
+// and at the recorded speed on a viewer's host, and compares.
+void record_and_replay(const std::string& name, PlayerHost& played, const Program& program, console::BreakMode mode,
+                       const std::function<void(const console::TextConsole&)>& attach) {
+  TempFile file;
+  std::string error;
+  auto recorder = JournalRecorder::open(file.path(), OwnOpen::create_new, error);
+  ASSERT_TRUE(recorder) << error;
+  Header header;
+  header.program = name;
+  Run round;
+  {
+    RecordingHost recording(played, *recorder, header);
+    round = play_on(recording, program, mode, attach);
+  }
+  const auto text = read_small_file(file.path(), kLongestJournal, error);
+  ASSERT_TRUE(text) << error;
+  const ReadOutcome outcome = read_journal(*text, name);
+  ASSERT_TRUE(outcome.journal) << outcome.error;
+  ASSERT_GT(outcome.journal->entries.size(), 100u) << "a whole round";
+  for (double speed : {0.0, 1.0}) {
+    FakeHost viewer;
+    viewer.clock_us = 42'000'000;
+    ReplayHost replay(viewer, *outcome.journal, ReplayPace{speed});
+    expect_same(play_on(replay, program, mode), round, name + (speed == 0 ? " at once" : " at speed 1"));
+  }
+}
+
+TEST(ProgramReplay, AGolfRoundReplaysScreenForScreen) {
+  for (uint32_t seed : {3u, 11u}) {
+    console::VirtualClock clock;
+    clock.set_time_of_day(9, 30, static_cast<int>(seed));
+    golf_play::AutoPlayer player(clock, {.seed = seed, .rounds = 1, .noise = 0.05, .stray_noise = 0.01});
+    PlayerHost played(player, clock);
+    golf::GolfGame* game = nullptr;
+    const Program golf_program = [&game](console::TextConsole& console) {
+      golf::GolfGame g(console);
+      game = &g;
+      try {
+        golf::run_golf(g);
+      } catch (const console::ProgramEnd& end) {
+        game = nullptr;
+        return "status " + std::to_string(end.status);
+      }
+      game = nullptr;
+      return std::string("returned");
+    };
+    // The player reads the console's screen; golf's record is not followed.
+    record_and_replay("golf", played, golf_program, console::BreakMode::code_3,
+                      [&player](const console::TextConsole& console) { player.attach(console); });
+  }
+}
+
+TEST(ProgramReplay, AFootballGameOfTwoPlayersReplaysScreenForScreen) {
+  for (uint32_t seed : {5u, 8u}) {
+    console::VirtualClock clock;
+    clock.set_time_of_day(20, 15, static_cast<int>(seed));
+    football_play::FootballTypist typist(clock, seed);
+    PlayerHost played(typist, clock);
+    const Program football_program = [](console::TextConsole& console) {
+      try {
+        return "status " + std::to_string(football::run_football(console, football::FootballOptions{false}));
+      } catch (const console::ProgramEnd& end) {
+        return "status " + std::to_string(end.status);
+      }
+    };
+    record_and_replay("football", played, football_program, console::BreakMode::end_program,
+                      [&typist](const console::TextConsole& console) { typist.attach(console); });
+  }
+}
+
+}  // namespace
