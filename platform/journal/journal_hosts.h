@@ -73,7 +73,10 @@ struct ReplayPace {
 };
 
 // Shows on the inner host and gives the journal's events at their times on
-// a clock of its own. The inner host's keys steer it: Space pauses and goes
+// a clock of its own, which moves only in the program's waits as the
+// recording host's did: so at any pace the program is given the times it
+// was given in the round, and draws the same screens. The real waits on the
+// inner host only set the pace. The inner host's keys steer it: Space pauses and goes
 // on, Right skips to the next recorded event at once, Escape ends the
 // round (an end event); an end from the inner host ends it too, and so does
 // the journal running out (kTailUs after its last event, where it has no
