@@ -7,8 +7,10 @@
 // bench/README.md keeps.
 //   journal_sizes [FOOTBALL_GAMES [GOLF_ROUNDS]]   (1000 and 20 when not given)
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,8 +21,10 @@
 #include "platform/journal/journal.h"
 #include "platform/journal/journal_hosts.h"
 #include "platform/journal/journal_link.h"
+#include "platform/plain_file.h"
 #include "tests/football/football_typist.h"
 #include "tests/golf/play/auto_player.h"
+#include "tests/platform/journal/console_on_host.h"
 
 using namespace platform;
 using namespace platform::journal;
@@ -184,6 +188,78 @@ void print(const char* what, const Figures& f) {
               largest(f.deflated), median(f.link), largest(f.link));
 }
 
+// A program on a host to its end: how it ended.
+using Program = std::function<std::string(console::TextConsole&)>;
+std::string run_on(Host& host, const Program& program, console::BreakMode mode,
+                   const std::function<void(const console::TextConsole&)>& attach = {}) {
+  journal_test::ConsoleOnHost screen(host);
+  console::RecordingSpeaker speaker;
+  console::TextConsole console(screen, screen, speaker, mode);
+  if (attach) attach(console);
+  try {
+    return program(console);
+  } catch (const journal_test::ConsoleOnHost::Ended&) {
+    return "the journal's end";
+  }
+}
+
+const Program kGolf = [](console::TextConsole& console) {
+  golf::GolfGame game(console);
+  try {
+    golf::run_golf(game);
+  } catch (const console::ProgramEnd& end) {
+    return "status " + std::to_string(end.status);
+  }
+  return std::string("returned");
+};
+const Program kFootball = [](console::TextConsole& console) {
+  try {
+    return "status " + std::to_string(football::run_football(console, football::FootballOptions{false}));
+  } catch (const console::ProgramEnd& end) {
+    return "status " + std::to_string(end.status);
+  }
+};
+
+// Records a round through the recording host, then times its replay at
+// once; -1 when the replay did not end as the round did.
+double replay_ms(const std::string& name, console::Terminal& player, console::VirtualClock& clock,
+                 const Program& program, console::BreakMode mode,
+                 const std::function<void(const console::TextConsole&)>& attach) {
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string path = std::string(tmp != nullptr ? tmp : "/tmp") + "/journal_sizes-" + name + ".journal";
+  std::string error;
+  auto recorder = JournalRecorder::open(path, OwnOpen::replace, error);
+  if (!recorder) {
+    std::fprintf(stderr, "journal_sizes: %s\n", error.c_str());
+    return -1;
+  }
+  journal_test::PlayerHost played(player, clock);
+  Header header;
+  header.program = name;
+  std::string ending;
+  {
+    RecordingHost recording(played, *recorder, header);
+    ending = run_on(recording, program, mode, attach);
+  }
+  const auto text = read_small_file(path, kLongestJournal, error);
+  std::remove(path.c_str());
+  const ReadOutcome outcome = read_journal(text.value_or(""), name);
+  if (!outcome.journal) return -1;
+  journal_test::FakeHost viewer;
+  const auto start = std::chrono::steady_clock::now();
+  ReplayHost replay(viewer, *outcome.journal, ReplayPace{0});
+  const std::string again = run_on(replay, program, mode);
+  const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return again == ending ? took : -1;
+}
+
+void print_replays(const char* what, std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  if (ms.empty()) return;
+  std::printf("%s replayed at once: median %.1f ms, longest %.1f ms (%zu rounds%s)\n", what, ms[ms.size() / 2],
+              ms.back(), ms.size(), ms.front() < 0 ? "; SOME DID NOT END AS RECORDED" : "");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -207,6 +283,23 @@ int main(int argc, char** argv) {
   }
   for (int v = 0; v < 4; ++v) print((std::string("football, two players: ") + names[v]).c_str(), football[v]);
   std::printf("the longest football game of %d as a link: %zu characters\n", games, longest_link.size());
+  std::vector<double> golf_ms, football_ms;
+  for (uint32_t seed = 1; seed <= 10; ++seed) {
+    console::VirtualClock clock;
+    clock.set_time_of_day(9, 30, static_cast<int>(seed));
+    golf_play::AutoPlayer player(clock, {.seed = seed, .rounds = 1});
+    golf_ms.push_back(replay_ms("golf", player, clock, kGolf, console::BreakMode::code_3,
+                                [&player](const console::TextConsole& c) { player.attach(c); }));
+  }
+  for (uint32_t seed = 1; seed <= 10; ++seed) {
+    console::VirtualClock clock;
+    clock.set_time_of_day(20, 15, static_cast<int>(seed));
+    football_play::FootballTypist typist(clock, seed);
+    football_ms.push_back(replay_ms("football", typist, clock, kFootball, console::BreakMode::end_program,
+                                    [&typist](const console::TextConsole& c) { typist.attach(c); }));
+  }
+  print_replays("golf, 18 holes,", golf_ms);
+  print_replays("football, two players,", football_ms);
   // Each link read back, as --replay would.
   std::string error;
   const auto back = journal_of_link(longest_link, error);
