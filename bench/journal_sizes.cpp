@@ -24,7 +24,7 @@
 #include "platform/plain_file.h"
 #include "tests/football/football_typist.h"
 #include "tests/golf/play/auto_player.h"
-#include "tests/platform/journal/console_on_host.h"
+#include "tests/disk/console_on_host.h"
 
 using namespace platform;
 using namespace platform::journal;
