@@ -553,8 +553,9 @@ void linked_set_up(Game& g, Link& l, uint16_t& seed) {
   g.state = new_game(names, levels, {false, false});
 }
 
-// Both games have played the same play, or the game ends here.
-void check_play(Game& g, Link& l, int play) {
+// Both games have played the same play (or tossed the same coin: the plays
+// so far), or the game ends here.
+void check_play(Game& g, Link& l, int play, bool toss = false) {
   l.plays = play;
   const uint64_t hash = state_hash(g.state);
   const uint32_t random_state = g.con.random().state();
@@ -562,8 +563,8 @@ void check_play(Game& g, Link& l, int play) {
   const Message m = await_message(g, l, Message::Kind::check);
   if (m.play != play) bad_peer(g, l);
   if (m.state_hash != hash || m.random_state != random_state) {
-    end_linked_game(g, l, NetworkedEnd::How::games_differ,
-                    "THE TWO GAMES DIFFER AFTER PLAY " + std::to_string(play) + ": THE GAME CANNOT GO ON");
+    const std::string after = toss ? "THE COIN TOSS" : "PLAY " + std::to_string(play);
+    end_linked_game(g, l, NetworkedEnd::How::games_differ, "THE TWO GAMES DIFFER AFTER " + after + ": THE GAME CANNOT GO ON");
   }
 }
 
@@ -653,7 +654,10 @@ void play_linked(Game& g, Link& l) {
   g.con.random().seed(seed);
   for (;;) {
     switch (g.state.phase) {
-      case Phase::coin_toss: coin_toss_screen(g); break;
+      case Phase::coin_toss:
+        coin_toss_screen(g);
+        check_play(g, l, l.plays, true);
+        break;
       case Phase::kickoff: linked_kickoff(g, l); break;
       case Phase::free_kick: linked_free_kick(g, l); break;
       case Phase::scrimmage: linked_scrimmage(g, l); break;

@@ -126,6 +126,8 @@ LoopbackPeers::LoopbackPeers() {
   ends_.push_back(std::make_unique<End>(*this, 1));
 }
 
+LoopbackPeers::~LoopbackPeers() = default;
+
 Peer& LoopbackPeers::end(int side) { return *ends_.at(static_cast<size_t>(side)); }
 
 void LoopbackPeers::move_all() {

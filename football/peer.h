@@ -42,7 +42,7 @@ struct Message {
   enum class Kind : uint8_t {
     setup,  // from the hosting side, first: the version, the seed, the options
     entry,  // one entry of the sender's player
-    check,  // the sender's state after a play
+    check,  // the sender's state after a play or a coin toss
     bye,    // the sender's player ended the game
   };
   Kind kind = Kind::bye;
@@ -56,7 +56,7 @@ struct Message {
   uint8_t seconds = 0;  // of the sender's time of day at the entry's last key
   // entry and check: the play an entry is for, or a check was made after
   // (kickoffs, free kicks and plays from scrimmage counted from 1; 0 before
-  // the game).
+  // the game). A check after a coin toss carries the plays before it.
   int play = 0;
   // check
   uint64_t state_hash = 0;
@@ -104,6 +104,7 @@ uint64_t state_hash(const GameState& state);
 class LoopbackPeers {
  public:
   LoopbackPeers();
+  ~LoopbackPeers();
   LoopbackPeers(const LoopbackPeers&) = delete;
   LoopbackPeers& operator=(const LoopbackPeers&) = delete;
 
