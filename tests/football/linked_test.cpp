@@ -99,6 +99,10 @@ class BotTerminal : public Terminal {
       fresh_ = false;
       typing_ = policy_(screen_);
     }
+    if (break_) {
+      break_ = false;
+      return TerminalEvent{TerminalEvent::Kind::break_key, {}};
+    }
     if (!typing_.empty()) {
       const char c = typing_.front();
       typing_.erase(0, 1);
@@ -121,6 +125,10 @@ class BotTerminal : public Terminal {
   void type(std::string keys) {
     const std::lock_guard lock(mutex_);
     typing_ += keys;
+  }
+  void press_break() {
+    const std::lock_guard lock(mutex_);
+    break_ = true;
   }
   // Waits for a screen the test wants; false when it never came.
   bool wait_for(const std::function<bool(const ScreenModel&)>& wanted) {
@@ -151,7 +159,7 @@ class BotTerminal : public Terminal {
   std::mutex mutex_;
   std::condition_variable changed_;
   ScreenModel screen_;
-  bool fresh_ = false;
+  bool fresh_ = false, break_ = false;
   std::string typing_;
   std::function<bool(const ScreenModel&)> hold_;
   std::vector<std::string> lines_;
@@ -198,7 +206,8 @@ struct Side {
 // Two bots on two screens. However a test ends, the link is closed and the
 // holds let go, so both games end and their threads are joined.
 struct Match {
-  explicit Match(bool start_now = true) : host(bot("BEARS", 1, 11), 20), guest(bot("LIONS", 2, 23), 9) {
+  explicit Match(bool start_now = true, const std::string& guest_name = "LIONS")
+      : host(bot("BEARS", 1, 11), 20), guest(bot(guest_name, 2, 23), 9) {
     if (start_now) start();
   }
   void start() {
@@ -273,6 +282,33 @@ TEST(LinkedGame, NamesAndLevelsAreUnseenByTheOtherPlayer) {
   const std::string guest_level = level_chosen_text("LIONS", Level::against_pass);
   for (const std::string& line : host.terminal.lines()) EXPECT_EQ(line.find(guest_level), std::string::npos) << line;
   for (const std::string& line : guest.terminal.lines()) EXPECT_EQ(line.find(host_level), std::string::npos) << line;
+}
+
+TEST(LinkedGame, TheSecondTeamIsNamedAgainWhenBothChoseOneName) {
+  Match match(false, "bears");
+  match.start();
+  auto at_toss = [](const ScreenModel& s) { return shows(s, "COIN TOSS"); };
+  ASSERT_TRUE(match.host.terminal.wait_for(at_toss));
+  ASSERT_TRUE(match.guest.terminal.wait_for(at_toss));
+  for (Side* side : {&match.host, &match.guest}) {
+    const ScreenModel s = side->terminal.screen();
+    EXPECT_EQ(s.row_text(kNameRow, 4, 15), "BEARS       ");
+    EXPECT_EQ(s.row_text(kNameRow, 66, 77), "    bears II");
+  }
+  const std::vector<std::string> lines = match.guest.terminal.lines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find(kNameTaken) != std::string::npos; }));
+}
+
+TEST(LinkedGame, TheBreakKeyEndsTheGameOnBothScreens) {
+  Match match(false);
+  match.guest.terminal.hold([](const ScreenModel& s) { return asks(s, "NAME OF YOUR TEAM?"); });
+  match.start();
+  ASSERT_TRUE(match.guest.terminal.wait_for([](const ScreenModel& s) { return asks(s, "NAME OF YOUR TEAM?"); }));
+  match.guest.terminal.press_break();
+  ASSERT_TRUE(match.guest.wait_done() && match.host.wait_done());
+  EXPECT_EQ(match.guest.end.how, NetworkedEnd::How::ended_here);
+  EXPECT_EQ(match.host.end.how, NetworkedEnd::How::ended_there);
+  EXPECT_EQ(match.host.end.line, "THE OTHER PLAYER ENDED THE GAME");
 }
 
 // Which side defends at the next play: the one whose screen asks for a defense.
@@ -480,8 +516,10 @@ TEST_P(OtherSide, EndsTheGameWithAClearLine) {
   // The guest tells the other side it leaves, unless that side left first.
   const std::vector<Message> sent = link.sent_by(1);
   const bool said_bye = !sent.empty() && sent.back().kind == Message::Kind::bye;
-  EXPECT_EQ(said_bye, c.how == NetworkedEnd::How::bad_peer);
+  EXPECT_EQ(said_bye, c.how == NetworkedEnd::How::bad_peer || c.how == NetworkedEnd::How::games_differ);
 }
+
+Message flood() { return Message::of_entry(EntryKind::name, typed(std::string(kMostEntryKeys, 'a') + "\r"), 3, 0); }
 
 Message future_setup() {
   Message m = Message::of_setup(1, false);
@@ -505,6 +543,13 @@ INSTANTIATE_TEST_SUITE_P(
                   NetworkedEnd::How::bad_peer, "THE OTHER PLAYER'S GAME SENT WHAT THIS GAME CANNOT TAKE"},
         WrongCase{"time_of_day_out_of_range", {Message::of_entry(EntryKind::name, typed("Bears\r"), 60, 0)}, nullptr,
                   NetworkedEnd::How::bad_peer, "THE OTHER PLAYER'S GAME SENT WHAT THIS GAME CANNOT TAKE"},
+        WrongCase{"a_flood_of_keys", {flood()}, nullptr, NetworkedEnd::How::bad_peer,
+                  "THE OTHER PLAYER'S GAME SENT WHAT THIS GAME CANNOT TAKE"},
+        WrongCase{"a_wrong_state_hash",
+                  {Message::of_entry(EntryKind::name, typed("Bears\r"), 3, 0),
+                   Message::of_entry(EntryKind::level, typed("1\r"), 4, 0), Message::of_check(0, 1, 2)},
+                  nullptr, NetworkedEnd::How::games_differ,
+                  "THE TWO GAMES DIFFER AFTER THE COIN TOSS: THE GAME CANNOT GO ON"},
         WrongCase{"link_ended", {}, "connection reset\x1b[2J", NetworkedEnd::How::link_ended,
                   "THE LINK TO THE OTHER PLAYER ENDED: connection reset\\e[2J"}),
     [](const auto& info) { return std::string(info.param.name); });
