@@ -3,7 +3,6 @@
 // with the statistics after each quarter.
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <optional>
 #include <string>
 
@@ -403,8 +402,8 @@ struct LinkedGameOver {
 struct Link {
   Peer& peer;
   Seat mine;
-  std::deque<Message> inbox;
-  int plays = 0;  // kickoffs, free kicks and plays from scrimmage so far
+  bool joined = false;  // the other side has been there: a wait since is a drop
+  int plays = 0;        // kickoffs, free kicks and plays from scrimmage so far
   int me() const { return mine == Seat::host ? 0 : 1; }
 };
 
@@ -429,22 +428,23 @@ struct Link {
 Message await_message(Game& g, Link& l, Message::Kind kind) {
   std::string_view shown;
   for (;;) {
-    while (std::optional<Message> m = l.peer.receive()) l.inbox.push_back(std::move(*m));
-    if (!l.inbox.empty()) {
-      Message m = std::move(l.inbox.front());
-      l.inbox.pop_front();
-      if (m.kind == Message::Kind::bye) {
+    // One at a time: what the other side sends ahead waits in the link.
+    if (std::optional<Message> m = l.peer.receive()) {
+      l.joined = true;
+      if (m->kind == Message::Kind::bye) {
         end_linked_game(g, l, NetworkedEnd::How::ended_there, "THE OTHER PLAYER ENDED THE GAME");
       }
-      if (m.kind != kind) bad_peer(g, l);
-      return m;
+      if (m->kind != kind) bad_peer(g, l);
+      return std::move(*m);
     }
     const LinkStatus status = l.peer.status();
     if (status.state == LinkStatus::State::ended) {
       end_linked_game(g, l, NetworkedEnd::How::link_ended,
                       "THE LINK TO THE OTHER PLAYER ENDED: " + platform::printable_name(status.reason));
     }
-    const std::string_view line = status.state == LinkStatus::State::waiting ? kLinkDownLine : kWaitingLine;
+    if (status.state == LinkStatus::State::connected) l.joined = true;
+    const bool dropped = l.joined && status.state == LinkStatus::State::waiting;
+    const std::string_view line = dropped ? kLinkDownLine : kWaitingLine;
     if (line != shown) {
       write_info(g.con, kSecondInfoRow, line);
       shown = line;
@@ -688,7 +688,7 @@ int run_football(TextConsole& console, const FootballOptions& options) {
 NetworkedEnd run_networked_game(TextConsole& console, Peer& peer, Seat mine, const FootballOptions& options) {
   Game g{console, options, Mode::two_players, GameState{}};
   g.seeding = false;
-  Link l{peer, mine, {}};
+  Link l{peer, mine};
   try {
     play_linked(g, l);
   } catch (const LinkedGameOver& over) {

@@ -166,6 +166,14 @@ class BotTerminal : public Terminal {
   std::optional<ScreenModel> last_statistics_, final_screen_;
 };
 
+// The test as the other side, sending what it likes to one bot's game.
+std::vector<KeyStroke> typed(std::string_view text) {
+  std::vector<KeyStroke> keys;
+  int64_t t = 0;
+  for (char c : text) keys.push_back({platform::PcKey{static_cast<uint8_t>(c), 0}, t += 50000});
+  return keys;
+}
+
 // One side: a game on its own console and clock, in its own thread.
 struct Side {
   Side(Policy policy, int hour) : terminal(clock, std::move(policy)), console(terminal, clock, speaker, BreakMode::end_program) {
@@ -392,6 +400,28 @@ INSTANTIATE_TEST_SUITE_P(Table, LinkDrop,
                          testing::Values(DropCase{"resumes_when_back", false}, DropCase{"escape_ends_it", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(LinkedGame, AHostBeforeTheOtherPlayerCameSaysItWaitsNotThatTheLinkIsDown) {
+  LoopbackPeers link;
+  link.drop();  // nobody has joined yet
+  Side host(bot("BEARS", 4, 5), 20);
+  host.start(link.end(0), Seat::host);
+  ASSERT_TRUE(host.terminal.wait_for([](const ScreenModel& s) { return waits(s) && shows(s, "YOUR TEAM: BEARS"); }));
+  link.reconnect();
+  link.end(1).send(Message::of_entry(EntryKind::name, typed("Lions\r"), 12, 0));
+  ASSERT_TRUE(host.terminal.wait_for([](const ScreenModel& s) { return shows(s, "DEFENSE OF BEARS?"); }));
+  // Once the other side has been there, a wait for it is a drop.
+  link.drop();
+  ASSERT_TRUE(host.terminal.wait_for([](const ScreenModel& s) {
+    return info(s, kSecondInfoRow).find("THE LINK IS DOWN") != std::string::npos;
+  }));
+  for (const std::string& line : host.terminal.lines()) {
+    if (line.find("THE LINK IS DOWN") != std::string::npos) break;
+    EXPECT_EQ(line.find("DOWN"), std::string::npos) << line;
+  }
+  link.close("the test is over");
+  ASSERT_TRUE(host.wait_done());
+}
+
 // One end whose incoming messages the test changes: the guest's game then
 // plays from other numbers than the host's.
 class TamperedPeer : public Peer {
@@ -446,14 +476,6 @@ TEST(LinkedGame, TwoGamesThatDifferAreFoundAtThePlayAndNamed) {
     // Never played on: no check past that play from either side.
     for (int s = 0; s < 2; ++s) EXPECT_EQ(match.checks(s).back().play, changed_play.load());
   }
-}
-
-// The test as the other side, sending what it likes to one bot's game.
-std::vector<KeyStroke> typed(std::string_view text) {
-  std::vector<KeyStroke> keys;
-  int64_t t = 0;
-  for (char c : text) keys.push_back({platform::PcKey{static_cast<uint8_t>(c), 0}, t += 50000});
-  return keys;
 }
 
 bool wait_for_message(Peer& peer, Message::Kind kind) {
