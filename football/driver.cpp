@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "football/coach.h"
 #include "football/entry.h"
@@ -45,7 +46,7 @@ struct Game {
   // Off in the game on two screens: its random source is seeded only from
   // the entries both games know.
   bool seeding = true;
-  // The keys the questions take, while an entry is kept for the other side.
+  // While an entry is made for the other side: the keys of its answer.
   std::vector<KeyStroke>* recording = nullptr;
 };
 
@@ -71,15 +72,22 @@ void pause_on_result(Game& g, bool replaced_at_once) {
 }
 
 // Blocks until a key arrives; the random source is seeded from the clock at
-// that moment, as golf's key wait does.
-std::string read_key(Game& g) {
-  std::string key = wait_for_key(g.con, g.con.poll_key(), g.seeding);
-  if (g.recording) {
-    const platform::PcKey pc = key.size() == 1 ? platform::PcKey{static_cast<uint8_t>(key[0]), 0}
-                                               : platform::PcKey{0, static_cast<uint8_t>(key.size() > 1 ? key[1] : 0)};
-    g.recording->push_back({pc, g.con.now_us()});
-  }
-  return key;
+// that moment, as golf's key wait does (on one keyboard).
+std::string read_key(Game& g) { return wait_for_key(g.con, g.con.poll_key(), g.seeding); }
+
+// The keys an entry for the other side is made of are those of its answer
+// alone: the characters of the entry that was taken and its Enter, or the
+// key that answered. Keys refused or taken back, and entries asked again,
+// change nothing the other side needs, so an entry never grows with the
+// time a player takes.
+void forget_keys(Game& g) {
+  if (g.recording) g.recording->clear();
+}
+void keep_key(Game& g, char c) {
+  if (g.recording) g.recording->push_back({platform::PcKey{static_cast<uint8_t>(c), 0}, g.con.now_us()});
+}
+void take_back_key(Game& g) {
+  if (g.recording && !g.recording->empty()) g.recording->pop_back();
 }
 
 // Keys pressed while the game was busy (a result shown, the computer's
@@ -109,6 +117,7 @@ std::string read_entry(Game& g, int row, std::string_view prompt, int max_length
   const console::EntryWanted wanted(g.con, kind);
   const int col = kInfoColumn + static_cast<int>(prompt.size());
   LineEditor editor(max_length, accept);
+  forget_keys(g);
   for (;;) {
     g.con.locate(row, col + static_cast<int>(editor.text().size()));
     g.con.set_cursor_visible(true);
@@ -117,13 +126,17 @@ std::string read_entry(Game& g, int row, std::string_view prompt, int max_length
     if (key.size() != 1) continue;
     const int size = static_cast<int>(editor.text().size());
     switch (editor.feed(key[0])) {
-      case LineEditor::Step::entered: return editor.text();
+      case LineEditor::Step::entered:
+        keep_key(g, key[0]);
+        return editor.text();
       case LineEditor::Step::erased:
+        take_back_key(g);
         g.con.locate(row, col + size - 1);
         g.con.write_text(" ");
         break;
       case LineEditor::Step::refused: refuse(g); break;
       case LineEditor::Step::typed:
+        keep_key(g, key[0]);
         g.con.locate(row, col + size);
         g.con.write_text(key);
         break;
@@ -147,7 +160,11 @@ int ask_key(Game& g, int row, std::string_view prompt, int lo, int hi, bool blin
   drop_typed_ahead(g);
   for (;;) {
     const std::string key = read_key(g);
-    if (const std::optional<int> n = key_pressed(key, lo, hi)) return *n;
+    if (const std::optional<int> n = key_pressed(key, lo, hi)) {
+      forget_keys(g);
+      keep_key(g, key[0]);
+      return *n;
+    }
     refuse(g);
   }
 }

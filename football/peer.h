@@ -2,9 +2,9 @@
 // the messages that cross between the two games, the link's status, and an
 // in-memory pair of ends for tests.
 //
-// Each side sends only what its own player did: the keys of each entry with
-// their times, and the time of day at the entry's last key, from which both
-// games seed their random source. The game is deterministic, so both sides
+// Each side sends only what its own player did: the keys of each entry's
+// answer with their times, and the time of day at the entry's last key, from
+// which both games seed their random source. The game is deterministic, so both sides
 // hold the same state; a hash of it after every play is exchanged, so that
 // two games that differ are found at once.
 #pragma once
@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "football/rules.h"
@@ -25,8 +26,9 @@ namespace football {
 
 // The messages' version: a game told another ends the game with a message.
 constexpr uint16_t kLinkVersion = 1;
-// More keys than any entry takes: an entry with more is not from a game.
-constexpr size_t kMostEntryKeys = 4096;
+// More keys than an entry is sent with (the characters of its answer and
+// Enter): an entry with more is not from a game.
+constexpr size_t kMostEntryKeys = 64;
 
 // A key of an entry, as pressed, on the sender's steady clock.
 struct KeyStroke {
@@ -93,6 +95,13 @@ class Peer {
   virtual bool wait(int64_t timeout_us) = 0;
   virtual LinkStatus status() = 0;
 };
+
+// A message as bytes, for a link that carries bytes: a kind byte, then its
+// fields in a fixed order, numbers low byte first. Reading takes exactly
+// what writing makes: anything else (cut short, too long, a kind or a field
+// out of range, more keys than an entry takes) is nothing.
+std::string encode(const Message& message);
+std::optional<Message> decode(std::string_view bytes);
 
 // A hash of everything in the state, in a fixed order and byte order (FNV-1a,
 // 64 bits): the same on every machine for the same game.

@@ -1,9 +1,10 @@
 // The pure steps of the game's entries: the keys of one question replayed
-// as the question on the screen takes them, and the state's hash that the
-// two games on two screens compare.
+// as the question on the screen takes them; and what the two games on two
+// screens exchange: the messages as bytes, and the state's hash they compare.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 
 #include "football/entry.h"
@@ -112,6 +113,60 @@ TEST(StateHash, IsTheSameOnEveryMachine) {
   // Fixed bytes in a fixed order, never the record's memory: this number is
   // what every build on every machine gives for this state.
   EXPECT_EQ(state_hash(sample_state()), 0x88c2f46a9afb8cbdULL);
+}
+
+std::vector<Message> every_kind() {
+  Message future = Message::of_setup(65535, true);
+  future.version = 7;
+  return {
+      Message::of_setup(0, false),
+      future,
+      Message::of_entry(EntryKind::name, {}, 0, 0),
+      Message::of_entry(EntryKind::defense, {{{'3', 4}, 123456789012LL}, {{0, 72}, -1}}, 59, 2'000'000'000),
+      Message::of_check(0, 0, 0),
+      Message::of_check(214, 0xFEDCBA9876543210ULL, 0xFFFFFF),
+      Message::of_bye(),
+  };
+}
+
+TEST(MessageBytes, EveryMessageReadsBackAsWritten) {
+  for (const Message& m : every_kind()) {
+    const std::optional<Message> back = decode(encode(m));
+    ASSERT_TRUE(back) << static_cast<int>(m.kind);
+    EXPECT_EQ(*back, m);
+  }
+  // Numbers low byte first, whatever the machine.
+  EXPECT_EQ(encode(Message::of_check(258, 0x0102030405060708ULL, 0x0A0B0C)),
+            std::string("\x02\x02\x01\x00\x00\x08\x07\x06\x05\x04\x03\x02\x01\x0c\x0b\x0a\x00", 17));
+}
+
+TEST(MessageBytes, AnythingButWhatWritingMakesIsNothing) {
+  for (const Message& m : every_kind()) {
+    const std::string bytes = encode(m);
+    for (size_t cut = 0; cut < bytes.size(); ++cut) EXPECT_FALSE(decode(bytes.substr(0, cut))) << cut;
+    EXPECT_FALSE(decode(bytes + '\0')) << "a byte too many";
+  }
+  const std::vector<std::pair<const char*, std::string>> wrong = {
+      {"no kind", std::string("\x04", 1)},
+      {"quick neither 0 nor 1", std::string("\x00\x01\x00\x05\x00\x02", 6)},
+      {"no such entry", std::string("\x01\x05\x00\x00\x00\x00\x00\x00\x00", 9)},
+      {"a play before the first", std::string("\x02\xff\xff\xff\xff", 5) + std::string(12, '\0')},
+  };
+  for (const auto& [what, bytes] : wrong) EXPECT_FALSE(decode(bytes)) << what;
+  // An entry of more keys than any answer is sent with.
+  std::vector<KeyStroke> keys(kMostEntryKeys + 1, KeyStroke{{'a', 30}, 0});
+  EXPECT_FALSE(decode(encode(Message::of_entry(EntryKind::name, keys, 1, 0))));
+  keys.pop_back();
+  EXPECT_TRUE(decode(encode(Message::of_entry(EntryKind::name, keys, 1, 0))));
+}
+
+TEST(MessageBytes, RandomBytesAreReadSafelyAndOnlyAsTheyWouldBeWritten) {
+  std::mt19937 random(2027);
+  for (int n = 0; n < 20000; ++n) {
+    std::string bytes(random() % 40, '\0');
+    for (char& c : bytes) c = static_cast<char>(random() % 4 == 0 ? random() % 5 : random());
+    if (const std::optional<Message> m = decode(bytes)) EXPECT_EQ(encode(*m), bytes);
+  }
 }
 
 }  // namespace

@@ -93,21 +93,26 @@ class BotTerminal : public Terminal {
 
   std::optional<TerminalEvent> next_event(int64_t timeout_us) override {
     std::unique_lock lock(mutex_);
-    // A question is answered in its key wait, never in the moment the game
-    // drops what was typed before it.
-    if (typing_.empty() && fresh_ && timeout_us > kLeastWaitUs && !(hold_ && hold_(screen_))) {
-      fresh_ = false;
-      typing_ = policy_(screen_);
-    }
-    if (break_) {
+    if (break_ || ending_) {
       break_ = false;
       return TerminalEvent{TerminalEvent::Kind::break_key, {}};
     }
-    if (!typing_.empty()) {
-      const char c = typing_.front();
-      typing_.erase(0, 1);
-      clock_.advance_us(kKeyApartUs);
-      return TerminalEvent{TerminalEvent::Kind::key, KeyPress{static_cast<uint8_t>(c), 0}};
+    // Keys come one to a key wait, never in the moment the game drops what
+    // was typed before a question. A question is answered when it is new on
+    // the screen, or when the last answer's keys are in (it may be asked
+    // again, unchanged).
+    if (timeout_us > kLeastWaitUs) {
+      if (typing_.empty() && fresh_ && !(hold_ && hold_(screen_))) {
+        fresh_ = false;
+        typing_ = policy_(screen_);
+      }
+      if (!typing_.empty()) {
+        const char c = typing_.front();
+        typing_.erase(0, 1);
+        if (typing_.empty()) fresh_ = true;
+        clock_.advance_us(kKeyApartUs);
+        return TerminalEvent{TerminalEvent::Kind::key, KeyPress{static_cast<uint8_t>(c), 0}};
+      }
     }
     if (timeout_us > 0) {
       changed_.wait_for(lock, std::chrono::microseconds(300));
@@ -129,6 +134,12 @@ class BotTerminal : public Terminal {
   void press_break() {
     const std::lock_guard lock(mutex_);
     break_ = true;
+  }
+  // The break key at every wait from now on: a game stuck at a question
+  // when a test fails still ends.
+  void end_the_game() {
+    const std::lock_guard lock(mutex_);
+    ending_ = true;
   }
   // Waits for a screen the test wants; false when it never came.
   bool wait_for(const std::function<bool(const ScreenModel&)>& wanted) {
@@ -159,7 +170,7 @@ class BotTerminal : public Terminal {
   std::mutex mutex_;
   std::condition_variable changed_;
   ScreenModel screen_;
-  bool fresh_ = false, break_ = false;
+  bool fresh_ = false, break_ = false, ending_ = false;
   std::string typing_;
   std::function<bool(const ScreenModel&)> hold_;
   std::vector<std::string> lines_;
@@ -180,7 +191,9 @@ struct Side {
     clock.set_time_of_day(hour, 17, 29, 40);
   }
   ~Side() {
-    if (thread.joinable()) thread.join();
+    if (!thread.joinable()) return;
+    if (!wait_done()) terminal.end_the_game();
+    thread.join();
   }
   void start(Peer& peer, Seat seat, bool quick = true) {
     thread = std::thread([this, &peer, seat, quick] {
@@ -266,6 +279,7 @@ TEST(LinkedGame, BotsPlayAWholeGameAndBothScreensAgree) {
 
 bool asks(const ScreenModel& s, std::string_view question) { return ends_with(info(s, kFirstInfoRow), question); }
 bool waits(const ScreenModel& s) { return info(s, kSecondInfoRow) == "WAITING FOR THE OTHER PLAYER"; }
+bool called_and_waits(const ScreenModel& s) { return waits(s) && info(s, kFirstInfoRow).find("PLAY: ") != std::string::npos; }
 
 TEST(LinkedGame, NamesAndLevelsAreUnseenByTheOtherPlayer) {
   Match match(false);
@@ -319,6 +333,38 @@ TEST(LinkedGame, TheBreakKeyEndsTheGameOnBothScreens) {
   EXPECT_EQ(match.host.end.line, "THE OTHER PLAYER ENDED THE GAME");
 }
 
+TEST(LinkedGame, AnEntryIsSentAsTheKeysOfItsAnswer) {
+  LoopbackPeers link;
+  Side host(bot("BEARS", 1, 11), 20);
+  // A blank name asked again, then a name typed with a slip taken back and
+  // a comma key held down; a level refused, then one in range.
+  Policy fumbling = [inner = bot("LIONS", 2, 23)](const ScreenModel& s) mutable -> std::string {
+    if (asks(s, "NAME OF YOUR TEAM?")) {
+      return info(s, kSecondInfoRow).find("UP TO 12") != std::string::npos && !shows(s, "LIONS")
+                 ? std::string("  \rLix\bons") + std::string(300, ',') + "\r"
+                 : "";
+    }
+    if (asks(s, "DEFENSE OF Lions?")) return "7\r2\r";
+    return inner(s);
+  };
+  Side guest(fumbling, 9);
+  host.start(link.end(0), Seat::host);
+  guest.start(link.end(1), Seat::guest);
+  auto at_toss = [](const ScreenModel& s) { return shows(s, "COIN TOSS"); };
+  ASSERT_TRUE(host.terminal.wait_for(at_toss));
+  EXPECT_EQ(host.terminal.screen().row_text(kNameRow, 66, 77), "       Lions");
+  std::vector<std::string> sent;
+  for (const Message& m : link.sent_by(1)) {
+    if (m.kind != Message::Kind::entry) continue;
+    std::string keys;
+    for (const KeyStroke& k : m.keys) keys += static_cast<char>(k.key.ch);
+    sent.push_back(keys);
+  }
+  EXPECT_EQ(sent, (std::vector<std::string>{"Lions\r", "2\r"}));
+  link.close("the test is over");
+  ASSERT_TRUE(host.wait_done() && guest.wait_done());
+}
+
 // Which side defends at the next play: the one whose screen asks for a defense.
 TEST(LinkedGame, ACallIsNotOnTheOtherScreenBeforeBothAreIn) {
   Match match(false);
@@ -328,9 +374,7 @@ TEST(LinkedGame, ACallIsNotOnTheOtherScreenBeforeBothAreIn) {
   match.start();
   Side* defense = nullptr;
   Side* offense = nullptr;
-  ASSERT_TRUE(match.host.terminal.wait_for([&](const ScreenModel& s) {
-    return at_defense(s) || (waits(s) && info(s, kFirstInfoRow).find("PLAY: ") != std::string::npos);
-  }));
+  ASSERT_TRUE(match.host.terminal.wait_for([&](const ScreenModel& s) { return at_defense(s) || called_and_waits(s); }));
   if (at_defense(match.host.terminal.screen())) {
     defense = &match.host, offense = &match.guest;
   } else {
@@ -338,7 +382,7 @@ TEST(LinkedGame, ACallIsNotOnTheOtherScreenBeforeBothAreIn) {
   }
   // The offense has called and waits; its call has reached the defense's
   // game, and the defense's screen still only asks.
-  ASSERT_TRUE(offense->terminal.wait_for([](const ScreenModel& s) { return waits(s) && info(s, kFirstInfoRow).find("PLAY: ") != std::string::npos; }));
+  ASSERT_TRUE(offense->terminal.wait_for(called_and_waits));
   ASSERT_TRUE(defense->terminal.wait_for(at_defense));
   const std::string called = info(offense->terminal.screen(), kFirstInfoRow);
   const std::string play = called.substr(called.find("PLAY: ") + 6);
@@ -367,7 +411,8 @@ TEST_P(LinkDrop, PausesBothScreensWithTheWaitingLine) {
   match.host.terminal.hold(at_defense);
   match.guest.terminal.hold(at_defense);
   match.start();
-  ASSERT_TRUE(match.host.terminal.wait_for([&](const ScreenModel& s) { return at_defense(s) || waits(s); }));
+  // Mid-play: the host asks for a defense, or has called its play and waits.
+  ASSERT_TRUE(match.host.terminal.wait_for([&](const ScreenModel& s) { return at_defense(s) || called_and_waits(s); }));
   match.link.drop();
   match.host.terminal.hold({});
   match.guest.terminal.hold({});
