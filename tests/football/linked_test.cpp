@@ -146,6 +146,14 @@ class BotTerminal : public Terminal {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, kPatience, [&] { return wanted(screen_); });
   }
+  // Waits for a screen, shown at any time so far, whose names and
+  // information lines ("NAMES|FIRST|SECOND") hold the text.
+  bool wait_for_line(const std::string& text) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, kPatience, [&] {
+      return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    });
+  }
   ScreenModel screen() {
     const std::lock_guard lock(mutex_);
     return screen_;
@@ -227,12 +235,12 @@ struct Side {
 // Two bots on two screens. However a test ends, the link is closed and the
 // holds let go, so both games end and their threads are joined.
 struct Match {
-  explicit Match(bool start_now = true, const std::string& guest_name = "LIONS")
-      : host(bot("BEARS", 1, 11), 20), guest(bot(guest_name, 2, 23), 9) {
+  explicit Match(bool start_now = true, const std::string& guest_name = "LIONS", bool quick = true)
+      : quick(quick), host(bot("BEARS", 1, 11), 20), guest(bot(guest_name, 2, 23), 9) {
     if (start_now) start();
   }
   void start() {
-    host.start(link.end(0), Seat::host);
+    host.start(link.end(0), Seat::host, quick);
     guest.start(guest_peer ? *guest_peer : link.end(1), Seat::guest);
   }
   ~Match() {
@@ -247,6 +255,7 @@ struct Match {
       if (m.kind == Message::Kind::check) c.push_back(m);
     return c;
   }
+  bool quick;  // the host's option, which the guest takes
   LoopbackPeers link;
   std::unique_ptr<Peer> guest_peer;  // in place of the guest's end of the link
   Side host, guest;
@@ -279,6 +288,8 @@ TEST(LinkedGame, BotsPlayAWholeGameAndBothScreensAgree) {
 
 bool asks(const ScreenModel& s, std::string_view question) { return ends_with(info(s, kFirstInfoRow), question); }
 bool waits(const ScreenModel& s) { return info(s, kSecondInfoRow) == "WAITING FOR THE OTHER PLAYER"; }
+// The coin toss's screen, where a bot is held for the test to look at it.
+bool at_toss(const ScreenModel& s) { return shows(s, "COIN TOSS"); }
 bool called_and_waits(const ScreenModel& s) { return waits(s) && info(s, kFirstInfoRow).find("PLAY: ") != std::string::npos; }
 
 TEST(LinkedGame, NamesAndLevelsAreUnseenByTheOtherPlayer) {
@@ -287,6 +298,7 @@ TEST(LinkedGame, NamesAndLevelsAreUnseenByTheOtherPlayer) {
   Side& guest = match.guest;
   // The guest names its team only when the host has named its own and waits.
   guest.terminal.hold([](const ScreenModel& s) { return asks(s, "NAME OF YOUR TEAM?"); });
+  host.terminal.hold(at_toss);
   match.start();
   ASSERT_TRUE(host.terminal.wait_for([](const ScreenModel& s) { return waits(s) && shows(s, "YOUR TEAM: BEARS"); }));
   ASSERT_TRUE(guest.terminal.wait_for([](const ScreenModel& s) { return asks(s, "NAME OF YOUR TEAM?"); }));
@@ -296,9 +308,9 @@ TEST(LinkedGame, NamesAndLevelsAreUnseenByTheOtherPlayer) {
   ASSERT_TRUE(host.terminal.wait_for([](const ScreenModel& s) { return waits(s) && shows(s, "BEARS PLAYS A DEFENSE"); }));
   ASSERT_TRUE(guest.terminal.wait_for([](const ScreenModel& s) { return asks(s, "DEFENSE OF LIONS?"); }));
   EXPECT_TRUE(shows(guest.terminal.screen(), "BEARS")) << "the names are on both scoreboards once both are in";
-  guest.terminal.hold({});
-  ASSERT_TRUE(host.terminal.wait_for([](const ScreenModel& s) { return shows(s, "COIN TOSS"); }));
-  ASSERT_TRUE(guest.terminal.wait_for([](const ScreenModel& s) { return shows(s, "COIN TOSS"); }));
+  guest.terminal.hold(at_toss);
+  ASSERT_TRUE(host.terminal.wait_for(at_toss));
+  ASSERT_TRUE(guest.terminal.wait_for(at_toss));
   // Neither screen ever showed the other side's level.
   const std::string host_level = level_chosen_text("BEARS", Level::against_run);
   const std::string guest_level = level_chosen_text("LIONS", Level::against_pass);
@@ -308,8 +320,9 @@ TEST(LinkedGame, NamesAndLevelsAreUnseenByTheOtherPlayer) {
 
 TEST(LinkedGame, TheSecondTeamIsNamedAgainWhenBothChoseOneName) {
   Match match(false, "bears");
+  match.host.terminal.hold(at_toss);
+  match.guest.terminal.hold(at_toss);
   match.start();
-  auto at_toss = [](const ScreenModel& s) { return shows(s, "COIN TOSS"); };
   ASSERT_TRUE(match.host.terminal.wait_for(at_toss));
   ASSERT_TRUE(match.guest.terminal.wait_for(at_toss));
   for (Side* side : {&match.host, &match.guest}) {
@@ -348,9 +361,9 @@ TEST(LinkedGame, AnEntryIsSentAsTheKeysOfItsAnswer) {
     return inner(s);
   };
   Side guest(fumbling, 9);
+  host.terminal.hold(at_toss);
   host.start(link.end(0), Seat::host);
   guest.start(link.end(1), Seat::guest);
-  auto at_toss = [](const ScreenModel& s) { return shows(s, "COIN TOSS"); };
   ASSERT_TRUE(host.terminal.wait_for(at_toss));
   EXPECT_EQ(host.terminal.screen().row_text(kNameRow, 66, 77), "       Lions");
   std::vector<std::string> sent;
@@ -362,12 +375,13 @@ TEST(LinkedGame, AnEntryIsSentAsTheKeysOfItsAnswer) {
   }
   EXPECT_EQ(sent, (std::vector<std::string>{"Lions\r", "2\r"}));
   link.close("the test is over");
+  host.terminal.hold({});
   ASSERT_TRUE(host.wait_done() && guest.wait_done());
 }
 
 // Which side defends at the next play: the one whose screen asks for a defense.
 TEST(LinkedGame, ACallIsNotOnTheOtherScreenBeforeBothAreIn) {
-  Match match(false);
+  Match match(false, "LIONS", false);  // with the pauses: the calls are shown a moment
   auto at_defense = [](const ScreenModel& s) { return asks(s, "YOUR DEFENSE?"); };
   match.host.terminal.hold(at_defense);
   match.guest.terminal.hold(at_defense);
@@ -390,10 +404,10 @@ TEST(LinkedGame, ACallIsNotOnTheOtherScreenBeforeBothAreIn) {
   EXPECT_FALSE(info_shows(defense->terminal.screen(), "PLAY: "));
   // The defense calls; the offense's screen had no defense on it until then.
   for (const std::string& line : offense->terminal.lines()) EXPECT_EQ(line.find("DEFENSE: "), std::string::npos) << line;
-  defense->terminal.hold({});
   defense->terminal.type("2");
-  offense->terminal.hold({});
-  ASSERT_TRUE(offense->terminal.wait_for([](const ScreenModel& s) { return info_shows(s, "DEFENSE: PASS") || shows(s, "GAIN") || shows(s, "INCOMPLETE") || shows(s, "PENALTY") || shows(s, "FUMBLE") || shows(s, "INTERCEPTED") || shows(s, "SACKED") || shows(s, "PUNT") || shows(s, "FIELDGOAL"); }));
+  // Both screens show both calls once both are in.
+  const std::string both = "|" + called + "|DEFENSE: " + std::string(defense_name(Defense::pass));
+  for (Side* side : {offense, defense}) EXPECT_TRUE(side->terminal.wait_for_line(both));
 }
 
 // A link that drops while a call is on its way: both screens say they wait,
@@ -449,13 +463,16 @@ TEST(LinkedGame, AHostBeforeTheOtherPlayerCameSaysItWaitsNotThatTheLinkIsDown) {
   LoopbackPeers link;
   link.drop();  // nobody has joined yet
   Side host(bot("BEARS", 4, 5), 20);
+  auto at_level = [](const ScreenModel& s) { return asks(s, "DEFENSE OF BEARS?"); };
+  host.terminal.hold(at_level);
   host.start(link.end(0), Seat::host);
   ASSERT_TRUE(host.terminal.wait_for([](const ScreenModel& s) { return waits(s) && shows(s, "YOUR TEAM: BEARS"); }));
   link.reconnect();
   link.end(1).send(Message::of_entry(EntryKind::name, typed("Lions\r"), 12, 0));
-  ASSERT_TRUE(host.terminal.wait_for([](const ScreenModel& s) { return shows(s, "DEFENSE OF BEARS?"); }));
+  ASSERT_TRUE(host.terminal.wait_for(at_level));
   // Once the other side has been there, a wait for it is a drop.
   link.drop();
+  host.terminal.hold({});
   ASSERT_TRUE(host.terminal.wait_for([](const ScreenModel& s) {
     return info(s, kSecondInfoRow).find("THE LINK IS DOWN") != std::string::npos;
   }));
@@ -536,13 +553,14 @@ bool wait_for_message(Peer& peer, Message::Kind kind) {
 TEST(LinkedGame, TheOtherTeamsNameReachesTheScreenPrintableAndCut) {
   LoopbackPeers link;
   Side host(bot("BEARS", 4, 5), 20);
+  host.terminal.hold(at_toss);
   host.start(link.end(0), Seat::host);
   Peer& test = link.end(1);
   ASSERT_TRUE(wait_for_message(test, Message::Kind::setup));
   // An escape sequence, a bell, a C1 control, a tab and a backslash, far too long.
   test.send(Message::of_entry(EntryKind::name, typed("\x1b[31m\x07" "Evil\x9b\\Na\tme that is far too long\r"), 12, 0));
   test.send(Message::of_entry(EntryKind::level, typed("2\r"), 13, 0));
-  ASSERT_TRUE(host.terminal.wait_for([](const ScreenModel& s) { return shows(s, "COIN TOSS"); }));
+  ASSERT_TRUE(host.terminal.wait_for(at_toss));
   const ScreenModel s = host.terminal.screen();
   // Kept as the line editor takes it, the backslash doubled, cut at twelve.
   EXPECT_EQ(s.row_text(kNameRow, 66, 77), "[31mEvil\\\\Na");
@@ -550,6 +568,7 @@ TEST(LinkedGame, TheOtherTeamsNameReachesTheScreenPrintableAndCut) {
     for (int col = 1; col <= kScreenCols; ++col) EXPECT_NE(s.at(r, col).ch, 0x1b) << r << "," << col;
   }
   link.close("the test is over");
+  host.terminal.hold({});
   ASSERT_TRUE(host.wait_done());
   EXPECT_EQ(host.end.how, NetworkedEnd::How::link_ended);
 }
