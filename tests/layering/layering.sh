@@ -112,10 +112,12 @@ allowed() {
                           cli/* console/*.h console/backend/*" ;;
     console_testing) echo "$base console/*.h console/testing/*" ;;
     # A text program's logic sees its model only, and its own folder (and
-    # the football game the instructions' title screen, which it shares).
+    # the football game the instructions' title screen, which it shares,
+    # and for the other player's side of a game on two screens the keys as
+    # they cross the link and the printable form of the names that come).
     logic:*)
       echo "platform/cp437.h platform/pc_keyboard.h console/text_console.h console/poison.h $name/*"
-      [ "$name" = football ] && echo 'instructions/title_screen.h' ;;
+      [ "$name" = football ] && echo 'instructions/title_screen.h platform/pc_key.h platform/printable.h' ;;
     # A picture program's logic sees its screen memory, keys and waits;
     # its displays borrow the host's.
     core:*) echo "$base $name/*.h" ;;
