@@ -59,6 +59,7 @@ layer_of() {
     platform/terminal/*) echo platform_terminal; return ;;
     platform/window/*) echo platform_window; return ;;
     platform/web/*) echo platform_web; return ;;
+    platform/net/*) echo platform_net; return ;;
     # The files, the keyboard's codes, the code page, the clock...
     platform/*/*) echo platform_other; return ;;
     platform/*) echo platform_base; return ;;
@@ -104,6 +105,8 @@ allowed() {
     platform_web) echo "$base platform/window/*.h platform/web/*" ;;
     platform_host) echo "$base platform/terminal/*.h platform/window/*.h platform/host/*" ;;
     platform_other) echo "$base" ;;
+    # The link to the other player's machine: sockets and its own thread.
+    platform_net) echo "$base platform/net/*" ;;
     cli) echo 'platform/key_help.h cli/*' ;;
     console) echo "$base console/*.h" ;;
     console_backend) echo "$base platform/terminal/*.h platform/window/*.h platform/host/*
