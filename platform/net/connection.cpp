@@ -491,13 +491,22 @@ struct Connection::Impl {
       return end_now("the game there is not this one (its session token differs)", false);
     }
     token = h.token;
-    if (h.received > own.size()) {
-      // A new process of this player: the host gives back what it had of ours.
-      for (auto& m : own) held.push_back(std::move(m));
-      own.clear();
-      own_bytes = 0;
-      awaiting_echo = true;
+    if (awaiting_echo) {
+      // This process's first link: the host says how many of this player's
+      // messages it has, given back before the ones made here follow them.
+      if (h.received < own.size()) {
+        lock.unlock();
+        return end_now("the game there is not this one (its session token differs)", false);
+      }
       echo_until = h.received;
+      if (own.size() == echo_until) {
+        for (auto& m : held) own.push_back(std::move(m));
+        held.clear();
+        awaiting_echo = false;
+      }
+    } else if (h.received > own.size()) {
+      lock.unlock();
+      return end_now("the game there is not this one (its session token differs)", false);
     }
     own_on_wire = std::min<uint64_t>(h.received, own.size());
     lock.unlock();
@@ -846,6 +855,8 @@ std::unique_ptr<Connection> Connection::connect(Options options, const std::stri
   impl->options = std::move(options);
   impl->token = token;
   impl->where = where;
+  // Its messages are numbered once the host's hello says how many it has of this player's.
+  impl->awaiting_echo = true;
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
