@@ -202,6 +202,7 @@ struct Connection::Impl {
   std::string reason, token;
   std::vector<std::string> own;  // this side's messages; own[i] is number i + 1
   size_t own_bytes = 0;
+  uint64_t acknowledged = 0;      // of own, what the other side said it has
   std::vector<std::string> held;  // made while the host gives older ones back
   bool awaiting_echo = false;
   bool stop = false, ending = false;
@@ -427,6 +428,7 @@ struct Connection::Impl {
           own.push_back(frame->body.substr(8));
           own_bytes += own.back().size();
           own_on_wire = own.size();
+          acknowledged = own.size();
           Event e;
           e.kind = Event::Kind::own_message;
           e.seq = seq;
@@ -442,10 +444,12 @@ struct Connection::Impl {
         }
         case FrameType::ack: {
           std::unique_lock lock(mutex);
-          if (read_u64(frame->body) > own.size()) {
+          const uint64_t count = read_u64(frame->body);
+          if (count > own.size()) {
             lock.unlock();
             return end_now(garbage_words() + " (an acknowledgement of messages never sent)", true);
           }
+          acknowledged = std::max(acknowledged, count);
           break;
         }
         case FrameType::alive: break;
@@ -509,6 +513,7 @@ struct Connection::Impl {
       return end_now("the game there is not this one (its session token differs)", false);
     }
     own_on_wire = std::min<uint64_t>(h.received, own.size());
+    acknowledged = std::max(acknowledged, own_on_wire);
     lock.unlock();
     link.backlog_until = std::max(h.sent, echo_until);
     link.hello_in = true;
@@ -557,6 +562,10 @@ struct Connection::Impl {
     accepted.out += encode_hello(our_hello(true));
     // What it had of ours is not sent again; what it lost of its own is given back.
     own_on_wire = h.received;
+    {
+      std::lock_guard lock(mutex);
+      acknowledged = std::max(acknowledged, h.received);
+    }
     for (uint64_t seq = h.sent + 1; seq <= peer.size(); ++seq)
       accepted.out += encode_numbered(FrameType::echo, seq, peer[seq - 1]);
     accepted.acked = peer.size();
@@ -787,6 +796,36 @@ bool make_wake_pipe(Connection::Impl& impl, std::string& error) {
   return true;
 }
 
+// A listening socket of one family on every address, or -errno.
+int bind_listener(int family, uint16_t port) {
+  const int fd = socket(family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return -errno;
+  const int one = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_storage addr{};
+  socklen_t length = 0;
+  if (family == AF_INET6) {
+    setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one);
+    auto* a = reinterpret_cast<sockaddr_in6*>(&addr);
+    a->sin6_family = AF_INET6;
+    a->sin6_addr = in6addr_any;
+    a->sin6_port = htons(port);
+    length = sizeof *a;
+  } else {
+    auto* a = reinterpret_cast<sockaddr_in*>(&addr);
+    a->sin_family = AF_INET;
+    a->sin_addr.s_addr = htonl(INADDR_ANY);
+    a->sin_port = htons(port);
+    length = sizeof *a;
+  }
+  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), length) != 0 || ::listen(fd, 8) != 0) {
+    const int e = errno;
+    ::close(fd);
+    return -e;
+  }
+  return fd;
+}
+
 void start_thread(Connection::Impl& impl) {
   NoSignalsInNewThreads quiet;
   impl.thread = std::thread([&impl] { impl.run(); });
@@ -800,43 +839,38 @@ std::unique_ptr<Connection> Connection::listen(Options options, uint16_t port, s
   impl->hosting = true;
   impl->token = new_token();
   if (!make_wake_pipe(*impl, error)) return nullptr;
+  // IPv6 and IPv4 on sockets of their own (an IPv6 one only where the
+  // machine has it), on one port: for any free port, the IPv4 socket takes
+  // the one the IPv6 socket got, and both try again when it is taken.
   int first_error = 0;
-  // IPv6 and IPv4 on sockets of their own (an IPv6 one only where the machine has it).
-  for (int family : {AF_INET6, AF_INET}) {
-    const int fd = socket(family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) continue;
-    const int one = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_storage addr{};
-    socklen_t length = 0;
-    const uint16_t want = impl->port != 0 ? impl->port : port;
-    if (family == AF_INET6) {
-      setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one);
-      auto* a = reinterpret_cast<sockaddr_in6*>(&addr);
-      a->sin6_family = AF_INET6;
-      a->sin6_addr = in6addr_any;
-      a->sin6_port = htons(want);
-      length = sizeof *a;
-    } else {
-      auto* a = reinterpret_cast<sockaddr_in*>(&addr);
-      a->sin_family = AF_INET;
-      a->sin_addr.s_addr = htonl(INADDR_ANY);
-      a->sin_port = htons(want);
-      length = sizeof *a;
+  bool in_use = false;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    first_error = 0;
+    in_use = false;
+    bool taken_by_chance = false;
+    for (int family : {AF_INET6, AF_INET}) {
+      const uint16_t want = impl->port != 0 ? impl->port : port;
+      const int fd = bind_listener(family, want);
+      if (fd < 0) {
+        if (first_error == 0) first_error = -fd;
+        if (-fd == EADDRINUSE) in_use = true;
+        if (port == 0 && impl->port != 0 && -fd == EADDRINUSE) taken_by_chance = true;
+        continue;
+      }
+      sockaddr_storage addr{};
+      socklen_t length = sizeof addr;
+      getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
+      impl->port = ntohs(family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port
+                                            : reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+      impl->listeners.push_back(fd);
     }
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), length) != 0 || ::listen(fd, 8) != 0) {
-      if (first_error == 0) first_error = errno;
-      ::close(fd);
-      continue;
-    }
-    length = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
-    impl->port = ntohs(family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port
-                                          : reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
-    impl->listeners.push_back(fd);
+    if (!taken_by_chance) break;
+    for (int fd : impl->listeners) ::close(fd);
+    impl->listeners.clear();
+    impl->port = 0;
   }
-  if (impl->listeners.empty() || (first_error == EADDRINUSE)) {
-    error = first_error == EADDRINUSE
+  if (impl->listeners.empty() || in_use) {
+    error = in_use
                 ? "port " + std::to_string(port) + " is in use by another program; choose another with --host PORT"
                 : "cannot listen on port " + std::to_string(port) + ": " + errno_text(first_error);
     return nullptr;
@@ -934,6 +968,11 @@ Status Connection::status() const {
 std::string Connection::reason() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->reason;
+}
+
+uint64_t Connection::acknowledged() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->acknowledged;
 }
 
 std::string Connection::token() const {

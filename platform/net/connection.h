@@ -98,6 +98,9 @@ class Connection {
   // the deadline came first.
   std::optional<Event> next_event(std::optional<Clock::time_point> deadline);
 
+  // How many of this side's messages the other side has said it holds.
+  uint64_t acknowledged() const;
+
   Status status() const;
   std::string reason() const;  // why it ended, once it has
   // The game's token: chosen by the host; a connecting side has it once connected.
