@@ -12,9 +12,17 @@
 // Usage: net_driver host PORT COUNT [WINDOW]
 //        net_driver join HOST[:PORT] COUNT [WINDOW] [TOKEN]
 // Ends with 0 once done (after a bye), 1 when the connection ended before.
+//
+// For the measurements of bench/: "net_driver echo PORT" hosts and sends
+// every message back; "net_driver ping HOST[:PORT] N" joins it, times N
+// round trips (a message out, its echo back) one after another, prints
+// "round trip: min A ms, median B ms, max C ms over N", then "idle" and
+// stays connected, silent, until it is ended.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/net/connection.h"
 
@@ -24,20 +32,77 @@ namespace {
 
 int usage() {
   std::fprintf(stderr, "usage: net_driver host PORT COUNT [WINDOW]\n"
-                       "       net_driver join HOST[:PORT] COUNT [WINDOW] [TOKEN]\n");
+                       "       net_driver join HOST[:PORT] COUNT [WINDOW] [TOKEN]\n"
+                       "       net_driver echo PORT | net_driver ping HOST[:PORT] N\n");
   return 2;
+}
+
+Options football() {
+  Options options;
+  options.program = "football";
+  return options;
+}
+
+int echo(uint16_t port) {
+  std::string error;
+  auto c = Connection::listen(football(), port, error);
+  if (!c) {
+    std::fprintf(stderr, "net_driver: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("port %u\n", c->port());
+  std::fflush(stdout);
+  for (;;) {
+    auto e = c->next_event(std::nullopt);
+    if (e->kind == Event::Kind::message) c->send(e->payload);
+    if (e->kind == Event::Kind::status && e->status == Status::ended) return 0;
+  }
+}
+
+int ping(const char* where, long count) {
+  std::string error;
+  auto c = Connection::connect(football(), where, "", error);
+  if (!c) {
+    std::fprintf(stderr, "net_driver: %s\n", error.c_str());
+    return 1;
+  }
+  std::vector<double> ms;
+  for (long i = 1; i <= count; ++i) {
+    const std::string payload = "ping " + std::to_string(i);
+    const auto start = Connection::Clock::now();
+    c->send(payload);
+    for (;;) {
+      auto e = c->next_event(std::nullopt);
+      if (e->kind == Event::Kind::status && e->status == Status::ended) {
+        std::fprintf(stderr, "net_driver: %s\n", e->reason.c_str());
+        return 1;
+      }
+      if (e->kind == Event::Kind::message && e->payload == payload) break;
+    }
+    ms.push_back(std::chrono::duration<double, std::milli>(Connection::Clock::now() - start).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  std::printf("round trip: min %.2f ms, median %.2f ms, max %.2f ms over %ld\nidle\n", ms.front(),
+              ms[ms.size() / 2], ms.back(), count);
+  std::fflush(stdout);
+  for (;;) {
+    auto e = c->next_event(std::nullopt);
+    if (e->kind == Event::Kind::status && e->status == Status::ended) return 0;
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "echo") return echo(static_cast<uint16_t>(std::strtol(argv[2], nullptr, 10)));
+  if (argc == 4 && std::string(argv[1]) == "ping" && std::strtol(argv[3], nullptr, 10) > 0)
+    return ping(argv[2], std::strtol(argv[3], nullptr, 10));
   if (argc < 4) return usage();
   const std::string mode = argv[1];
   const long count = std::strtol(argv[3], nullptr, 10);
   const long window = argc > 4 ? std::strtol(argv[4], nullptr, 10) : 5;
   if ((mode != "host" && mode != "join") || count < 1 || window < 1) return usage();
-  Options options;
-  options.program = "football";
+  const Options options = football();
   std::string error;
   std::unique_ptr<Connection> c;
   if (mode == "host") {
