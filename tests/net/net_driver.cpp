@@ -15,7 +15,7 @@
 //
 // For the measurements of bench/: "net_driver echo PORT" hosts and sends
 // every message back; "net_driver ping HOST[:PORT] N" joins it, times N
-// round trips (a message out, its echo back) one after another, prints
+// round trips (a message out, its echo back) 20 ms apart, prints
 // "round trip: min A ms, median B ms, max C ms over N", then "idle" and
 // stays connected, silent, until it is ended.
 #include <algorithm>
@@ -80,10 +80,17 @@ int ping(const char* where, long count) {
       if (e->kind == Event::Kind::message && e->payload == payload) break;
     }
     ms.push_back(std::chrono::duration<double, std::milli>(Connection::Clock::now() - start).count());
+    // One a game's pace (50 a second), well within what the other side takes.
+    while (auto e = c->next_event(start + std::chrono::milliseconds(20))) {
+      if (e->kind == Event::Kind::status && e->status == Status::ended) return 1;
+    }
   }
   std::sort(ms.begin(), ms.end());
-  std::printf("round trip: min %.2f ms, median %.2f ms, max %.2f ms over %ld\nidle\n", ms.front(),
-              ms[ms.size() / 2], ms.back(), count);
+  const double median = ms[ms.size() / 2];
+  const long slow = std::count_if(ms.begin(), ms.end(), [&](double t) { return t > 2 * median; });
+  std::printf("round trip: min %.2f ms, median %.2f ms, 90th %.2f ms, max %.2f ms over %ld; "
+              "%ld over twice the median\nidle\n",
+              ms.front(), median, ms[ms.size() * 9 / 10], ms.back(), count, slow);
   std::fflush(stdout);
   for (;;) {
     auto e = c->next_event(std::nullopt);

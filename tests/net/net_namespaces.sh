@@ -11,12 +11,15 @@
 ns_a=sportsnet_a_$$ ns_b=sportsnet_b_$$ ns_m=sportsnet_m_$$
 pids=()
 remove_namespaces() {
-  local pid
+  local pid ns
+  # What runs in a namespace (a backgrounded in_a is a subshell of its own)
+  # and what was started beside them.
+  for ns in "$ns_a" "$ns_b" "$ns_m"; do
+    for pid in $(ip netns pids "$ns" 2>/dev/null); do kill "$pid" 2>/dev/null; done
+  done
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-  ip netns del "$ns_a" 2>/dev/null
-  ip netns del "$ns_b" 2>/dev/null
-  ip netns del "$ns_m" 2>/dev/null
+  for ns in "$ns_a" "$ns_b" "$ns_m"; do ip netns del "$ns" 2>/dev/null; done
 }
 in_a() { ip netns exec "$ns_a" "$@"; }
 in_b() { ip netns exec "$ns_b" "$@"; }
