@@ -216,7 +216,7 @@ struct Connection::Impl {
   uint64_t own_on_wire = 0;  // own messages written to the live link (or known there)
   uint64_t echo_until = 0;
   bool ever_connected = false;
-  Clock::time_point next_try{};
+  Clock::time_point next_try{}, listen_again{};
 
   ~Impl() {
     for (int fd : listeners) ::close(fd);
@@ -640,7 +640,8 @@ struct Connection::Impl {
         if (ending) {
           const std::string words = bye_words;
           lock.unlock();
-          const bool up = live && live->hello_in && !live->connecting;
+          // Once this side's hello is out, the other side reads a bye after it.
+          const bool up = live && !live->connecting;
           end_session(words, up ? std::optional<std::string>(encode_bye(ByeWhy::player, words)) : std::nullopt);
           return;
         }
@@ -653,7 +654,10 @@ struct Connection::Impl {
       // What to wait for, and until when.
       std::vector<pollfd> fds;
       fds.push_back({wake_pipe[0], POLLIN, 0});
-      for (int fd : listeners) fds.push_back({fd, POLLIN, 0});
+      // Out of descriptors, the listeners are not looked at for a while (a
+      // waiting connection would wake every poll at once).
+      const bool listening = now >= listen_again;
+      for (int fd : listeners) fds.push_back({fd, static_cast<short>(listening ? POLLIN : 0), 0});
       const size_t live_at = fds.size();
       if (live) {
         short want = live->connecting ? POLLOUT : POLLIN;
@@ -666,10 +670,12 @@ struct Connection::Impl {
       if (live) {
         const bool up = live->hello_in && !live->connecting;
         deadline = std::min(deadline, live->heard + (up ? limits.silence : limits.hello_wait));
-        if (up) deadline = std::min(deadline, live->written + limits.keepalive);
+        // A keepalive is due only when nothing waits to be written (else POLLOUT wakes us).
+        if (up && live->out.empty()) deadline = std::min(deadline, live->written + limits.keepalive);
       } else if (!hosting) {
         deadline = std::min(deadline, next_try);
       }
+      if (!listening && !listeners.empty()) deadline = std::min(deadline, listen_again);
       for (const auto& p : pending) deadline = std::min(deadline, p.opened + limits.hello_wait);
       const auto wait_ms = std::chrono::ceil<milliseconds>(deadline - now).count();
       const int timeout = static_cast<int>(std::clamp<long long>(wait_ms, 0, 3600 * 1000));
@@ -687,7 +693,11 @@ struct Connection::Impl {
         if (!(fds[i].revents & POLLIN)) continue;
         for (;;) {
           const int fd = accept4(fds[i].fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-          if (fd < 0) break;
+          if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+              listen_again = now + options.limits.retry;
+            break;
+          }
           if (pending.size() >= kMaxPendingConnections) {
             ::close(fd);
             continue;
