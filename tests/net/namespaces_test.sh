@@ -15,7 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=../e2e_lib.sh
 . "$here/../e2e_lib.sh"
 need_superuser "a network namespace"
-command -v ip >/dev/null && command -v tc >/dev/null || { echo "SKIP: no ip or tc (iproute2)"; exit 77; }
+if ! command -v ip >/dev/null || ! command -v tc >/dev/null; then echo "SKIP: no ip or tc (iproute2)"; exit 77; fi
 default_lsan_options
 make_work_dir "net-$what"
 
@@ -50,8 +50,8 @@ if [ "$what" = cut ]; then
   cut_link up
   [ "$before" -lt "$count" ] || fail "the exchange ended before the cut"
 fi
-wait_for 240 "the host's exchange done" grep -qx done "$work/host.out"
-wait_for 240 "the joiner's exchange done" grep -qx done "$work/join.out"
+wait_for 240 "the host's exchange done" grep -qx 'done' "$work/host.out"
+wait_for 240 "the joiner's exchange done" grep -qx 'done' "$work/join.out"
 
 # Every message of the other side once, in order, numbered as sent.
 check_received() {  # file sender

@@ -1,4 +1,4 @@
-# shellcheck shell=bash disable=SC2034
+# shellcheck shell=bash disable=SC2034,SC2154,SC2317
 # Two machines in network namespaces of their own, ns_a (10.77.1.2) and ns_b,
 # joined by a veth pair that delays every packet delay_ms each way and loses
 # loss % of them (tc netem; where the kernel has no netem, a middle
@@ -31,8 +31,8 @@ make_slow_link() {
   ip link add va netns "$ns_a" type veth peer name vb netns "$ns_b"
   in_a ip link set lo up
   in_b ip link set lo up
-  if in_a tc qdisc add dev va root netem delay ${delay_ms}ms loss ${loss}% 2>/dev/null; then
-    in_b tc qdisc add dev vb root netem delay ${delay_ms}ms loss ${loss}%
+  if in_a tc qdisc add dev va root netem delay "${delay_ms}ms" loss "${loss}%" 2>/dev/null; then
+    in_b tc qdisc add dev vb root netem delay "${delay_ms}ms" loss "${loss}%"
     in_a ip addr add 10.77.1.2/16 dev va
     in_b ip addr add 10.77.2.2/16 dev vb
     in_a ip link set va up

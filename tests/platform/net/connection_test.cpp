@@ -129,6 +129,25 @@ TEST(NetConnection, BothSidesDeliverEveryMessageOnceAndInOrder) {
   }
 }
 
+// The host listens on IPv6 too, and the joining side takes an IPv6 address in brackets.
+TEST(NetConnection, AHostIsReachedOverIPv6) {
+  const int probe = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in6 a{};
+  a.sin6_family = AF_INET6;
+  a.sin6_addr = in6addr_loopback;
+  const bool have_ipv6 = probe >= 0 && bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  if (probe >= 0) ::close(probe);
+  if (!have_ipv6) GTEST_SKIP() << "no IPv6 loopback here";
+  auto h = host();
+  std::string error;
+  auto j = Connection::connect(fast_options(), "[::1]:" + std::to_string(h->port()), "", error);
+  ASSERT_TRUE(j) << error;
+  j->send("over IPv6");
+  Seen hs;
+  ASSERT_TRUE(pump(*h, hs, messages_reach(1)));
+  EXPECT_EQ(hs.messages[0], "over IPv6");
+}
+
 TEST(NetConnection, WhatTheOtherSideMaySendIsBounded) {
   Options o = fast_options();
   o.limits.max_message_bytes = 100;
