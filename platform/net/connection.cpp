@@ -382,6 +382,7 @@ struct Connection::Impl {
   // The frames of the live link.
   After take_frames(Clock::time_point now) {
     Link& link = *live;
+    bool own_queued = false;  // own messages given back, queued without a call each
     while (auto frame = link.reader.next()) {
       const size_t frame_bytes = kFrameHeaderBytes + frame->body.size();
       if (!link.hello_in) {
@@ -434,6 +435,7 @@ struct Connection::Impl {
           e.seq = seq;
           e.payload = own.back();
           events.push_back(std::move(e));
+          own_queued = true;
           if (own.size() == echo_until) {
             // What this process made meanwhile follows the given-back ones.
             for (auto& m : held) own.push_back(std::move(m));
@@ -457,11 +459,13 @@ struct Connection::Impl {
         case FrameType::hello: return end_now(garbage_words(), true);
       }
     }
-    {
-      std::lock_guard lock(mutex);
-      changed.notify_all();
+    if (own_queued) {
+      {
+        std::lock_guard lock(mutex);
+        changed.notify_all();
+      }
+      if (options.on_event) options.on_event();
     }
-    if (options.on_event) options.on_event();
     switch (link.reader.fault()) {
       case FrameReader::Fault::none: break;
       case FrameReader::Fault::garbage: return end_now(garbage_words(), true);

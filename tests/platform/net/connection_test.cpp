@@ -3,7 +3,11 @@
 // it gives when it ends.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -420,6 +424,77 @@ TEST(NetConnection, ANewProcessOfThePlayerGetsTheWholeHistory) {
   RawPeer stranger = RawPeer::to(h->port());
   stranger.send_hello("football", "", 0, 0);
   auto answer = stranger.telling_frame();
+  ASSERT_TRUE(answer && answer->type == FrameType::bye);
+}
+
+// Where a program wakes its host: called from the connection's thread, once
+// an event is there to be taken.
+TEST(NetConnection, EachEventIsAnnouncedFromTheConnectionsThread) {
+  std::mutex m;
+  std::condition_variable cv;
+  int calls = 0;
+  std::thread::id caller;
+  Options o = fast_options();
+  o.on_event = [&] {
+    std::lock_guard lock(m);
+    ++calls;
+    caller = std::this_thread::get_id();
+    cv.notify_all();
+  };
+  auto h = host(o);
+  Hello told;
+  RawPeer raw = greeted(h->port(), told);
+  // Keepalives and acknowledgements are no events: they wake nobody.
+  raw.send(encode_frame(FrameType::alive, "") + encode_count(0) + encode_frame(FrameType::alive, "") +
+           encode_numbered(FrameType::message, 1, "wake up"));
+  {
+    std::unique_lock lock(m);
+    ASSERT_TRUE(cv.wait_for(lock, kBound, [&] { return calls >= 2; }));  // connected, then the message
+    EXPECT_NE(caller, std::this_thread::get_id());
+  }
+  // What was announced is there without waiting.
+  Seen hs;
+  ASSERT_TRUE(pump(*h, hs, messages_reach(1)));
+  EXPECT_FALSE(h->next_event(Connection::Clock::now()));
+  raw.send(encode_numbered(FrameType::message, 2, "again") + encode_frame(FrameType::alive, ""));
+  ASSERT_TRUE(pump(*h, hs, messages_reach(2)));
+  std::lock_guard lock(m);
+  EXPECT_EQ(calls, 3);  // connected, and the two messages
+}
+
+// Connections that never say hello hold no more than a few places, and
+// only for a while: the player still gets in.
+TEST(NetConnection, ConnectionsThatSayNothingAreClosed) {
+  auto h = host();
+  std::vector<RawPeer> mute;
+  for (int i = 0; i < 6; ++i) mute.push_back(RawPeer::to(h->port()));
+  for (auto& m : mute) EXPECT_TRUE(m.closed());
+  auto j = join(h->port());
+  Seen js;
+  EXPECT_TRUE(pump(*j, js, status_is(Status::connected)));
+}
+
+// A peer may say it had sent many messages before (those are not held to
+// the rate, to come back at once), but never more than a game holds.
+TEST(NetConnection, ADeclaredBacklogLetsThroughNoMoreThanAGameHolds) {
+  Options o = fast_options();
+  o.limits.max_history_messages = 50;
+  auto h = host(o);
+  Hello told;
+  RawPeer raw = greeted(h->port(), told, "", 50, 0);
+  std::string all;
+  for (int i = 1; i <= 51; ++i) all += encode_numbered(FrameType::message, i, "m");
+  raw.send(all);
+  Seen hs;
+  ASSERT_TRUE(pump(*h, hs, status_is(Status::ended)));
+  EXPECT_EQ(hs.messages.size(), 50u);
+  EXPECT_NE(hs.statuses.back().reason.find("more messages than a game holds"), std::string::npos)
+      << hs.statuses.back().reason;
+  // Declaring more than a game holds is refused at the hello.
+  auto h2 = host(o);
+  RawPeer liar = RawPeer::to(h2->port());
+  liar.send_hello("football", "", 51, 0);
+  auto answer = liar.telling_frame();
   ASSERT_TRUE(answer && answer->type == FrameType::bye);
 }
 
