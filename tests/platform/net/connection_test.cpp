@@ -458,7 +458,9 @@ TEST(NetConnection, EachEventIsAnnouncedFromTheConnectionsThread) {
   EXPECT_FALSE(h->next_event(Connection::Clock::now()));
   raw.send(encode_numbered(FrameType::message, 2, "again") + encode_frame(FrameType::alive, ""));
   ASSERT_TRUE(pump(*h, hs, messages_reach(2)));
-  std::lock_guard lock(m);
+  // The call comes just after its event is queued.
+  std::unique_lock lock(m);
+  ASSERT_TRUE(cv.wait_for(lock, kBound, [&] { return calls >= 3; }));
   EXPECT_EQ(calls, 3);  // connected, and the two messages
 }
 
