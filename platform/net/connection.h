@@ -41,8 +41,10 @@ struct Limits {
 struct Options {
   std::string program;  // both sides must run the same ("football")
   Limits limits;
-  // Called from the connection's thread after an event is queued; must not
-  // block (a program calls its host's wake()).
+  // Called from the connection's thread after each event is queued (never
+  // for keepalives or acknowledgements); must not block nor call end()
+  // (a program calls its host's wake(), and takes the events with
+  // next_event(now) when its host's wait returns).
   std::function<void()> on_event;
 };
 
@@ -107,7 +109,9 @@ class Connection {
   std::string token() const;
 
   // Says goodbye to the other side (a bye with these words, sent within a
-  // second if the link is up) and ends the connection.
+  // second if the link is up) and ends the connection; returns once the
+  // thread has. Without it, the destructor only closes the link, which the
+  // other side takes for a drop (and waits for this player to come back).
   void end(const std::string& words);
 
   struct Impl;

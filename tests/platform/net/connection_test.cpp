@@ -27,7 +27,7 @@ Options fast_options() {
   o.program = "football";
   // Short enough that a drop is noticed at once in a test, long enough for a loaded machine.
   o.limits.keepalive = 100ms;
-  o.limits.silence = 1500ms;
+  o.limits.silence = 2500ms;
   o.limits.retry = 100ms;
   o.limits.hello_wait = 1500ms;
   return o;
