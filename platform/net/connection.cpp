@@ -426,6 +426,10 @@ struct Connection::Impl {
             lock.unlock();
             return end_now(garbage_words() + " (a message of this side's out of order)", true);
           }
+          if (own_bytes + frame->body.size() > options.limits.max_history_bytes) {
+            lock.unlock();
+            return end_now("the other side sent more messages than a game holds", true);
+          }
           own.push_back(frame->body.substr(8));
           own_bytes += own.back().size();
           own_on_wire = own.size();

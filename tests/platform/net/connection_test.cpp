@@ -211,6 +211,30 @@ TEST(NetConnection, TheConnectingSideEndsWithTheReasonOfABadHost) {
   }
 }
 
+// A host giving back more of this player's messages than a game holds is not believed.
+TEST(NetConnection, MessagesGivenBackAreHeldToTheHistorysBound) {
+  Options o = fast_options();
+  o.limits.max_history_bytes = 100;
+  uint16_t port = 0;
+  const int listener = loopback_listener(port);
+  auto j = join(port, "", o);
+  RawPeer raw(accept_within(listener, kBound));
+  ASSERT_TRUE(raw.frame());
+  Hello h;
+  h.program = "football";
+  h.token = "t";
+  h.received = 10;
+  std::string answer = encode_hello(h);
+  for (int i = 1; i <= 10; ++i) answer += encode_numbered(FrameType::echo, i, std::string(40, 'e'));
+  raw.send(answer);
+  Seen js;
+  ASSERT_TRUE(pump(*j, js, status_is(Status::ended)));
+  EXPECT_EQ(js.own.size(), 2u);
+  EXPECT_NE(js.statuses.back().reason.find("more messages than a game holds"), std::string::npos)
+      << js.statuses.back().reason;
+  ::close(listener);
+}
+
 // A connection to the host that fails its hello is refused and told why;
 // the host keeps waiting for its player, who can still join.
 TEST(NetConnection, TheHostRefusesABadHelloAndKeepsWaiting) {
