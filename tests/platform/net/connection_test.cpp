@@ -347,6 +347,24 @@ TEST(NetConnection, ATruncatedFrameThenCloseLosesNothingOnceThePeerComesBack) {
   EXPECT_EQ(h->status(), Status::connected);
 }
 
+// The player comes back on a new connection before the host noticed the old
+// one is gone: the new one, with the game's token, takes its place.
+TEST(NetConnection, APlayerBackWithTheTokenReplacesALinkNotYetSeenGone) {
+  auto h = host();
+  Hello told;
+  RawPeer old_link = greeted(h->port(), told);
+  Seen hs;
+  ASSERT_TRUE(pump(*h, hs, status_is(Status::connected)));
+  Hello again;
+  RawPeer new_link = greeted(h->port(), again, told.token, 1, 0);
+  EXPECT_EQ(again.token, told.token);
+  EXPECT_TRUE(old_link.closed());
+  new_link.send(encode_numbered(FrameType::message, 1, "back"));
+  ASSERT_TRUE(pump(*h, hs, messages_reach(1)));
+  EXPECT_EQ(hs.messages[0], "back");
+  EXPECT_EQ(h->status(), Status::connected);
+}
+
 TEST(NetConnection, ASilentPeerIsNoticedAndWaitedFor) {
   auto h = host();
   Hello told;
