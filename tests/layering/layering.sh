@@ -60,6 +60,7 @@ layer_of() {
     platform/window/*) echo platform_window; return ;;
     platform/web/*) echo platform_web; return ;;
     platform/journal/*) echo platform_journal; return ;;
+    platform/net/*) echo platform_net; return ;;
     # The files, the keyboard's codes, the code page, the clock...
     platform/*/*) echo platform_other; return ;;
     platform/*) echo platform_base; return ;;
@@ -106,6 +107,8 @@ allowed() {
     platform_host) echo "$base platform/terminal/*.h platform/window/*.h platform/host/*" ;;
     platform_other) echo "$base" ;;
     platform_journal) echo "$base platform/journal/*" ;;
+    # The link to the other player's machine: sockets and its own thread.
+    platform_net) echo "$base platform/net/*" ;;
     cli) echo 'platform/key_help.h cli/*' ;;
     console) echo "$base console/*.h" ;;
     console_backend) echo "$base platform/terminal/*.h platform/window/*.h platform/host/*
