@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "console/backend/host_terminal.h"
 #include "console/backend/text_program.h"
 #include "disk/keys.h"
 #include "disk/message.h"
@@ -87,16 +88,16 @@ int run_disk(const DiskTable& table, const cli::Program& info, const cli::Parsed
   if (options.has("--window")) choice = DisplayChoice::window;
   if (options.has("--terminal")) choice = DisplayChoice::terminal;
   SystemClock clock;
-  std::unique_ptr<Speaker> speaker = open_speaker();
-  SilentSpeaker silent;
+  console::SilentSpeaker silent;
   std::string why_not;
   std::unique_ptr<HostDisplay> host =
-      HostDisplay::open(choice, menu_of(table)->first_screen, "sports-disk", why_not, true, scale);
+      HostDisplay::open(choice, menu_of(table)->first_screen, "sports-disk", why_not, true, scale, true);
   if (!host) {
     std::fprintf(stderr, "sports-disk: %s\n", why_not.c_str());
     return 1;
   }
-  DiskSession session(*host, clock, *speaker, silent, *data);
+  HostSpeaker speaker(host->host().speaker());
+  DiskSession session(*host, clock, speaker, silent, *data);
   DiskSay say = [](DiskMachine& machine, const std::string& text) {
     return run_text_on_disk(static_cast<DiskSession&>(machine), "sports-disk", message_program(text), false);
   };

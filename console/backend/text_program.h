@@ -62,9 +62,4 @@ class SilentSpeaker : public Speaker {
   void stop(int64_t) override {}
 };
 
-// The sound card's speaker (silent where no sound device opens); silent in
-// a build without SDL2. Opened before the display, so that whatever the
-// sound system prints while starting lands before the screen is drawn.
-std::unique_ptr<Speaker> open_speaker();
-
 }  // namespace console

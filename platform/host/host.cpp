@@ -6,8 +6,12 @@
 #include <stdexcept>
 
 #include "platform/screen_size.h"
+#include "platform/settings_file.h"
+#include "platform/terminal/terminal_host.h"
 #include "platform/terminal/terminal_session.h"
 #if SPORTS_HAVE_SDL
+#include "platform/window/desktop_host.h"
+#include "platform/window/sdl_speaker.h"
 #include "platform/window/window.h"
 #endif
 
@@ -65,11 +69,19 @@ std::unique_ptr<PcWindow> open_window(FirstScreen first, bool text_later, const 
 
 }  // namespace
 
+namespace {
+
+// The device a session is shown on: exactly one of the two.
+struct Devices {
+  std::unique_ptr<TerminalSession> terminal_;
+  std::unique_ptr<PcWindow> window_;
+};
+
 // Deviation: The text programs in a window
-std::unique_ptr<HostDisplay> HostDisplay::open(DisplayChoice choice, FirstScreen first, [[maybe_unused]] const char* who,
-                                               std::string& why_not, [[maybe_unused]] bool text_later,
-                                               [[maybe_unused]] const std::string& scale) {
-  std::unique_ptr<HostDisplay> host(new HostDisplay());
+std::unique_ptr<Devices> open_devices(DisplayChoice choice, FirstScreen first, [[maybe_unused]] const char* who,
+                                      std::string& why_not, [[maybe_unused]] bool text_later,
+                                      [[maybe_unused]] const std::string& scale) {
+  auto host = std::make_unique<Devices>();
   const bool in_terminal = started_in_terminal();
   const bool chosen = choice != DisplayChoice::automatic;
   if (!chosen) {
@@ -83,7 +95,7 @@ std::unique_ptr<HostDisplay> HostDisplay::open(DisplayChoice choice, FirstScreen
       why_not = "the text console needs a terminal";
       return nullptr;
     }
-    host->terminal_.reset(open_terminal(first, why_not).release());
+    host->terminal_ = open_terminal(first, why_not);
     if (!host->terminal_) return nullptr;
 #if SPORTS_HAVE_SDL
     // A text screen that stays too small where a desktop is at hand: the
@@ -101,7 +113,7 @@ std::unique_ptr<HostDisplay> HostDisplay::open(DisplayChoice choice, FirstScreen
                      who, cols, rows, kTextCols, kTextRows);
         return host;
       }
-      host->terminal_.reset(open_terminal(first, why_not).release());
+      host->terminal_ = open_terminal(first, why_not);
       if (!host->terminal_) return nullptr;
     }
 #endif
@@ -135,32 +147,44 @@ std::unique_ptr<HostDisplay> HostDisplay::open(DisplayChoice choice, FirstScreen
     // window. (Where there is no terminal either, the one line that says
     // both is the caller's.)
     if (desktop_named_but_lost) std::fprintf(stderr, "%s: %s; drawing in the terminal\n", who, why_not.c_str());
-    host->terminal_.reset(open_terminal(first, terminal_why_not).release());
+    host->terminal_ = open_terminal(first, terminal_why_not);
     if (host->terminal_) return host;
   }
   why_not += ", and " + terminal_why_not;
   return nullptr;
 }
 
-void HostDisplay::EndSession::operator()(TerminalSession* session) const { delete session; }
+}  // namespace
 
-HostDisplay::~HostDisplay() {
-  window_.reset();
-  if (terminal_) {
-    terminal_->end();
-    terminal_.reset();
-  }
-  if (!parting_text_.empty()) {
-    std::fwrite(parting_text_.data(), 1, parting_text_.size(), stdout);
-    std::fflush(stdout);
-  }
-}
-
-bool HostDisplay::gone() const {
+std::unique_ptr<HostDisplay> HostDisplay::open(DisplayChoice choice, FirstScreen first, const char* who,
+                                               std::string& why_not, bool text_later, const std::string& scale,
+                                               [[maybe_unused]] bool sound) {
+  std::unique_ptr<Speaker> speaker;
 #if SPORTS_HAVE_SDL
-  if (window_ && window_->closed()) return true;
+  if (sound) speaker = std::make_unique<SdlSpeaker>();
 #endif
-  return gone_;
+  // Deviation: A build without SDL2 plays in the terminal, silent
+  if (!speaker) speaker = std::make_unique<SilentSpeaker>();
+  std::unique_ptr<Devices> devices = open_devices(choice, first, who, why_not, text_later, scale);
+  if (!devices) return nullptr;
+  std::unique_ptr<HostDisplay> display(new HostDisplay());
+  const std::string settings = settings_file_path();
+  if (devices->terminal_) {
+    display->terminal_ = devices->terminal_.get();
+    display->host_ = std::make_unique<TerminalHost>(std::move(devices->terminal_), std::move(speaker), settings,
+                                                    scale == "integer" ? HostScale::integer : HostScale::fit);
+  }
+#if SPORTS_HAVE_SDL
+  if (devices->window_) {
+    display->window_ = devices->window_.get();
+    display->host_ = std::make_unique<DesktopHost>(std::move(devices->window_), std::move(speaker), settings);
+  }
+#endif
+  return display;
 }
+
+HostDisplay::~HostDisplay() { host_.reset(); }
+
+bool HostDisplay::gone() const { return gone_ || host_->gone(); }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/host.h"
 #include "platform/key_help.h"
 
 namespace platform {
@@ -35,16 +36,21 @@ class HostDisplay {
   // whole disk): its window is made large enough for them from the start.
   // scale: how a window fills itself at first, a word is_window_scale
   // takes ("" or any other word: fit).
+  // sound: the host's speaker is the sound card's (opened first, so that
+  // whatever the sound system prints while starting lands before the
+  // screen is drawn); otherwise it is silent.
   static std::unique_ptr<HostDisplay> open(DisplayChoice choice, FirstScreen first, const char* who,
                                            std::string& why_not, bool text_later = false,
-                                           const std::string& scale = "");
+                                           const std::string& scale = "", bool sound = false);
   ~HostDisplay();
   HostDisplay(const HostDisplay&) = delete;
   HostDisplay& operator=(const HostDisplay&) = delete;
 
+  // The host every program is lent.
+  Host& host() const { return *host_; }
   // Exactly one of the two is there for the whole session.
-  TerminalSession* terminal() const { return terminal_.get(); }
-  PcWindow* window() const { return window_.get(); }
+  TerminalSession* terminal() const { return terminal_; }
+  PcWindow* window() const { return window_; }
 
   // The session is over: the window was closed or lost, or the terminal
   // hung up. No program runs on it any more.
@@ -53,7 +59,7 @@ class HostDisplay {
 
   // What is printed on the player's screen once the display is given back
   // (the viewer's last page in the terminal); empty for nothing.
-  void set_parting_text(std::string text) { parting_text_ = std::move(text); }
+  void set_parting_text(std::string text) { host_->set_parting_text(std::move(text)); }
 
   // The keys of the program now lent the display, set by its entry; its
   // display adapter hands them to the window (F1 lists them).
@@ -63,14 +69,9 @@ class HostDisplay {
 
  private:
   HostDisplay() = default;
-  // Ends a terminal session: defined with the backend that makes them, so
-  // a build without a terminal (the browser's) needs none of its code.
-  struct EndSession {
-    void operator()(TerminalSession* session) const;
-  };
-  std::unique_ptr<TerminalSession, EndSession> terminal_;
-  std::unique_ptr<PcWindow> window_;
-  std::string parting_text_;
+  std::unique_ptr<Host> host_;
+  TerminalSession* terminal_ = nullptr;
+  PcWindow* window_ = nullptr;
   KeySection program_keys_;
   bool gone_ = false;
 };

@@ -6,6 +6,9 @@
 #include <cstdio>
 
 #include "platform/host/host.h"
+#include "platform/settings_file.h"
+#include "platform/web/web_host.h"
+#include "platform/window/sdl_speaker.h"
 #include "platform/window/window.h"
 
 namespace platform {
@@ -24,28 +27,27 @@ namespace {
 
 bool started_in_terminal() { return false; }
 
-// No terminal session is ever made in a tab.
-void HostDisplay::EndSession::operator()(TerminalSession*) const {}
-
 // Deviation: The disk in a browser tab
 std::unique_ptr<HostDisplay> HostDisplay::open(DisplayChoice choice, FirstScreen first, const char*,
-                                               std::string& why_not, bool text_later, const std::string& scale) {
+                                               std::string& why_not, bool text_later, const std::string& scale,
+                                               bool sound) {
   if (choice == DisplayChoice::terminal) {
     why_not = "a browser tab has no terminal";
     return nullptr;
   }
+  std::unique_ptr<Speaker> speaker;
+  if (sound) speaker = std::make_unique<SdlSpeaker>();
+  std::unique_ptr<PcWindow> window = PcWindow::open(host_window_settings(first, text_later, scale), why_not);
+  if (!window) return nullptr;
   std::unique_ptr<HostDisplay> host(new HostDisplay());
-  host->window_ = PcWindow::open(host_window_settings(first, text_later, scale), why_not);
-  if (!host->window_) return nullptr;
+  host->window_ = window.get();
+  // What a terminal would have been left showing goes to the page's log.
+  host->host_ = std::make_unique<WebHost>(std::move(window), std::move(speaker), settings_file_path());
   return host;
 }
 
-HostDisplay::~HostDisplay() {
-  window_.reset();
-  // What a terminal would have been left showing goes to the page's log.
-  if (!parting_text_.empty()) std::fputs(parting_text_.c_str(), stdout);
-}
+HostDisplay::~HostDisplay() { host_.reset(); }
 
-bool HostDisplay::gone() const { return (window_ && window_->closed()) || gone_; }
+bool HostDisplay::gone() const { return gone_ || host_->gone(); }
 
 }  // namespace platform

@@ -268,7 +268,7 @@ void PcWindow::poll() {
 void PcWindow::pump(std::optional<int64_t> deadline_us, bool until_key) {
   for (;;) {
     poll();
-    if (closed_ || interrupt_pending()) return;
+    if (closed_ || interrupt_pending() || woken_) return;
     if (until_key && (!keys_.empty() || !clicks_.empty())) return;
     int64_t now = now_us();
     if (pacer_.due(now, frame_wanted())) {
@@ -281,6 +281,11 @@ void PcWindow::pump(std::optional<int64_t> deadline_us, bool until_key) {
     SDL_Event event;
     if (wait_for_event(&event, wake_us == INT64_MAX ? INT64_MAX : wake_us - now)) handle(&event);
   }
+}
+
+void PcWindow::wake() {
+  woken_ = true;
+  wake_event_wait();
 }
 
 void PcWindow::flush_pending_key() {

@@ -102,7 +102,7 @@ allowed() {
     platform_window) echo "$base platform/window/*" ;;
     # The window on the page's canvas.
     platform_web) echo "$base platform/window/*.h platform/web/*" ;;
-    platform_host) echo "$base platform/terminal/*.h platform/window/*.h platform/host/*" ;;
+    platform_host) echo "$base platform/terminal/*.h platform/window/*.h platform/web/*.h platform/host/*" ;;
     platform_other) echo "$base" ;;
     cli) echo 'platform/key_help.h cli/*' ;;
     console) echo "$base console/*.h" ;;

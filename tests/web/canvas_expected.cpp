@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "console/backend/text_picture.h"
+#include "platform/window/text_picture.h"
 #include "launcher/backend/sdl_display.h"
 #include "platform/pc_palette.h"
 #include "platform/window/scaling.h"

@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "console/backend/text_picture.h"
+#include "platform/window/text_picture.h"
+
 #include "platform/window/cp437_font.h"
 
 using namespace platform;
-using namespace console;
 
 namespace {
 
@@ -89,14 +89,14 @@ TEST(NinePixelCells, OnlyLineDrawingRepeatsTheEighthColumn) {
 }
 
 TEST(TextPicture, GlyphsInTheirColours) {
-  ScreenModel s;
-  s.at(1, 1) = Cell{219, 0x06};  // brown full block on black
-  s.at(2, 80) = Cell{219, 0x1E}; // yellow on blue, the last column
-  s.at(25, 1) = Cell{' ', 0x40}; // red background
-  s.at(1, 3) = Cell{'H', 0x07};  // a letter: its ninth column is background
+  TextScreen s;
+  s.at(1, 1) = TextCell{219, 0x06};  // brown full block on black
+  s.at(2, 80) = TextCell{219, 0x1E}; // yellow on blue, the last column
+  s.at(25, 1) = TextCell{' ', 0x40}; // red background
+  s.at(1, 3) = TextCell{'H', 0x07};  // a letter: its ninth column is background
   std::vector<uint32_t> p(static_cast<size_t>(kTextPictureWidth) * kTextPictureHeight);
   TextPicture picture;
-  EXPECT_EQ(picture.update(s, BlinkPhase{}, p.data()), kScreenRows * kScreenCols);
+  EXPECT_EQ(picture.update(s, BlinkPhase{}, p.data()), kTextRows * kTextCols);
   EXPECT_EQ(kTextPictureWidth, 720);
   EXPECT_EQ(pixel(p, 0, 0), 0xFFAA5500u);
   EXPECT_EQ(pixel(p, 7, 15), 0xFFAA5500u);
@@ -111,8 +111,8 @@ TEST(TextPicture, GlyphsInTheirColours) {
 }
 
 TEST(TextPicture, RedrawsOnlyWhatChangedAndWhatBlinks) {
-  ScreenModel s;
-  s.at(3, 4) = Cell{'A', 0x87};  // blinking
+  TextScreen s;
+  s.at(3, 4) = TextCell{'A', 0x87};  // blinking
   std::vector<uint32_t> p(static_cast<size_t>(kTextPictureWidth) * kTextPictureHeight);
   TextPicture picture;
   picture.update(s, BlinkPhase{true, true}, p.data());
@@ -130,8 +130,8 @@ TEST(TextPicture, RedrawsOnlyWhatChangedAndWhatBlinks) {
 }
 
 TEST(TextPicture, TheCursorIsABlinkingUnderline) {
-  ScreenModel s;
-  s.at(5, 6) = Cell{' ', 0x1E};  // yellow on blue
+  TextScreen s;
+  s.at(5, 6) = TextCell{' ', 0x1E};  // yellow on blue
   s.cursor_visible = true;
   s.cursor_row = 5;
   s.cursor_col = 6;

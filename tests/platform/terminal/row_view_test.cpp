@@ -3,7 +3,7 @@
 // place as a table of rows; then golf, football and the instructions on the
 // virtual clock, every screen they show put through the view as the
 // terminal does, to see that what the player is asked and answers is in it.
-#include "console/backend/row_view.h"
+#include "platform/terminal/row_view.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "console/testing/test_platform.h"
 
 using namespace console;
+using namespace platform;
 
 namespace {
 

@@ -6,18 +6,18 @@
 #include <functional>
 #include <string>
 
-#include "console/text_console.h"
+#include "platform/text_screen.h"
 
-namespace console {
+namespace platform {
 
 class ShownScreen {
  public:
   // blink_hidden: the cell blinks and is in the off half of its blink.
-  using DrawCell = std::function<void(int row, int col, const Cell& cell, bool blink_hidden)>;
+  using DrawCell = std::function<void(int row, int col, const TextCell& cell, bool blink_hidden)>;
 
   // Draws every cell of now that differs from what was drawn before (every
   // cell after invalidate()), remembers now, and returns how many were drawn.
-  int update(const ScreenModel& now, const DrawCell& draw);
+  int update(const TextScreen& now, const DrawCell& draw);
   // The terminal lost what it showed (resize, notice): the next update draws all.
   void invalidate() { valid_ = false; }
   // Our own blinking: flips the blink half and draws the blinking cells again.
@@ -25,10 +25,10 @@ class ShownScreen {
   bool has_blinking() const;
   bool blink_hidden() const { return blink_hidden_; }
   bool valid() const { return valid_; }
-  const ScreenModel& last() const { return shown_; }
+  const TextScreen& last() const { return shown_; }
 
  private:
-  ScreenModel shown_;
+  TextScreen shown_;
   bool valid_ = false;
   bool blink_hidden_ = false;
 };
@@ -37,6 +37,6 @@ class ShownScreen {
 // terminal of the given number of colours), each line ending in a colour
 // reset and CR LF, so the cursor is left below the picture. The glyphs are
 // UTF-8, or with unicode false their ASCII stand-ins.
-std::string screen_as_sgr(const ScreenModel& screen, int colours, bool unicode = true);
+std::string screen_as_sgr(const TextScreen& screen, int colours, bool unicode = true);
 
-}  // namespace console
+}  // namespace platform

@@ -1,17 +1,17 @@
-#include "console/backend/shown_screen.h"
+#include "platform/terminal/shown_screen.h"
 
+#include "platform/cp437.h"
 #include "platform/terminal/colour_map.h"
 #include "platform/terminal/narrow_glyphs.h"
 
-using namespace platform;
 
-namespace console {
+namespace platform {
 
-int ShownScreen::update(const ScreenModel& now, const DrawCell& draw) {
+int ShownScreen::update(const TextScreen& now, const DrawCell& draw) {
   int drawn = 0;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int col = 1; col <= kScreenCols; ++col) {
-      const Cell& cell = now.at(row, col);
+  for (int row = 1; row <= kTextRows; ++row) {
+    for (int col = 1; col <= kTextCols; ++col) {
+      const TextCell& cell = now.at(row, col);
       if (valid_ && shown_.at(row, col) == cell) continue;
       draw(row, col, cell, blink_hidden_ && attr_blink(cell.attr));
       ++drawn;
@@ -26,9 +26,9 @@ int ShownScreen::toggle_blink(const DrawCell& draw) {
   blink_hidden_ = !blink_hidden_;
   if (!valid_) return 0;
   int drawn = 0;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int col = 1; col <= kScreenCols; ++col) {
-      const Cell& cell = shown_.at(row, col);
+  for (int row = 1; row <= kTextRows; ++row) {
+    for (int col = 1; col <= kTextCols; ++col) {
+      const TextCell& cell = shown_.at(row, col);
       if (!attr_blink(cell.attr)) continue;
       draw(row, col, cell, blink_hidden_);
       ++drawn;
@@ -39,7 +39,7 @@ int ShownScreen::toggle_blink(const DrawCell& draw) {
 
 bool ShownScreen::has_blinking() const {
   if (!valid_) return false;
-  for (const Cell& cell : shown_.cells)
+  for (const TextCell& cell : shown_.cells)
     if (attr_blink(cell.attr)) return true;
   return false;
 }
@@ -67,12 +67,12 @@ std::string sgr_for(uint8_t attr, int colours) {
 
 }  // namespace
 
-std::string screen_as_sgr(const ScreenModel& screen, int colours, bool unicode) {
+std::string screen_as_sgr(const TextScreen& screen, int colours, bool unicode) {
   std::string out;
-  for (int row = 1; row <= kScreenRows; ++row) {
+  for (int row = 1; row <= kTextRows; ++row) {
     int current = -1;
-    for (int col = 1; col <= kScreenCols; ++col) {
-      const Cell& cell = screen.at(row, col);
+    for (int col = 1; col <= kTextCols; ++col) {
+      const TextCell& cell = screen.at(row, col);
       if (cell.attr != current) {
         out += sgr_for(cell.attr, colours);
         current = cell.attr;
@@ -87,4 +87,4 @@ std::string screen_as_sgr(const ScreenModel& screen, int colours, bool unicode) 
   return out;
 }
 
-}  // namespace console
+}  // namespace platform

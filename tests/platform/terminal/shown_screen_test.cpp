@@ -1,5 +1,7 @@
 // Only changed cells are drawn; the last screen as text with colour escapes.
-#include "console/backend/shown_screen.h"
+#include "platform/terminal/shown_screen.h"
+
+#include "platform/cp437.h"
 
 #include <gtest/gtest.h>
 
@@ -7,35 +9,34 @@
 #include <vector>
 
 using namespace platform;
-using namespace console;
 
 namespace {
 
 struct Drawn {
   int row, col;
-  Cell cell;
+  TextCell cell;
   bool hidden;
 };
 
 struct Sink {
   std::vector<Drawn> drawn;
   ShownScreen::DrawCell fn() {
-    return [this](int r, int c, const Cell& cell, bool hidden) { drawn.push_back({r, c, cell, hidden}); };
+    return [this](int r, int c, const TextCell& cell, bool hidden) { drawn.push_back({r, c, cell, hidden}); };
   }
 };
 
 TEST(ShownScreen, FirstShowDrawsAllThenOnlyChanges) {
   ShownScreen shown;
   Sink sink;
-  ScreenModel m;
-  EXPECT_EQ(shown.update(m, sink.fn()), kScreenRows * kScreenCols);
+  TextScreen m;
+  EXPECT_EQ(shown.update(m, sink.fn()), kTextRows * kTextCols);
 
   sink.drawn.clear();
   EXPECT_EQ(shown.update(m, sink.fn()), 0);
 
   m.at(1, 1).ch = 'A';
   m.at(25, 80).attr = 0x1E;
-  m.at(12, 40) = Cell{219, 0x4F};
+  m.at(12, 40) = TextCell{219, 0x4F};
   m.border = 3;              // the border is the terminal's own business
   m.cursor_row = 5;          // as is the cursor
   m.cursor_visible = true;
@@ -44,7 +45,7 @@ TEST(ShownScreen, FirstShowDrawsAllThenOnlyChanges) {
   EXPECT_EQ(std::tie(sink.drawn[0].row, sink.drawn[0].col), std::make_tuple(1, 1));
   EXPECT_EQ(sink.drawn[0].cell.ch, 'A');
   EXPECT_EQ(std::tie(sink.drawn[1].row, sink.drawn[1].col), std::make_tuple(12, 40));
-  EXPECT_EQ(sink.drawn[1].cell, (Cell{219, 0x4F}));
+  EXPECT_EQ(sink.drawn[1].cell, (TextCell{219, 0x4F}));
   EXPECT_EQ(std::tie(sink.drawn[2].row, sink.drawn[2].col), std::make_tuple(25, 80));
 
   // A cell set back to what it was is a change too.
@@ -53,16 +54,16 @@ TEST(ShownScreen, FirstShowDrawsAllThenOnlyChanges) {
   EXPECT_EQ(shown.update(m, sink.fn()), 1);
 
   shown.invalidate();
-  EXPECT_EQ(shown.update(m, sink.fn()), kScreenRows * kScreenCols);
+  EXPECT_EQ(shown.update(m, sink.fn()), kTextRows * kTextCols);
 }
 
 TEST(ShownScreen, OwnBlinkRedrawsOnlyBlinkingCells) {
   ShownScreen shown;
   Sink sink;
-  ScreenModel m;
-  m.at(3, 3) = Cell{'*', 0x8E};
-  m.at(3, 4) = Cell{'*', 0x0E};
-  m.at(4, 1) = Cell{'#', 0x97};
+  TextScreen m;
+  m.at(3, 3) = TextCell{'*', 0x8E};
+  m.at(3, 4) = TextCell{'*', 0x0E};
+  m.at(4, 1) = TextCell{'#', 0x97};
   EXPECT_FALSE(shown.has_blinking());
   shown.update(m, sink.fn());
   EXPECT_TRUE(shown.has_blinking());
@@ -76,8 +77,8 @@ TEST(ShownScreen, OwnBlinkRedrawsOnlyBlinkingCells) {
 
   // A blinking cell drawn during the hidden half is drawn hidden.
   sink.drawn.clear();
-  m.at(5, 5) = Cell{'x', 0x87};
-  m.at(5, 6) = Cell{'y', 0x07};
+  m.at(5, 5) = TextCell{'x', 0x87};
+  m.at(5, 6) = TextCell{'y', 0x07};
   shown.update(m, sink.fn());
   ASSERT_EQ(sink.drawn.size(), 2u);
   EXPECT_TRUE(sink.drawn[0].hidden);
@@ -96,10 +97,10 @@ TEST(Utf8, Encode) {
 }
 
 TEST(ScreenAsSgr, RowsGlyphsAndColours) {
-  ScreenModel m;
-  m.at(1, 1) = Cell{176, 0x1E};  // light shade, yellow on blue
-  m.at(1, 2) = Cell{'A', 0x1E};
-  m.at(2, 1) = Cell{0, 0x87};    // code 0 blank, blinking
+  TextScreen m;
+  m.at(1, 1) = TextCell{176, 0x1E};  // light shade, yellow on blue
+  m.at(1, 2) = TextCell{'A', 0x1E};
+  m.at(2, 1) = TextCell{0, 0x87};    // code 0 blank, blinking
   const std::string out = screen_as_sgr(m, 16);
 
   // 25 lines, each ending in a reset and CR LF.

@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "console/text_console.h"
+#include "platform/text_screen.h"
 
-namespace console {
+namespace platform {
 
 // The rows of the screen, first to last, that differ between two screens;
 // empty (first 0) where none do.
@@ -21,7 +21,7 @@ struct RowSpan {
   bool empty() const { return first == 0; }
   bool operator==(const RowSpan&) const = default;
 };
-RowSpan rows_changed(const ScreenModel& before, const ScreenModel& after);
+RowSpan rows_changed(const TextScreen& before, const TextScreen& after);
 
 class RowView {
  public:
@@ -39,7 +39,7 @@ class RowView {
 
  private:
   int first_ = 1;
-  int shown_ = kScreenRows;
+  int shown_ = kTextRows;
 };
 
 // The mark that a row is out of view: an arrow pointing to it, in the
@@ -55,6 +55,6 @@ struct EdgeMark {
 };
 constexpr uint8_t kMarkAbove = 30, kMarkBelow = 31;
 
-std::vector<EdgeMark> edge_marks(const ScreenModel& screen, const RowView& view);
+std::vector<EdgeMark> edge_marks(const TextScreen& screen, const RowView& view);
 
-}  // namespace console
+}  // namespace platform

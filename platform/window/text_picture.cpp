@@ -1,13 +1,12 @@
-#include "console/backend/text_picture.h"
+#include "platform/window/text_picture.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "platform/window/cp437_font.h"
 #include "platform/pc_palette.h"
 
-using namespace platform;
-
-namespace console {
+namespace platform {
 
 namespace {
 
@@ -17,14 +16,14 @@ constexpr int64_t kCursorHalfFrames = 8;
 
 int64_t frame_at(int64_t now_us) { return now_us * kFrameHz / 1000000; }
 
-bool is_cursor_cell(const ScreenModel& s, int row, int col) {
+bool is_cursor_cell(const TextScreen& s, int row, int col) {
   return s.cursor_visible && s.cursor_row == row && s.cursor_col == col;
 }
 
 // The cell's look depends on the phases only where it blinks or holds the cursor.
-bool looks_the_same(const ScreenModel& a, const ScreenModel& b, int row, int col, BlinkPhase pa,
+bool looks_the_same(const TextScreen& a, const TextScreen& b, int row, int col, BlinkPhase pa,
                     BlinkPhase pb) {
-  const Cell& ca = a.at(row, col);
+  const TextCell& ca = a.at(row, col);
   if (!(ca == b.at(row, col))) return false;
   const bool cursor_a = is_cursor_cell(a, row, col), cursor_b = is_cursor_cell(b, row, col);
   if (cursor_a != cursor_b) return false;
@@ -52,8 +51,8 @@ uint16_t nine_pixel_line(uint8_t ch, uint8_t glyph_line) {
   return static_cast<uint16_t>(glyph_line << 1 | (line_drawing ? (glyph_line & 1) : 0));
 }
 
-uint16_t shown_cell_line(const ScreenModel& screen, int row, int col, int line, BlinkPhase phase) {
-  const Cell& cell = screen.at(row, col);
+uint16_t shown_cell_line(const TextScreen& screen, int row, int col, int line, BlinkPhase phase) {
+  const TextCell& cell = screen.at(row, col);
   uint16_t bits = nine_pixel_line(cell.ch, kCp437Font[cell.ch][static_cast<size_t>(line)]);
   if (attr_blink(cell.attr) && !phase.text_on) bits = 0;
   // The underline spans the whole cell, the ninth column too.
@@ -63,12 +62,12 @@ uint16_t shown_cell_line(const ScreenModel& screen, int row, int col, int line, 
   return bits;
 }
 
-int TextPicture::update(const ScreenModel& screen, BlinkPhase phase, uint32_t* pixels) {
+int TextPicture::update(const TextScreen& screen, BlinkPhase phase, uint32_t* pixels) {
   int drawn = 0;
-  first_drawn_ = kScreenRows + 1;
+  first_drawn_ = kTextRows + 1;
   last_drawn_ = 0;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int col = 1; col <= kScreenCols; ++col) {
+  for (int row = 1; row <= kTextRows; ++row) {
+    for (int col = 1; col <= kTextCols; ++col) {
       if (drawn_ && looks_the_same(screen, last_, row, col, phase, last_phase_)) continue;
       const uint8_t attr = screen.at(row, col).attr;
       const uint32_t fg = pc_pixel(attr_foreground(attr)), bg = pc_pixel(attr_background(attr));
@@ -90,11 +89,11 @@ int TextPicture::update(const ScreenModel& screen, BlinkPhase phase, uint32_t* p
   return drawn;
 }
 
-bool TextPicture::has_blinking(const ScreenModel& screen) {
+bool TextPicture::has_blinking(const TextScreen& screen) {
   if (screen.cursor_visible) return true;
-  for (const Cell& c : screen.cells)
+  for (const TextCell& c : screen.cells)
     if (attr_blink(c.attr)) return true;
   return false;
 }
 
-}  // namespace console
+}  // namespace platform
