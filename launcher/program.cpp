@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "cli/command_line.h"
-#include "launcher/backend/open_display.h"
+#include "launcher/backend/host_display.h"
 #include "platform/host/host.h"
 
 using namespace platform;
@@ -45,7 +45,8 @@ const cli::KeySection* launcher_keys() { return cli::keys_of("launcher"); }
 
 int run_launcher_program(HostDisplay& host, const LauncherData& data, MenuStart start) {
   host.set_program_keys(launcher_keys());
-  std::unique_ptr<Display> display = borrow_display(host);
+  host.host().set_program("launcher", host.program_keys());
+  std::unique_ptr<Display> display = borrow_host_display(host.host());
   const int row = run_launcher(*display, data.pictures, data.dir, start == MenuStart::menu);
   if (row == 0) host.set_gone();
   return row;

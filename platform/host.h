@@ -123,6 +123,9 @@ class Host {
   // one shown as the parting text where the host keeps one (the terminal
   // prints it in its own colours once given back); otherwise it goes.
   virtual void end_text(bool keep_screen) { (void)keep_screen; }
+  // The program is done with its pictures: what would outlast it (a
+  // terminal's stored images, the pointer's reports) goes.
+  virtual void end_picture() {}
 
   // The host has ended (an end event was delivered): no program runs on it
   // any more.
@@ -152,6 +155,7 @@ class HostFilter : public Host {
   void set_pointer_wanted(bool wanted) override { inner_.set_pointer_wanted(wanted); }
   void set_parting_text(std::string text) override { inner_.set_parting_text(std::move(text)); }
   void end_text(bool keep_screen) override { inner_.end_text(keep_screen); }
+  void end_picture() override { inner_.end_picture(); }
   bool gone() const override { return inner_.gone(); }
 
  protected:

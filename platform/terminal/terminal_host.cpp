@@ -37,7 +37,7 @@ int64_t TerminalHost::now_us() { return steady_now_us() - session_->paused_us();
 
 TimeOfDay TerminalHost::time_of_day() { return wall_time_of_day(); }
 
-void TerminalHost::set_program(const std::string&, const KeySection&) { parting_text_.clear(); }
+void TerminalHost::set_program(const std::string&, const KeySection&) {}
 
 void TerminalHost::set_pointer_wanted(bool wanted) {
   pointer_wanted_ = wanted;
@@ -58,6 +58,7 @@ void TerminalHost::drop_events() {
 
 void TerminalHost::enter_text() {
   if (shown_kind_ == Shown::text) return;
+  end_picture();
   shown_kind_ = Shown::text;
   have_model_ = false;
   have_shown_ = false;
@@ -208,7 +209,56 @@ void TerminalHost::blink_if_due(int64_t now) {
 
 // ---------------------------------------------------------------- the pictures
 
-void TerminalHost::show_picture(const CgaPicture&) {}
+void TerminalHost::enter_picture() {
+  if (shown_kind_ == Shown::picture) return;
+  // Deviation: Line drawing without UTF-8
+  // Block characters have no stand-in: UTF-8 is drawn whatever the locale says.
+  session_->set_always_unicode(true);
+  if (!picture_) picture_ = choose_terminal_picture(*session_);
+  const auto [cols, rows] = picture_->smallest_size();
+  session_->set_needed_size(cols, rows);
+  session_->set_painter([this] {
+    picture_->draw(*session_, picture_shown_, palette_, true);
+    everything_ = false;
+  });
+  session_->repaint();
+  shown_kind_ = Shown::picture;
+  everything_ = true;
+  memory_changed_ = true;
+}
+
+void TerminalHost::show_picture(const CgaPicture& picture) {
+  enter_picture();
+  if ((picture.palette & 1) != palette_) {
+    palette_ = picture.palette & 1;
+    everything_ = true;
+    memory_changed_ = true;
+  }
+  if (picture.memory != nullptr && *picture.memory != picture_shown_) {
+    picture_shown_ = *picture.memory;
+    memory_changed_ = true;
+  }
+  picture_->set_menu_row(picture.menu_row);
+}
+
+void TerminalHost::draw_frame() {
+  pacer_.drawn(now_us());
+  memory_changed_ = false;
+  session_->sync();  // a repaint that was due has drawn everything already
+  if (session_->too_small() || session_->ended()) return;
+  picture_->draw(*session_, picture_shown_, palette_, everything_);
+  everything_ = false;
+  session_->flush();
+}
+
+void TerminalHost::end_picture() {
+  if (shown_kind_ != Shown::picture) return;
+  // The terminal is the player's again, or the next program's.
+  set_pointer_wanted(false);
+  picture_->leave(*session_);
+  session_->set_painter(nullptr);
+  shown_kind_ = Shown::nothing;
+}
 
 // ---------------------------------------------------------------- the stream of events
 
@@ -228,8 +278,19 @@ std::optional<InputEvent> TerminalHost::take_session_event(std::optional<int64_t
       // The too-small notice's key: the player leaves the program.
       ended_ = true;
       return InputEvent::of_end(at);
-    case SessionEvent::Kind::click:
-      return std::nullopt;  // none on a text screen
+    case SessionEvent::Kind::click: {
+      // Only on a picture, and while they are wanted (the menu).
+      if (!pointer_wanted_ || shown_kind_ != Shown::picture) return std::nullopt;
+      const auto pixel = picture_->pixel_at(e->column, e->row);
+      if (!pixel) return std::nullopt;
+      const int64_t now = steady_now_us();
+      const bool twice = last_click_row_ == e->row && now - last_click_us_ <= kDoubleClickUs;
+      last_click_us_ = twice ? 0 : now;  // a third press starts over
+      last_click_row_ = e->row;
+      return InputEvent::of_pointer(
+          PointerEvent{PointerEvent::Kind::press, PointerEvent::Place::pixel, pixel->first, pixel->second, twice ? 2 : 1},
+          at);
+    }
     case SessionEvent::Kind::key:
       return InputEvent::of_key(e->key, at);
   }
@@ -238,19 +299,20 @@ std::optional<InputEvent> TerminalHost::take_session_event(std::optional<int64_t
 
 std::optional<InputEvent> TerminalHost::next_event(std::optional<int64_t> deadline_us) {
   if (gone_ || ended_) return InputEvent::of_end(now_us());
-  // The deadline on the steady clock the session waits on.
-  int64_t now = steady_now_us();
-  const std::optional<int64_t> deadline =
-      deadline_us ? std::optional<int64_t>(now + std::max<int64_t>(0, *deadline_us - now_us())) : std::nullopt;
   for (bool first = true;; first = false) {
-    blink_if_due(now);
-    if (!first && deadline && now >= *deadline) return std::nullopt;
-    std::optional<int64_t> wake = deadline;
-    if (next_blink_us_ != 0) wake = wake ? std::min(*wake, next_blink_us_) : next_blink_us_;
     if (woken_.exchange(false)) return std::nullopt;
-    if (std::optional<InputEvent> event = take_session_event(wake ? std::optional<int64_t>(*wake - now) : std::nullopt))
+    int64_t now = now_us();
+    if (pacer_.due(now, frame_wanted())) {
+      draw_frame();
+      now = now_us();
+    }
+    blink_if_due(now);
+    if (!first && deadline_us && now >= *deadline_us) return std::nullopt;
+    int64_t wake = pacer_.wake_at(deadline_us, frame_wanted());
+    if (next_blink_us_ != 0) wake = std::min(wake, next_blink_us_);
+    if (std::optional<InputEvent> event =
+            take_session_event(wake == INT64_MAX ? std::nullopt : std::optional<int64_t>(wake - now)))
       return event;
-    now = steady_now_us();
   }
 }
 

@@ -14,10 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/cga_picture.h"
+#include "platform/frame_pacer.h"
 #include "platform/host.h"
 #include "platform/settings_file.h"
 #include "platform/terminal/row_view.h"
 #include "platform/terminal/shown_screen.h"
+#include "platform/terminal/terminal_picture.h"
 #include "platform/terminal/terminal_session.h"
 #include "platform/text_screen.h"
 
@@ -50,10 +53,10 @@ class TerminalHost : public Host {
   void set_pointer_wanted(bool wanted) override;
   void set_parting_text(std::string text) override { parting_text_ = std::move(text); }
   void end_text(bool keep_screen) override;
+  void end_picture() override;
   bool gone() const override { return gone_; }
 
-  // The session, for what is not yet drawn through the host (the menu's
-  // pictures).
+  // The session, for the checks that look at it.
   TerminalSession& session() { return *session_; }
 
   // Half a period of our own blinking (where the terminal cannot blink):
@@ -61,9 +64,15 @@ class TerminalHost : public Host {
   static constexpr int64_t kBlinkHalfUs = 266667;
 
  private:
-  enum class Shown { nothing, text };
+  enum class Shown { nothing, text, picture };
+
+  // Two presses on the same row within this time are a double click.
+  static constexpr int64_t kDoubleClickUs = 500'000;
 
   void enter_text();
+  void enter_picture();
+  bool frame_wanted() const { return shown_kind_ == Shown::picture && memory_changed_; }
+  void draw_frame();
   void paint_all();
   void paint_margin(int border);
   void draw_cell(int row, int col, const TextCell& cell, bool blink_hidden);
@@ -101,6 +110,15 @@ class TerminalHost : public Host {
   bool have_shown_ = false;
   std::vector<EdgeMark> marks_;  // as drawn
   int64_t next_blink_us_ = 0;
+
+  std::unique_ptr<TerminalPicture> picture_;  // chosen when the first picture is shown
+  CgaMemory picture_shown_{};
+  int palette_ = 1;
+  bool memory_changed_ = true;
+  bool everything_ = true;
+  FramePacer pacer_;
+  int64_t last_click_us_ = 0;
+  int last_click_row_ = -1;
 };
 
 }  // namespace platform

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/menu_rows.h"
 #include "platform/pc_palette.h"
 #include "platform/wall_clock.h"
 
@@ -50,6 +52,7 @@ void WindowHost::drop_events() {
 
 void WindowHost::enter_text() {
   if (shown_kind_ == Shown::text) return;
+  end_picture();
   shown_kind_ = Shown::text;
   model_ = TextScreen{};
   picture_ = TextPicture{};
@@ -85,7 +88,48 @@ void WindowHost::end_text(bool) {
 
 // ---------------------------------------------------------------- the pictures
 
-void WindowHost::show_picture(const CgaPicture&) {}
+void WindowHost::enter_picture() {
+  if (shown_kind_ == Shown::picture) return;
+  // The 320 pixels of a line were as wide on the monitor as the text
+  // screen's 640: the smallest window shows each of them twice.
+  window_->set_source(kGraphicsPixelsWide, kGraphicsPixelsHigh, 2);
+  window_->set_interrupt_is_break(false);
+  shown_kind_ = Shown::picture;
+  offered_row_ = -1;
+}
+
+void WindowHost::show_picture(const CgaPicture& picture) {
+  enter_picture();
+  static const CgaMemory kBlank{};
+  cga_to_pixels(picture.memory != nullptr ? *picture.memory : kBlank, cga_colours(picture.palette),
+                window_->picture().data(), kGraphicsPixelsWide);
+  window_->changed(pc_pixel(0));
+  // The pointer's row in words, for screen readers where the window has a
+  // place for them (a tab's page).
+  if (picture.menu_row == offered_row_) return;
+  offered_row_ = picture.menu_row;
+  const int row = picture.menu_row;
+  if (row < 1 || row > static_cast<int>(kMenuRowNames.size())) {
+    window_->offer_text("");
+    return;
+  }
+  std::string text = "The menu, row ";
+  text += std::to_string(row);
+  text += " of ";
+  text += std::to_string(kMenuRowNames.size());
+  text += ": ";
+  text += kMenuRowNames[static_cast<size_t>(row - 1)];
+  text += ".\nUp and Down move the pointer, Enter chooses the row.";
+  window_->offer_text(text);
+}
+
+void WindowHost::end_picture() {
+  if (shown_kind_ != Shown::picture) return;
+  // The window as the next program finds it: no clicks, nothing read.
+  window_->set_clicks_wanted(false);
+  window_->set_input_wanted("none");
+  shown_kind_ = Shown::nothing;
+}
 
 // ---------------------------------------------------------------- the stream of events
 
@@ -95,6 +139,8 @@ std::optional<InputEvent> WindowHost::take_event() {
   while (window_->has_key()) {
     const WindowKey k = window_->take_key();
     PcKey key = k.key;
+    // A letter beyond ASCII has no code in the menu's world.
+    if (k.typed != 0 && shown_kind_ == Shown::picture) continue;
     if (k.typed != 0) {
       // Deviation: Characters outside code page 437 are ignored
       const auto code = unicode_to_cp437(k.typed);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/cga_picture.h"
 #include "platform/host.h"
 #include "platform/settings_file.h"
 #include "platform/text_screen.h"
@@ -43,16 +44,17 @@ class WindowHost : public Host {
   void set_pointer_wanted(bool wanted) override { window_->set_clicks_wanted(wanted); }
   void set_parting_text(std::string text) override { parting_text_ = std::move(text); }
   void end_text(bool keep_screen) override;
+  void end_picture() override;
   bool gone() const override { return window_->closed(); }
 
-  // The window, for what is not yet drawn through the host (the menu's
-  // pictures).
+  // The window, for the checks that look at it.
   PcWindow& window() { return *window_; }
 
  private:
-  enum class Shown { nothing, text };
+  enum class Shown { nothing, text, picture };
 
   void enter_text();
+  void enter_picture();
   void redraw(int64_t now_us);
   std::optional<InputEvent> take_event();
 
@@ -65,6 +67,7 @@ class WindowHost : public Host {
   TextScreen model_;
   TextPicture picture_;
   std::string offered_text_;  // what the window last offered screen readers
+  int offered_row_ = -1;      // the menu's row it was offered for
 };
 
 }  // namespace platform

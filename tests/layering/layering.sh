@@ -211,8 +211,8 @@ library_ok() {
     curses.h | ncurses.h | ncursesw/* | ncurses/* | term.h | termcap.h)
       [ "$layer" = platform_terminal ] ;;
     sixel.h)
-      # The terminal's pictures are made by the picture program's terminal display.
-      case "$file" in */terminal/*) [[ $layer == backend:* ]] ;; *) return 1 ;; esac ;;
+      # The terminal's pictures are made by the terminal's host.
+      [ "$layer" = platform_terminal ] ;;
     *) return 0 ;;
   esac
 }

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/window/text_picture.h"
-#include "launcher/backend/sdl_display.h"
+#include "launcher/backend/host_display.h"
 #include "platform/pc_palette.h"
 #include "platform/window/scaling.h"
 #include "tests/console/backend/text_screens.h"

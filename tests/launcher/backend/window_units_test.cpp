@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "launcher/backend/sdl_display.h"
+#include "launcher/backend/host_display.h"
 
 using namespace platform;
 using namespace launcher;

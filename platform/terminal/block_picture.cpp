@@ -5,16 +5,16 @@
 #include <string_view>
 #include <vector>
 
-#include "launcher/cga_screen.h"
-#include "launcher/menu_rows.h"
-#include "launcher/terminal/cell_grid.h"
-#include "launcher/terminal/terminal_picture.h"
+#include "platform/cga_picture.h"
+#include "platform/menu_rows.h"
+#include "platform/terminal/cell_grid.h"
+#include "platform/terminal/terminal_picture.h"
 #include "platform/terminal/colour_map.h"
 #include "platform/terminal/terminal_session.h"
 
 using namespace platform;
 
-namespace launcher {
+namespace platform {
 
 namespace {
 
@@ -50,8 +50,8 @@ class BlockPicture final : public TerminalPicture {
     if (!drawn_) return std::nullopt;
     const int c = column - origin_column_, r = row - origin_row_;
     if (c < 0 || r < 0 || c >= drawn_->width_cells || r >= drawn_->height_cells) return std::nullopt;
-    return std::pair{(2 * c + 1) * kScreenWidthPixels / (2 * drawn_->width_cells),
-                     (2 * r + 1) * kScreenHeightLines / (2 * drawn_->height_cells)};
+    return std::pair{(2 * c + 1) * kGraphicsPixelsWide / (2 * drawn_->width_cells),
+                     (2 * r + 1) * kGraphicsPixelsHigh / (2 * drawn_->height_cells)};
   }
 
  private:
@@ -132,4 +132,4 @@ std::string menu_status_line(int menu_row, int width) {
 
 std::unique_ptr<TerminalPicture> make_block_picture() { return std::make_unique<BlockPicture>(); }
 
-}  // namespace launcher
+}  // namespace platform

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace launcher {
+namespace platform {
 
 struct TerminalAbilities {
   bool sixel = false;
@@ -79,4 +79,4 @@ struct CellSize {
 CellSize cell_size_from(const TerminalAbilities& abilities, int width_cells, int height_cells,
                         int window_width_px, int window_height_px);
 
-}  // namespace launcher
+}  // namespace platform

@@ -3,15 +3,15 @@
 #include <memory>
 #include <string>
 
-#include "launcher/terminal/picture_output.h"
-#include "launcher/terminal/terminal_picture.h"
-#include "launcher/terminal/terminal_probe.h"
+#include "platform/terminal/picture_output.h"
+#include "platform/terminal/terminal_picture.h"
+#include "platform/terminal/terminal_probe.h"
 #include "platform/terminal/colour_map.h"
 #include "platform/terminal/terminal_session.h"
 
 using namespace platform;
 
-namespace launcher {
+namespace platform {
 
 namespace {
 
@@ -57,7 +57,7 @@ class GraphicsPicture final : public TerminalPicture {
     const int x = (column - l->column) * l->cell_width_px + l->cell_width_px / 2;
     const int y = (row - l->row) * l->cell_height_px + l->cell_height_px / 2;
     if (x < 0 || y < 0 || x >= l->width_px || y >= l->height_px) return std::nullopt;
-    return std::pair{x * kScreenWidthPixels / l->width_px, y * kScreenHeightLines / l->height_px};
+    return std::pair{x * kGraphicsPixelsWide / l->width_px, y * kGraphicsPixelsHigh / l->height_px};
   }
 
  private:
@@ -89,4 +89,4 @@ std::unique_ptr<TerminalPicture> choose_terminal_picture(TerminalSession& sessio
   return make_block_picture();
 }
 
-}  // namespace launcher
+}  // namespace platform

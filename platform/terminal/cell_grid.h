@@ -10,9 +10,9 @@
 #include <span>
 #include <vector>
 
-#include "launcher/display.h"
+#include "platform/cga_picture.h"
 
-namespace launcher {
+namespace platform {
 
 // Quadrant bits of a cell, set where the cell shows its foreground.
 constexpr uint8_t kTopLeft = 1, kTopRight = 2, kBottomLeft = 4, kBottomRight = 8;
@@ -97,4 +97,4 @@ char32_t quadrant_glyph(uint8_t quadrants);
 // The pixel's colour value (0-3) at x, y of the screen memory.
 int pixel_at(const CgaMemory& memory, int x, int y);
 
-}  // namespace launcher
+}  // namespace platform

@@ -1,8 +1,8 @@
-#include "launcher/terminal/terminal_probe.h"
+#include "platform/terminal/terminal_probe.h"
 
 #include <vector>
 
-namespace launcher {
+namespace platform {
 
 const std::string_view kProbeQueries =
     "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
@@ -159,4 +159,4 @@ CellSize cell_size_from(const TerminalAbilities& abilities, int width_cells, int
   return {};
 }
 
-}  // namespace launcher
+}  // namespace platform

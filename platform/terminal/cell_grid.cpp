@@ -1,11 +1,11 @@
-#include "launcher/terminal/cell_grid.h"
+#include "platform/terminal/cell_grid.h"
 
 #include <algorithm>
 #include <array>
 
 using namespace platform;
 
-namespace launcher {
+namespace platform {
 
 namespace {
 
@@ -33,7 +33,7 @@ struct SubCell {
 }  // namespace
 
 int pixel_at(const CgaMemory& memory, int x, int y) {
-  const uint8_t byte = memory[line_address(y) + x / 4];
+  const uint8_t byte = memory[cga_line_address(y) + x / 4];
   return byte >> (6 - 2 * (x % 4)) & 3;
 }
 
@@ -216,4 +216,4 @@ CellGrid map_to_cells(const CgaMemory& memory, const PictureScale& scale,
   return grid;
 }
 
-}  // namespace launcher
+}  // namespace platform

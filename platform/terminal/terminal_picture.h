@@ -8,13 +8,13 @@
 #include <string>
 #include <utility>
 
-#include "launcher/display.h"
+#include "platform/cga_picture.h"
 
 namespace platform {
 class TerminalSession;
 }
 
-namespace launcher {
+namespace platform {
 
 class TerminalPicture {
  public:
@@ -49,4 +49,4 @@ std::string menu_status_line(int menu_row, int width);
 // The best picture this terminal can show: blocks where it shows no pictures.
 std::unique_ptr<TerminalPicture> choose_terminal_picture(platform::TerminalSession& session);
 
-}  // namespace launcher
+}  // namespace platform

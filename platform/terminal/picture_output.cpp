@@ -1,4 +1,4 @@
-#include "launcher/terminal/picture_output.h"
+#include "platform/terminal/picture_output.h"
 
 #include <sixel/sixel.h>
 #include <zlib.h>
@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "launcher/cga_screen.h"
-#include "launcher/terminal/cell_grid.h"
+#include "platform/cga_picture.h"
+#include "platform/terminal/cell_grid.h"
 
 using namespace platform;
 
-namespace launcher {
+namespace platform {
 
 namespace {
 
@@ -239,4 +239,4 @@ void PictureOutput::append_kitty(std::string& out, int band, int first_line, int
   if (payload.empty()) out += "\x1b\\";
 }
 
-}  // namespace launcher
+}  // namespace platform

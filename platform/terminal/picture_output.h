@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "launcher/display.h"
-#include "launcher/terminal/terminal_probe.h"
+#include "platform/cga_picture.h"
+#include "platform/terminal/terminal_probe.h"
 
-namespace launcher {
+namespace platform {
 
 enum class PictureProtocol { sixel, kitty };
 
@@ -91,4 +91,4 @@ class PictureOutput {
 // The kitty image id of band b: ours alone, whatever else the terminal shows.
 constexpr uint32_t kitty_image_id(int band) { return 0x53440000u + static_cast<uint32_t>(band) + 1; }
 
-}  // namespace launcher
+}  // namespace platform
