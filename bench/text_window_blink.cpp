@@ -11,7 +11,7 @@
 #include <string>
 
 #include "console/backend/host_terminal.h"
-#include "platform/host/host.h"
+#include "platform/host/open_host.h"
 
 using namespace platform;
 using namespace console;
@@ -46,12 +46,12 @@ void wait_and_report(HostTerminal& window, const ScreenModel& screen, double sec
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 10;
   std::string why_not;
-  auto host = HostDisplay::open(DisplayChoice::window, FirstScreen::text, "text_window_blink", why_not);
+  auto host = open_host(DisplayChoice::window, FirstScreen::text, "text_window_blink", why_not);
   if (!host) {
     std::fprintf(stderr, "text_window_blink: %s\n", why_not.c_str());
     return 1;
   }
-  auto window = std::make_unique<HostTerminal>(host->host());
+  auto window = std::make_unique<HostTerminal>(*host);
   ScreenModel screen;
   const std::string text = "Nothing blinks here.";
   for (size_t i = 0; i < text.size(); ++i) screen.at(12, 30 + static_cast<int>(i)) = Cell{static_cast<uint8_t>(text[i]), 0x1E};

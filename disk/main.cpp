@@ -14,7 +14,7 @@
 #include "disk/programs.h"
 #include "disk/runner.h"
 #include "disk/settings.h"
-#include "platform/host/host.h"
+#include "platform/host/open_host.h"
 
 using namespace platform;
 using namespace console;
@@ -90,23 +90,23 @@ int run_disk(const DiskTable& table, const cli::Program& info, const cli::Parsed
   SystemClock clock;
   console::SilentSpeaker silent;
   std::string why_not;
-  std::unique_ptr<HostDisplay> host =
-      HostDisplay::open(choice, menu_of(table)->first_screen, "sports-disk", why_not, true, scale, true);
+  std::unique_ptr<Host> host = open_host(choice, menu_of(table)->first_screen, "sports-disk", why_not, true, scale, true);
   if (!host) {
     std::fprintf(stderr, "sports-disk: %s\n", why_not.c_str());
     return 1;
   }
-  HostSpeaker speaker(host->host().speaker());
+  HostSpeaker speaker(host->speaker());
   DiskSession session(*host, clock, speaker, silent, *data);
   DiskSay say = [](DiskMachine& machine, const std::string& text) {
     return run_text_on_disk(static_cast<DiskSession&>(machine), "sports-disk", message_program(text), false);
   };
   DiskRound round{settings, settings_path(), ""};
   const int status = run_disk_round(table, session, say, round);
-  // The scale chosen (with --scale or F12 in the window) is kept for the
-  // next time; a file that cannot be written only means it is not.
-  if (host->window() != nullptr && window_scale_name(*host->window()) != round.settings.scale) {
-    round.settings.scale = window_scale_name(*host->window());
+  // The scale in force (given with --scale, or chosen with F12 in the
+  // window) is kept for the next time; a file that cannot be written only
+  // means it is not.
+  if (scale_name(host->scale()) != round.settings.scale) {
+    round.settings.scale = scale_name(host->scale());
     std::string why_not;
     save_settings(round.settings_file, round.settings, why_not);
   }

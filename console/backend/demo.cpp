@@ -28,11 +28,10 @@ int main() {
   try {
     SystemClock clock;
     std::string why_not;
-    std::unique_ptr<HostDisplay> host =
-        HostDisplay::open(DisplayChoice::terminal, FirstScreen::text, "demo", why_not, false, "", true);
+    std::unique_ptr<Host> host = open_host(DisplayChoice::terminal, FirstScreen::text, "demo", why_not, false, "", true);
     if (!host) throw std::runtime_error(why_not);
-    HostSpeaker speaker(host->host().speaker());
-    auto terminal = std::make_unique<HostTerminal>(host->host());
+    HostSpeaker speaker(host->speaker());
+    auto terminal = std::make_unique<HostTerminal>(*host);
     struct {
       HostTerminal* terminal;
       Clock* clock;

@@ -17,10 +17,9 @@ TimeOfDay SystemClock::time_of_day() { return wall_time_of_day(); }
 
 int run_text_program(const TextProgram& program, TextMachine& machine, ConsoleEnd& end,
                      const cli::Parsed& options) {
-  Host& host = machine.display.host();
+  Host& host = machine.host;
   host.set_parting_text({});
-  machine.display.set_program_keys(program.keys);
-  host.set_program(program.info.name, machine.display.program_keys());
+  host.set_program(program.info.name, program.keys != nullptr ? *program.keys : KeySection{});
   HostTerminal terminal(host);
   TextConsole console(terminal, machine.clock, machine.speaker, program.break_mode);
   const int status = run_console_program(console, [&] { program.body(console, options); }, end);
@@ -46,17 +45,16 @@ int run_text_program(const TextProgram& program, int argc, const char* const* ar
   if (options.has("--terminal")) choice = DisplayChoice::terminal;
   SystemClock clock;
   std::string why_not;
-  std::unique_ptr<HostDisplay> display =
-      HostDisplay::open(choice, FirstScreen::text, info.name.c_str(), why_not, false, scale, sound_on);
-  if (!display) {
+  std::unique_ptr<Host> host = open_host(choice, FirstScreen::text, info.name.c_str(), why_not, false, scale, sound_on);
+  if (!host) {
     std::fprintf(stderr, "%s: %s\n", info.name.c_str(), why_not.c_str());
     return 1;
   }
-  HostSpeaker speaker(display->host().speaker());
-  TextMachine machine{*display, clock, speaker};
+  HostSpeaker speaker(host->speaker());
+  TextMachine machine{*host, clock, speaker};
   ConsoleEnd end;
   const int status = run_text_program(program, machine, end, options);
-  display.reset();
+  host.reset();
   if (!end.message.empty()) std::fprintf(stderr, "%s\n", end.message.c_str());
   return status;
 }

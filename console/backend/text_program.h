@@ -10,13 +10,14 @@
 #include "cli/command_line.h"
 #include "cli/keys.h"
 #include "console/text_console.h"
-#include "platform/host/host.h"
+#include "platform/host.h"
+#include "platform/host/open_host.h"
 
 namespace console {
 
 // What a host lends a text program for one run.
 struct TextMachine {
-  platform::HostDisplay& display;
+  platform::Host& host;
   Clock& clock;
   Speaker& speaker;
 };

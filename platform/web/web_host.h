@@ -4,13 +4,16 @@
 // (web/settings_store.js keeps the folder there).
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "platform/window/window_host.h"
 
 namespace platform {
 
 class WebHost : public WindowHost {
  public:
-  using WindowHost::WindowHost;
+  WebHost(std::unique_ptr<PcWindow> window, std::unique_ptr<Speaker> speaker, std::string settings_path);
 };
 
 }  // namespace platform

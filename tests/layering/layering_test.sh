@@ -30,7 +30,7 @@ allowed=(
   "platform/host/host.cpp|platform/window/window.h"
   "platform/host/host.cpp|platform/terminal/terminal_session.h"
   "console/text_console.cpp|platform/cp437.h"
-  "console/backend/host_terminal.cpp|platform/terminal/terminal_session.h"
+  "console/backend/host_terminal.cpp|platform/host.h"
   "golf/shot.cpp|console/text_console.h"
   "golf/shot.cpp|<cmath>"
   "golf/program.cpp|console/backend/text_program.h"
@@ -42,7 +42,7 @@ allowed=(
   "scratch/throw.cpp|scratch/throw.h"
   "launcher/terminal/block_picture.cpp|launcher/cga_screen.h"
   "platform/terminal/picture_output.cpp|<sixel.h>"
-  "launcher/backend/host_display.cpp|platform/window/window.h"
+  "launcher/backend/host_display.cpp|platform/cga_picture.h"
   "tests/golf/shot_test.cpp|golf/golf.h"
   "tests/golf/shot_test.cpp|console/testing/scripted_terminal.h"
   "tests/golf/shot_test.cpp|shot_support.h"
@@ -72,6 +72,9 @@ crossings=(
   "platform/terminal/key_decoder.cpp|platform/window/pc_keyboard.h"
   "platform/pc_keyboard.cpp|platform/terminal/key_decoder.h"
   "platform/plain_file.cpp|platform/window/window.h"
+  # The adapters on the host see no host's own part: only the chooser picks.
+  "console/backend/host_terminal.cpp|platform/terminal/terminal_session.h"
+  "launcher/backend/host_display.cpp|platform/window/window.h"
   # The launcher's logic sees no window, nor the terminal session's inside.
   "launcher/transitions.cpp|platform/window/window.h"
   "launcher/cga_screen.cpp|platform/terminal/session_impl.h"

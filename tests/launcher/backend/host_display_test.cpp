@@ -12,7 +12,7 @@ using platform::testing::FakeHost;
 
 namespace {
 
-TEST(HostDisplay, KeysKeepTheirScanCodeInTheBuffer) {
+TEST(LauncherOnHost, KeysKeepTheirScanCodeInTheBuffer) {
   FakeHost host;
   host.key('y', 0x15);
   host.key(0, 0x48);  // Up
@@ -23,7 +23,7 @@ TEST(HostDisplay, KeysKeepTheirScanCodeInTheBuffer) {
   EXPECT_EQ(up->key, bios_key(0x48, 0));
 }
 
-TEST(HostDisplay, APressOnThePictureIsAClickAtTheMenuOnly) {
+TEST(LauncherOnHost, APressOnThePictureIsAClickAtTheMenuOnly) {
   FakeHost host;
   auto display = borrow_host_display(host);
   // During the show's wait a press is dropped; keys typed then wait in the buffer.
@@ -44,9 +44,9 @@ TEST(HostDisplay, APressOnThePictureIsAClickAtTheMenuOnly) {
 }
 
 // What closes the launcher: the end of the stream, the break key.
-class HostDisplayCloses : public testing::TestWithParam<bool> {};
+class LauncherOnHostCloses : public testing::TestWithParam<bool> {};
 
-TEST_P(HostDisplayCloses, TheLauncherOnEndOrBreak) {
+TEST_P(LauncherOnHostCloses, TheLauncherOnEndOrBreak) {
   FakeHost host;
   if (GetParam())
     host.end();
@@ -58,9 +58,9 @@ TEST_P(HostDisplayCloses, TheLauncherOnEndOrBreak) {
   EXPECT_FALSE(display->sleep_until(host.now_us() + 1000));
 }
 
-INSTANTIATE_TEST_SUITE_P(EndOrBreak, HostDisplayCloses, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(EndOrBreak, LauncherOnHostCloses, testing::Bool());
 
-TEST(HostDisplay, AWakeDoesNotCutTheWaitShort) {
+TEST(LauncherOnHost, AWakeDoesNotCutTheWaitShort) {
   FakeHost host;
   host.woken();
   auto display = borrow_host_display(host);
@@ -69,7 +69,7 @@ TEST(HostDisplay, AWakeDoesNotCutTheWaitShort) {
   EXPECT_GE(host.now_us(), deadline);
 }
 
-TEST(HostDisplay, TheScreenMemoryGoesToTheHostWithItsPaletteAndTheMenusRow) {
+TEST(LauncherOnHost, TheScreenMemoryGoesToTheHostWithItsPaletteAndTheMenusRow) {
   FakeHost host;
   auto display = borrow_host_display(host);
   CgaMemory memory{};
