@@ -14,6 +14,7 @@
 #include "platform/cp437.h"
 #include "platform/pc_timer.h"
 #include "platform/host.h"
+#include "platform/pc_key.h"
 #include "platform/screen_size.h"
 #include "platform/text_screen.h"
 
@@ -33,13 +34,10 @@ using platform::attr_background;
 using platform::attr_blink;
 using platform::attr_foreground;
 
-// A key press in PC form: ch != 0 is a one-character key (its code);
-// ch == 0 is an extended key identified by its scan code.
-struct KeyPress {
-  uint8_t ch = 0;
-  uint8_t scan = 0;
-  bool operator==(const KeyPress&) const = default;
-};
+// A key press in PC form, as the host gives it: ch != 0 is a
+// one-character key (its code; the console goes by the code alone, whatever
+// the scan code); ch == 0 is an extended key identified by its scan code.
+using KeyPress = platform::PcKey;
 
 struct TerminalEvent {
   enum class Kind { key, break_key };

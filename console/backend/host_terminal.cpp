@@ -39,7 +39,7 @@ std::optional<TerminalEvent> HostTerminal::next_event(int64_t timeout_us) {
     const PcKey key = event->key;
     // Ctrl+Break, and Ctrl+C standing in for it.
     if (key == kCtrlBreak || key.ch == 3) return TerminalEvent{TerminalEvent::Kind::break_key, {}};
-    return TerminalEvent{TerminalEvent::Kind::key, KeyPress{key.ch, key.scan}};
+    return TerminalEvent{TerminalEvent::Kind::key, key};
   }
 }
 

@@ -75,8 +75,6 @@ bool is_modifier(SDL_Scancode scancode) {
   }
 }
 
-// F1 has been pressed in this run: the titles no longer name it.
-bool g_f1_pressed = false;
 
 // The words of `what` in lines of at most `width` characters.
 std::vector<std::string> wrapped(std::string what, size_t width) {
@@ -225,7 +223,7 @@ int64_t PcWindow::now_us() { return steady_now_us(); }
 // the title says where the keys are until F1 has shown them once.
 void PcWindow::set_title(const std::string& title) {
   title_ = title;
-  SDL_SetWindowTitle(sdl_->window, (g_f1_pressed ? title : title + kTitleNamesF1).c_str());
+  SDL_SetWindowTitle(sdl_->window, (f1_pressed_ ? title : title + kTitleNamesF1).c_str());
 }
 
 void PcWindow::set_input_wanted(const char* kind) { tell_input_wanted(*sdl_, kind); }
@@ -379,8 +377,8 @@ void PcWindow::handle(const void* sdl_event) {
       if (sym.scancode == SDL_SCANCODE_F1 && (sym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)) == 0) {
         help_shown_ = true;
         redraw_needed_ = true;
-        if (!g_f1_pressed) {
-          g_f1_pressed = true;
+        if (!f1_pressed_) {
+          f1_pressed_ = true;
           SDL_SetWindowTitle(sdl_->window, title_.c_str());
         }
         break;

@@ -153,6 +153,9 @@ class PcWindow {
   bool redraw_needed_ = true;
   FramePacer pacer_;
   bool closed_ = false;
+  // F1 has been pressed in this run (the window's, for every program it
+  // shows): the titles no longer name it.
+  bool f1_pressed_ = false;
   std::atomic<bool> woken_{false};
   // The F1 summary of the keys is over the picture until a key.
   bool help_shown_ = false;
