@@ -11,6 +11,9 @@ namespace console {
 
 namespace {
 
+// The program's own name in a journal: "golf" for "sports-disk golf".
+std::string journal_name(const std::string& called) { return called.substr(called.rfind(' ') + 1); }
+
 int journal_error(const cli::Program& program, const std::string& error) {
   std::fprintf(stderr, "%s: %s\n", program.name.c_str(), error.c_str());
   return 2;
@@ -21,7 +24,7 @@ int journal_error(const cli::Program& program, const std::string& error) {
 std::optional<int> read_session_line(const cli::Program& program, int argc, const char* const* argv,
                                      cli::Parsed& options, platform::journal::SessionJournal& journal,
                                      const std::string& help_epilogue) {
-  return read_session_line(program, program.name, argc, argv, options, journal, help_epilogue);
+  return read_session_line(program, journal_name(program.name), argc, argv, options, journal, help_epilogue);
 }
 
 std::optional<int> read_session_line(const cli::Program& program, const std::string& replay_of, int argc,
@@ -32,7 +35,7 @@ std::optional<int> read_session_line(const cli::Program& program, const std::str
   std::string error;
   const std::optional<cli::JournalChoice> choice = cli::read_journal_choice(options, error);
   if (!choice) return cli::usage_error(info, error);
-  journal.program = program.name;
+  journal.program = journal_name(program.name);
   journal.arguments = cli::kept_arguments(info, argc, argv);
   journal.record_path = choice->record;
   journal.pace.speed = choice->speed;
@@ -49,11 +52,12 @@ std::optional<int> read_session_line(const cli::Program& program, const std::str
   std::vector<std::string> warnings;
   journal.replay = platform::journal::read_replay(choice->replay, replay_of, error, warnings);
   if (!journal.replay) return journal_error(info, error);
-  for (const std::string& warning : warnings) std::fprintf(stderr, "%s: %s\n", info.name.c_str(), warning.c_str());
   journal.program = journal.replay->header.program;
   journal.arguments = journal.replay->header.arguments;
+  // The caller runs the journal's program, which reads it again.
+  if (journal.program != journal_name(program.name)) return std::nullopt;
+  for (const std::string& warning : warnings) std::fprintf(stderr, "%s: %s\n", info.name.c_str(), warning.c_str());
   // The line the round was played with, and this line's display.
-  if (journal.program != program.name) return std::nullopt;  // the caller runs the journal's program
   std::vector<std::string> line{argv[0]};
   for (const std::string& argument : journal.arguments) line.push_back(argument);
   for (std::string& argument : cli::display_arguments(info, argc, argv)) line.push_back(std::move(argument));

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/journal/recorder.h"
+#include "platform/journal/screen_log.h"
 
 namespace platform::journal {
 
@@ -40,18 +41,33 @@ class SessionHost : private Chain, public HostFilter {
 
 }  // namespace
 
-bool journals_kept(const std::optional<std::string>& settings_text) {
-  if (!settings_text) return true;
-  bool kept = true;
+namespace {
+
+// The last of the settings text's lines "KEY=yes_word" and "KEY=no_word"
+// (otherwise when there is none).
+bool last_choice(const std::optional<std::string>& settings_text, std::string_view yes_line, std::string_view no_line,
+                 bool otherwise) {
+  if (!settings_text) return otherwise;
+  bool choice = otherwise;
   const std::string& text = *settings_text;
   for (size_t from = 0; from < text.size();) {
     const size_t end = std::min(text.find('\n', from), text.size());
     const std::string_view line(text.data() + from, end - from);
-    if (line == "journals=off") kept = false;
-    if (line == "journals=keep") kept = true;
+    if (line == no_line) choice = false;
+    if (line == yes_line) choice = true;
     from = end + 1;
   }
-  return kept;
+  return choice;
+}
+
+}  // namespace
+
+bool journals_kept(const std::optional<std::string>& settings_text) {
+  return last_choice(settings_text, "journals=keep", "journals=off", true);
+}
+
+bool sound_on_in(const std::optional<std::string>& settings_text) {
+  return last_choice(settings_text, "sound=on", "sound=off", true);
 }
 
 std::unique_ptr<Host> journal_host(std::unique_ptr<Host> inner, const SessionJournal& journal, std::string& error) {
@@ -82,6 +98,15 @@ std::unique_ptr<Host> journal_host(std::unique_ptr<Host> inner, const SessionJou
       header.settings = settings;
       chain.filters.push_back(std::make_unique<RecordingHost>(chain.front(), *chain.recorder, std::move(header)));
     }
+  }
+  if (!journal.screen_log.empty()) {
+    std::string why_not;
+    auto log = std::make_unique<ScreenLog>(chain.front(), journal.screen_log, why_not);
+    if (!why_not.empty()) {
+      error = why_not;
+      return nullptr;
+    }
+    chain.filters.push_back(std::move(log));
   }
   return std::make_unique<SessionHost>(std::move(chain));
 }

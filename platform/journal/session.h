@@ -36,6 +36,10 @@ class RecordedSettings : public SettingsStore {
 // its last journals= line is journals=off.
 bool journals_kept(const std::optional<std::string>& settings_text);
 
+// Whether the settings text leaves the sound on: yes unless its last
+// sound= line is sound=off (no file: on).
+bool sound_on_in(const std::optional<std::string>& settings_text);
+
 // What the session's journal is to be.
 struct SessionJournal {
   // The round's program and its arguments as the journal keeps them
