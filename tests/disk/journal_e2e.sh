@@ -200,14 +200,14 @@ case "$scenario" in
     shows disk "Would You Like Instructions? <Y/N>"
     tm send-keys -t disk n
     shows disk "What Is Your Name?"
-    golf_leave disk
     menus=$(grep -c "$menu_line" "$work/disk.round")
+    golf_leave disk
     wait_for 60 "the menu after golf" sh -c "[ \$(grep -c '$menu_line' '$work/disk.round') -gt $menus ]"
     tm send-keys -t disk Down Down Enter
     football_start disk
     shows disk "[DWN:]"
-    tm send-keys -t disk C-c
     menus=$(grep -c "$menu_line" "$work/disk.round")
+    tm send-keys -t disk C-c
     wait_for 60 "the menu after football" sh -c "[ \$(grep -c '$menu_line' '$work/disk.round') -gt $menus ]"
     tm send-keys -t disk Up Enter
     wait_exit disk 60
