@@ -11,6 +11,8 @@
 #                 answered as it comes; replayed in tmux
 #   disk          the whole disk: the menu, golf, the menu, football (Ctrl+C
 #                 mid-game), Leave; replayed in tmux and in a window
+#   typeahead     keys typed during the menu's show, more than its 15-key
+#                 store holds, taken once the menu is there; then Leave
 #   killed        golf killed by SIGKILL mid-round: its journal replays to its
 #                 last key, the replay's last screen the one after that key
 #   store         a round without --record is kept in the store of last
@@ -113,14 +115,14 @@ last_rows() {  # name row...
 }
 # The round NAME waits for a key: its journal and its screens the same
 # across a moment (with --quick the game has no pause but its questions).
-journal_lines() { wc -l <"$work/$1.journal" 2>/dev/null || echo 0; }
+journal_lines() { grep -c ' k ' "$work/$1.journal" 2>/dev/null || echo 0; }  # its keys
 settled() {  # name
   local screens lines
   screens=$(screens_logged "$1") lines=$(journal_lines "$1")
   sleep 0.3
   [[ $(screens_logged "$1") == "$screens" && $(journal_lines "$1") == "$lines" ]]
 }
-taken() { (($(journal_lines "$1") >= $2)); }  # name lines
+taken() { (($(journal_lines "$1") >= $2)); }  # name keys
 # Every question of a football game answered as it comes, to its final
 # score: each answered once the game waits for it, and the next looked at
 # once the game has taken the keys.
@@ -214,6 +216,21 @@ case "$scenario" in
     [ "$status" = 0 ] || fail "the disk ended with $status"
     replay_in_tmux disk
     replay_in_window disk
+    ;;
+  typeahead)
+    record typeahead "$disk"
+    wait_for 60 "the show's first picture" grep -q '^picture ' "$work/typeahead.round"
+    # Seventeen keys while the show runs: fifteen go into the store (the
+    # pointer goes round three times, back to row 1), the rest are refused.
+    # shellcheck disable=SC2046
+    tm send-keys -t typeahead $(printf 'Down %.0s' {1..16}) Enter
+    menu_logged typeahead && fail "the menu came before the keys were typed: no type-ahead"
+    wait_for 120 "the menu after the show" menu_logged typeahead
+    wait_for 60 "the keys typed ahead taken" taken typeahead 17
+    tm send-keys -t typeahead Up Enter
+    wait_exit typeahead 60
+    [ "$status" = 0 ] || fail "the disk ended with $status"
+    replay_in_tmux typeahead
     ;;
   killed)
     record killed "$disk" golf
