@@ -17,6 +17,8 @@
 #                 last key, the replay's last screen the one after that key
 #   store         a round without --record is kept in the store of last
 #                 rounds, and not with journals=off in the settings
+#   record_link   --record at another user's link (run by the superuser):
+#                 refused with one line, status 1, the file it names as it was
 #   refused       a truncated, a later-version and another program's journal:
 #                 one line on standard error each, status 2
 set -u
@@ -26,6 +28,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../e2e_lib.sh"
 export LC_ALL=C.UTF-8
 need_tmux
+[ "$scenario" = record_link ] && need_superuser "a link of another user"
 default_lsan_options
 need_data "$data"
 make_work_dir journal-e2e
@@ -192,6 +195,7 @@ case "$scenario" in
     wait_exit football 60
     [ "$status" = 0 ] || fail "football ended with $status"
     replay_in_tmux football
+    replay_in_window football
     ;;
   disk)
     record disk "$disk"
@@ -281,6 +285,19 @@ case "$scenario" in
     wait_exit off 60
     kept=("$work"/state/sports-disk/journals/golf-*.journal)
     [ ${#kept[@]} = 1 ] || fail "a round was kept with journals=off: ${kept[*]}"
+    ;;
+  record_link)
+    victim=$work/victim
+    echo "the superuser's" >"$victim"
+    ln -s "$victim" "$work/round.journal"
+    owned_by_other_user "$work/round.journal"
+    start_in_pane link 80 25 sh -c "exec '$disk' golf --record '$work/round.journal' 2>'$work/link.err'"
+    wait_exit link 60
+    [ "$status" = 1 ] || fail "status $status, not 1: $(cat "$work/link.err")"
+    [ "$(wc -l <"$work/link.err")" = 1 ] || fail "not one line: $(cat "$work/link.err")"
+    grep -qF "$work/round.journal" "$work/link.err" || fail "the line does not name the file: $(cat "$work/link.err")"
+    [ "$(cat "$victim")" = "the superuser's" ] || fail "the file the link names was written"
+    echo "refused: $(cat "$work/link.err")"
     ;;
   refused)
     printf 'sports-disk journal 1\nprogram golf\nclock 10:00' >"$work/truncated.journal"
