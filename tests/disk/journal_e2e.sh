@@ -82,7 +82,11 @@ same_screens() {  # name run
 }
 
 # How many screens the round NAME has logged, and whether more than N.
-screens_logged() { grep -c '^text \|^picture ' "$work/$1.round" 2>/dev/null || echo 0; }
+screens_logged() {
+  local n
+  n=$(grep -c '^text \|^picture ' "$work/$1.round" 2>/dev/null)
+  echo "${n:-0}"
+}
 more_screens_logged() { (($(screens_logged "$1") > $2)); }
 # The menu's picture, its pointer on a row, logged.
 menu_line='^picture palette [01] row [1-5] '
@@ -118,7 +122,11 @@ last_rows() {  # name row...
 }
 # The round NAME waits for a key: its journal and its screens the same
 # across a moment (with --quick the game has no pause but its questions).
-journal_lines() { grep -c ' k ' "$work/$1.journal" 2>/dev/null || echo 0; }  # its keys
+journal_lines() {  # name: its keys
+  local n
+  n=$(grep -c ' k ' "$work/$1.journal" 2>/dev/null)
+  echo "${n:-0}"
+}
 settled() {  # name
   local screens lines
   screens=$(screens_logged "$1") lines=$(journal_lines "$1")
@@ -271,7 +279,9 @@ case "$scenario" in
     golf_leave kept
     wait_exit kept 60
     kept=("$work"/state/sports-disk/journals/golf-*.journal)
-    [ ${#kept[@]} = 1 ] && [ -f "${kept[0]}" ] || fail "no golf round in the store: $(ls -la "$work/state/sports-disk/journals" 2>&1)"
+    if [ ${#kept[@]} != 1 ] || [ ! -f "${kept[0]}" ]; then
+      fail "no golf round in the store: $(ls -la "$work/state/sports-disk/journals" 2>&1)"
+    fi
     head -n 2 "${kept[0]}" | grep -qx "program golf" || fail "the kept round: $(head -n 5 "${kept[0]}")"
     # It replays as any journal does.
     cp "${kept[0]}" "$work/kept.journal"
