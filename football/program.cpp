@@ -1,27 +1,146 @@
 #include "football/program.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
 #include "football/football.h"
+#include "football/net_peer.h"
+#include "football/screen.h"
+#include "platform/net/connection.h"
+#include "platform/printable.h"
 
 #include "console/poison.h"
 
 using namespace console;
 
 namespace football {
+namespace {
+
+// How often the host's wait for the other player looks at the link and the keyboard.
+constexpr int64_t kWaitSliceUs = 20'000;
+
+[[noreturn]] void fail(const std::string& why) { throw ProgramEnd{1, "football: " + why}; }
+
+// Where the other player is told to connect: on the screen, and on standard
+// error when that is not the terminal the game has taken.
+void show_addresses(TextConsole& console, const NetPeer& peer) {
+  std::vector<std::string> addresses = peer.addresses();
+  if (addresses.empty()) addresses.push_back("THIS-MACHINE:" + std::to_string(peer.port()));
+  console.set_text_mode();
+  console.set_cursor_visible(false);
+  console.set_colours(7, 0, 0);
+  console.clear_screen();
+  console.locate(3, 3);
+  console.write_text("GRIDMASH ON TWO SCREENS: WAITING FOR THE OTHER PLAYER");
+  console.locate(6, 3);
+  console.write_text("THE OTHER PLAYER TYPES ONE OF:");
+  int row = 8;
+  std::string said = "football: waiting for the other player; they type one of:\n";
+  for (const std::string& a : addresses) {
+    if (row > 20) break;
+    const std::string line = "sports-disk football --join " + a;
+    console.locate(row++, 5);
+    console.write_text(platform::printable_name(line));
+    said += "  " + line + "\n";
+  }
+  console.locate(23, 3);
+  console.write_text("ESC ENDS THE WAIT");
+  if (isatty(STDERR_FILENO) == 0) {
+    std::fputs(said.c_str(), stderr);
+    std::fflush(stderr);
+  }
+}
+
+// Until the other player is there (true), the link ends (false) or Escape.
+bool wait_for_other_player(TextConsole& console, NetPeer& peer) {
+  for (;;) {
+    const LinkStatus status = peer.status();
+    if (status.state == LinkStatus::State::connected) return true;
+    if (status.state == LinkStatus::State::ended) fail(status.reason);
+    if (const std::string notice = peer.take_notice(); !notice.empty()) {
+      console.locate(21, 3);
+      console.write_text(std::string(76, ' '));
+      console.locate(21, 3);
+      console.write_text(platform::printable_name(notice).substr(0, 76));
+    }
+    if (console.wait_for_input(kWaitSliceUs) && console.poll_key() == "\x1b") return false;
+  }
+}
+
+void play_over_link(TextConsole& console, const cli::Parsed& parsed, FootballOptions options) {
+  const bool hosting = parsed.has("--host");
+  if (hosting && parsed.has("--join")) fail("--host and --join cannot go together");
+  if (!hosting && !parsed.words.empty()) fail("a port is given only with --host");
+  std::string error;
+  std::unique_ptr<NetPeer> peer;
+  if (hosting) {
+    uint16_t port = platform::net::kDefaultPort;
+    if (!parsed.words.empty()) {
+      const std::string& word = parsed.words[0];
+      char* end = nullptr;
+      const long n = std::strtol(word.c_str(), &end, 10);
+      if (word.empty() || *end != '\0' || n < 0 || n > 65535) fail("the port \"" + word + "\" is not 0-65535");
+      port = static_cast<uint16_t>(n);
+    }
+    peer = NetPeer::host(port, {}, error);
+  } else {
+    peer = NetPeer::join(parsed.values.at("--join"), {}, error);
+  }
+  if (!peer) fail(error);
+  if (hosting) {
+    show_addresses(console, *peer);
+    if (!wait_for_other_player(console, *peer)) {
+      peer->end("the host stopped waiting");
+      return;
+    }
+  }
+  const NetworkedEnd end = run_networked_game(console, *peer, hosting ? Seat::host : Seat::guest, options);
+  const LinkStatus status = peer->status();
+  switch (end.how) {
+    case NetworkedEnd::How::finished:
+    case NetworkedEnd::How::ended_here:
+    case NetworkedEnd::How::ended_there: peer->end("the game ended"); return;
+    case NetworkedEnd::How::link_ended: fail("the link to the other player ended: " + status.reason);
+    case NetworkedEnd::How::games_differ:
+      peer->end("the two games differ");
+      fail("the two games differ: the game cannot go on");
+    case NetworkedEnd::How::bad_peer:
+      peer->end("the game there sent what no game sends");
+      fail(status.state == LinkStatus::State::ended ? status.reason : "the other player's game sent what this game cannot take");
+  }
+}
+
+}  // namespace
 
 const TextProgram& football_program() {
   static const TextProgram program = {
-      {"football", "[--quick] [--window | --terminal] [--scale fit|integer]",
+      {"football",
+       "[--quick] [--window | --terminal] [--scale fit|integer]\n"
+       "[--quick] --host [PORT]\n"
+       "--join HOST[:PORT]",
        "Gridmash, the football game of the thirteen instruction pages: two players,\n"
        "a player against the computer, or the computer against itself, four\n"
        "15-minute quarters on the PC's 80 x 25 text screen, in the terminal it is\n"
-       "started from, else in a window of its own. Ctrl+Break ends it at once.",
-       {{"--quick", "", "skip the game's pauses; every question is still asked"}}},
+       "started from, else in a window of its own. Ctrl+Break ends it at once.\n"
+       "With --host and --join two players play on two machines, each calling\n"
+       "its own plays and defenses unseen by the other.",
+       {{"--quick", "", "skip the game's pauses; every question is still asked"},
+        {"--host", "", "wait for the other player on PORT (47811 unless given)"},
+        {"--join", "HOST[:PORT]", "join the game a player hosts there"}},
+       1},
       BreakMode::end_program,
       // A stand-alone run's command line may ask for --quick; the disk's
       // row 3 plays with every pause.
       [](TextConsole& console, const cli::Parsed& parsed) {
         football::FootballOptions options;
         options.quick = parsed.has("--quick");
+        if (parsed.has("--host") || parsed.has("--join") || !parsed.words.empty()) {
+          play_over_link(console, parsed, options);
+          return;
+        }
         football::run_football(console, options);
       },
       cli::keys_of("football")};

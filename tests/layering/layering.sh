@@ -77,7 +77,7 @@ layer_of() {
   esac
   if is_in "$dir" "${all_programs[@]}"; then
     case "$rest" in
-      program.* | main.cpp) echo "entry:$dir"; return ;;
+      program.* | net_peer.* | main.cpp) echo "entry:$dir"; return ;;
     esac
     if is_in "$dir" "${graphics_programs[@]}"; then
       case "$rest" in
