@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# The game on two machines end to end: two sports-disk processes in tmux,
+# each in a network namespace of its own, joined by a link that delays every
+# packet 100 ms each way and loses 5 % of them (tests/net/net_namespaces.sh).
+#   play     the host waits showing the address to give; the other joins;
+#            each names its team and picks its level; the first plays are
+#            called on both sides, the defense's call unseen on the offense's
+#            screen until both are in, and both screens show the same
+#            scoreboard after each; the link cut while a play is called
+#            until both say it is down, then mended: the play goes on
+#   hostile  a host waiting is sent bytes of another protocol (refused, it
+#            waits on) and then a peer of the link's protocol whose messages
+#            are no game's: the game ends with one clear line, status 1 and a
+#            sane terminal
+# Usage: football_linked_e2e.sh SPORTS_DISK NET_DRIVER SLOW_LINK play|hostile
+set -u
+disk=$1 driver=$2 slow_link=$3 what=$4
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=../e2e_lib.sh
+. "$here/../e2e_lib.sh"
+export LC_ALL=C.UTF-8
+need_superuser "a network namespace"
+need_tmux
+if ! command -v ip >/dev/null || ! command -v tc >/dev/null; then echo "SKIP: no ip or tc (iproute2)"; exit 77; fi
+default_lsan_options
+make_work_dir "football-linked-$what"
+# shellcheck source-path=SCRIPTDIR source=net_namespaces.sh
+. "$here/net_namespaces.sh"
+private_tmux "football_linked_a_$$" plain
+sock_a=$sock sock_b="football_linked_b_$$"
+# Each machine's panes under a tmux server started in its namespace.
+ta() { sock=$sock_a; tm "$@"; }
+tb() { sock=$sock_b; tm "$@"; }
+trap 'ta kill-server 2>/dev/null; tb kill-server 2>/dev/null; remove_namespaces; remove_work_dir_unless_kept' EXIT
+delay_ms=100 loss=5
+make_slow_link
+
+# A program in a pane of machine a or b: its exit status and terminal modes
+# land in the work folder as start_in_pane's do.
+start_on() {  # a|b name command...
+  local which=$1 name=$2 command
+  shift 2
+  command=$(printf '%q ' "$@")
+  "in_$which" tmux -L "$([ "$which" = a ] && echo "$sock_a" || echo "$sock_b")" -f "$tmux_conf" \
+    new-session -d -s "$name" -x 80 -y 25 \
+    "export TERM=tmux-256color; $command 2>'$work/$name.err'; echo EXIT=\$? > '$work/$name.exit'; stty -a > '$work/$name.stty' 2>&1; exec sleep 600"
+}
+sock_of() { if [ "$1" = host ] || [ "$1" = lone ]; then echo "$sock_a"; else echo "$sock_b"; fi; }
+text_of() { sock=$(sock_of "$1"); pane_text "$1"; }
+has() { text_of "$1" | grep -qF -- "$2"; }
+lacks() { ! has "$1" "$2"; }
+wait_text() { wait_for 60 "'$2' on $1's screen" has "$1" "$2"; }
+keys() { sock=$(sock_of "$1"); tm send-keys -t "$1" "${@:2}"; }
+answer() {  # name question text
+  wait_text "$1" "$2"
+  keys "$1" -l "$3"
+  keys "$1" Enter
+}
+on_fail() {
+  local n
+  for n in host guest lone; do
+    sock=$(sock_of "$n")
+    tm has-session -t "$n" 2>/dev/null && { echo "--- $n:"; pane_text "$n"; cat "$work/$n.err" 2>/dev/null; }
+  done
+}
+# The scoreboard and the field's rows: what both screens must agree on.
+board() { text_of "$1" | sed -n 1,17p; }
+same_boards() { [ "$(board host)" = "$(board guest)" ]; }
+
+if [ "$what" = play ]; then
+  start_on a host "$disk" football --terminal --quick --host
+  wait_text host "sports-disk football --join 10.77.1.2:47811"
+  wait_for 10 "the address on standard error" grep -qF -- "--join 10.77.1.2:47811" "$work/host.err"
+  start_on b guest "$disk" football --terminal --join 10.77.1.2
+  wait_text host "Press any key to Continue."
+  wait_text guest "Press any key to Continue."
+  keys host x
+  keys guest x
+  answer host "NAME OF YOUR TEAM?" Bears
+  answer guest "NAME OF YOUR TEAM?" Colts
+  answer host "DEFENSE OF Bears?" 1
+  answer guest "DEFENSE OF Colts?" 2
+  wait_text host "PRESS ANY KEY TO START THE GAME"
+  wait_text guest "PRESS ANY KEY TO START THE GAME"
+  same_boards || fail "the two screens differ after the coin toss"
+  keys host x
+  keys guest x
+  # A few plays: the kicker kicks off normally, then each play the offense
+  # calls a short dive and the defense another defense each time, so that
+  # no call of an earlier play is still on a screen.
+  defenses=("" "AGAINST THE RUN" "AGAINST THE PASS" "PASS BLITZ")
+  kicker() {
+    local n
+    for n in host guest; do has "$n" "1 NORMAL KICKOFF" && { echo "$n"; return; }; done
+    return 1
+  }
+  wait_for 60 "a kickoff question" kicker >/dev/null
+  keys "$(kicker)" 1
+  defending() {
+    local n
+    for n in host guest; do has "$n" "YOUR DEFENSE?" && { echo "$n"; return; }; done
+    return 1
+  }
+  # Both boards moved on from the one before the play, and agree.
+  played() { [ "$(board host)" != "$before" ] && [ "$(board guest)" != "$before" ] && same_boards; }
+  for play in 1 2 3; do
+    wait_for 60 "play $play's defense asked" defending >/dev/null
+    d=$(defending)
+    o=$([ "$d" = host ] && echo guest || echo host)
+    wait_text "$o" "PLAY?"
+    before=$(board host)
+    # Play 3 is called with the link cut: each side, its call made, waits for
+    # the other's, and the game goes on once the link is mended.
+    [ "$play" = 3 ] && cut_link down
+    keys "$d" "$play"
+    called="DEFENSE: ${defenses[$play]}"
+    wait_text "$d" "$called"
+    # The defense's call stays on its own screen until the play is called.
+    lacks "$o" "$called" || fail "play $play: the defense's call shows on the offense's screen before the play"
+    keys "$o" 1 Enter
+    if [ "$play" = 3 ]; then
+      wait_text host "THE LINK IS DOWN: WAITING FOR THE OTHER PLAYER"
+      wait_text guest "THE LINK IS DOWN: WAITING FOR THE OTHER PLAYER"
+      cut_link up
+    fi
+    wait_for 60 "the same screens after play $play" played
+  done
+else
+  start_on a lone "$disk" football --terminal --host 4000
+  wait_text lone "sports-disk football --join 10.77.1.2:4000"
+  # Bytes of another protocol: refused, and said so; the host waits on.
+  in_b bash -c 'exec 3<>/dev/tcp/10.77.1.2/4000; head -c 300 /dev/urandom >&3; sleep 3' &
+  pids+=($!)
+  wait_text lone "refused"
+  has lone "WAITING FOR THE OTHER PLAYER" || fail "the host stopped waiting after bytes of another protocol"
+  # The link's own protocol, with messages no game sends.
+  in_b "$driver" join 10.77.1.2:4000 5 >"$work/driver.out" 2>&1 &
+  pids+=($!)
+  wait_text lone "Press any key to Continue."
+  keys lone x
+  answer lone "NAME OF YOUR TEAM?" Bears
+  wait_text lone "PRESS ANY KEY"
+  text_of lone | grep -F "THE LINK TO THE OTHER PLAYER ENDED" || fail "the screen does not say the link ended"
+  keys lone x
+  sock=$sock_a
+  wait_exit lone 30
+  [ "$status" = 1 ] || fail "the game ended with status $status, not 1"
+  grep -q "^football: " "$work/lone.err" || fail "no clear line on standard error: $(cat "$work/lone.err")"
+  echo "the game said: $(grep '^football: ' "$work/lone.err")"
+  expect_sane_terminal lone
+fi
