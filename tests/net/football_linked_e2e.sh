@@ -145,7 +145,9 @@ else
   sock=$sock_a
   wait_exit lone 30
   [ "$status" = 1 ] || fail "the game ended with status $status, not 1"
-  grep -q "^football: " "$work/lone.err" || fail "no clear line on standard error: $(cat "$work/lone.err")"
-  echo "the game said: $(grep '^football: ' "$work/lone.err")"
+  # After the address to give, one line saying why.
+  last=$(tail -n 1 "$work/lone.err")
+  [[ "$last" == "football: the link to the other player ended: "?* ]] || fail "no clear last line on standard error: $(cat "$work/lone.err")"
+  echo "the game said: $last"
   expect_sane_terminal lone
 fi
