@@ -26,15 +26,21 @@ constexpr int64_t kWaitSliceUs = 20'000;
 
 // Where the other player is told to connect: on the screen, and on standard
 // error when that is not the terminal the game has taken.
-void show_addresses(TextConsole& console, const NetPeer& peer) {
-  std::vector<std::string> addresses = peer.addresses();
-  if (addresses.empty()) addresses.push_back("THIS-MACHINE:" + std::to_string(peer.port()));
+void start_wait_screen(TextConsole& console, const std::string& heading) {
   console.set_text_mode();
   console.set_cursor_visible(false);
   console.set_colours(7, 0, 0);
   console.clear_screen();
   console.locate(3, 3);
-  console.write_text("GRIDMASH ON TWO SCREENS: WAITING FOR THE OTHER PLAYER");
+  console.write_text(platform::printable_name(heading).substr(0, 76));
+  console.locate(23, 3);
+  console.write_text("ESC ENDS THE WAIT");
+}
+
+void show_addresses(TextConsole& console, const NetPeer& peer) {
+  std::vector<std::string> addresses = peer.addresses();
+  if (addresses.empty()) addresses.push_back("THIS-MACHINE:" + std::to_string(peer.port()));
+  start_wait_screen(console, "GRIDMASH ON TWO SCREENS: WAITING FOR THE OTHER PLAYER");
   console.locate(6, 3);
   console.write_text("THE OTHER PLAYER TYPES ONE OF:");
   int row = 8;
@@ -46,8 +52,6 @@ void show_addresses(TextConsole& console, const NetPeer& peer) {
     console.write_text(platform::printable_name(line));
     said += "  " + line + "\n";
   }
-  console.locate(23, 3);
-  console.write_text("ESC ENDS THE WAIT");
   if (isatty(STDERR_FILENO) == 0) {
     std::fputs(said.c_str(), stderr);
     std::fflush(stderr);
@@ -92,10 +96,12 @@ void play_over_link(TextConsole& console, const cli::Parsed& parsed, FootballOpt
   if (!peer) fail(error);
   if (hosting) {
     show_addresses(console, *peer);
-    if (!wait_for_other_player(console, *peer)) {
-      peer->end("the host stopped waiting");
-      return;
-    }
+  } else {
+    start_wait_screen(console, "GRIDMASH ON TWO SCREENS: JOINING THE GAME AT " + parsed.values.at("--join"));
+  }
+  if (!wait_for_other_player(console, *peer)) {
+    peer->end(hosting ? "the host stopped waiting" : "the other player stopped joining");
+    return;
   }
   const NetworkedEnd end = run_networked_game(console, *peer, hosting ? Seat::host : Seat::guest, options);
   const LinkStatus status = peer->status();

@@ -8,7 +8,8 @@
 #            screen until both are in, and both screens show the same
 #            scoreboard after each; the link cut while a play is called
 #            until both say it is down, then mended: the play goes on
-#   hostile  a host waiting is sent bytes of another protocol (refused, it
+#   hostile  a join refused, a name not found and a port taken end with one
+#            line and status 1; a host waiting is sent bytes of another protocol (refused, it
 #            waits on) and then a peer of the link's protocol whose messages
 #            are no game's: the game ends with one clear line, status 1 and a
 #            sane terminal
@@ -45,7 +46,7 @@ start_on() {  # a|b name command...
     new-session -d -s "$name" -x 80 -y 25 \
     "export TERM=tmux-256color; $command 2>'$work/$name.err'; echo EXIT=\$? > '$work/$name.exit'; stty -a > '$work/$name.stty' 2>&1; exec sleep 600"
 }
-sock_of() { if [ "$1" = host ] || [ "$1" = lone ]; then echo "$sock_a"; else echo "$sock_b"; fi; }
+sock_of() { case $1 in host | lone | taken) echo "$sock_a" ;; *) echo "$sock_b" ;; esac; }
 text_of() { sock=$(sock_of "$1"); pane_text "$1"; }
 has() { text_of "$1" | grep -qF -- "$2"; }
 lacks() { ! has "$1" "$2"; }
@@ -128,6 +129,20 @@ if [ "$what" = play ]; then
 else
   start_on a lone "$disk" football --terminal --host 4000
   wait_text lone "sports-disk football --join 10.77.1.2:4000"
+  # What cannot be begun: one line (beginning so), status 1, the terminal as it was.
+  while IFS='|' read -r which name option where said; do
+    start_on "$which" "$name" "$disk" football --terminal "$option" "$where"
+    sock=$(sock_of "$name")
+    wait_exit "$name" 30
+    [ "$status" = 1 ] || fail "$name: status $status, not 1"
+    got=$(cat "$work/$name.err")
+    [[ "$got" == "football: $said"* && "$got" != *$'\n'* ]] || fail "$name said: $got"
+    expect_sane_terminal "$name"
+  done <<'CASES'
+b|refused|--join|10.77.1.2:4001|could not reach 10.77.1.2:4001: Connection refused
+b|unknown|--join|no.such.machine.invalid|cannot find the machine "no.such.machine.invalid": 
+a|taken|--host|4000|cannot listen on port 4000: 
+CASES
   # Bytes of another protocol: refused, and said so; the host waits on.
   in_b bash -c 'exec 3<>/dev/tcp/10.77.1.2/4000; head -c 300 /dev/urandom >&3; sleep 3' &
   pids+=($!)
