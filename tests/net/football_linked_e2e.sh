@@ -141,7 +141,7 @@ else
   done <<'CASES'
 b|refused|--join|10.77.1.2:4001|could not reach 10.77.1.2:4001: Connection refused
 b|unknown|--join|no.such.machine.invalid|cannot find the machine "no.such.machine.invalid": 
-a|taken|--host|4000|cannot listen on port 4000: 
+a|taken|--host|4000|port 4000 is in use by another program
 CASES
   # Bytes of another protocol: refused, and said so; the host waits on.
   in_b bash -c 'exec 3<>/dev/tcp/10.77.1.2/4000; head -c 300 /dev/urandom >&3; sleep 3' &
