@@ -24,8 +24,9 @@ std::unique_ptr<NetPeer> NetPeer::host(uint16_t port, std::function<void()> wake
   return std::unique_ptr<NetPeer>(new NetPeer(std::move(c)));
 }
 
-std::unique_ptr<NetPeer> NetPeer::join(const std::string& where, std::function<void()> wake, std::string& error) {
-  std::unique_ptr<Connection> c = Connection::connect(options(std::move(wake)), where, "", error);
+std::unique_ptr<NetPeer> NetPeer::join(const std::string& where, const std::string& token,
+                                       std::function<void()> wake, std::string& error) {
+  std::unique_ptr<Connection> c = Connection::connect(options(std::move(wake)), where, token, error);
   if (!c) return nullptr;
   return std::unique_ptr<NetPeer>(new NetPeer(std::move(c)));
 }
@@ -49,8 +50,11 @@ bool NetPeer::take(std::optional<Connection::Clock::time_point> deadline) {
       }
       break;
     case Event::Kind::own_message:
-      // This side never joins again with a token, so nothing is given back.
-      broken("the other side gave back messages this game never sent");
+      if (std::optional<Message> m = decode(e->payload)) {
+        given_back_.push_back(std::move(*m));
+      } else {
+        broken("the other side gave back a message no game sends");
+      }
       break;
     case Event::Kind::status:
       switch (e->status) {
@@ -88,6 +92,21 @@ LinkStatus NetPeer::status() {
   while (take(Connection::Clock::now())) {
   }
   return status_;
+}
+
+bool NetPeer::catching_up() {
+  status();
+  return status_.state != LinkStatus::State::ended && replayed_ < connection_->given_back();
+}
+
+std::optional<Message> NetPeer::given_back() {
+  while (given_back_.empty() && take(Connection::Clock::now())) {
+  }
+  if (given_back_.empty()) return std::nullopt;
+  Message m = std::move(given_back_.front());
+  given_back_.pop_front();
+  ++replayed_;
+  return m;
 }
 
 std::string NetPeer::take_notice() {

@@ -21,12 +21,18 @@ class NetPeer : public Peer {
   // nullptr with a sentence in error when the port cannot be listened on,
   // or the host's name cannot be resolved.
   static std::unique_ptr<NetPeer> host(uint16_t port, std::function<void()> wake, std::string& error);
-  static std::unique_ptr<NetPeer> join(const std::string& where, std::function<void()> wake, std::string& error);
+  // token: the game's, to come back to it; empty for a first join.
+  static std::unique_ptr<NetPeer> join(const std::string& where, const std::string& token,
+                                       std::function<void()> wake, std::string& error);
 
   void send(const Message& message) override;
   std::optional<Message> receive() override;
   bool wait(int64_t timeout_us) override;
   LinkStatus status() override;
+  bool catching_up() override;
+  std::optional<Message> given_back() override;
+  // The game's token (a joining side has it once connected).
+  std::string token() const { return connection_->token(); }
 
   // What the other player types to reach this host ("10.1.2.3:47811").
   std::vector<std::string> addresses() const { return connection_->addresses(); }
@@ -45,7 +51,8 @@ class NetPeer : public Peer {
   void broken(const std::string& reason);
 
   std::unique_ptr<platform::net::Connection> connection_;
-  std::deque<Message> inbox_;
+  std::deque<Message> inbox_, given_back_;
+  uint64_t replayed_ = 0;  // of this side's given-back messages, taken by the game
   LinkStatus status_;
   std::string notice_;
 };

@@ -9,7 +9,9 @@
 #include "football/football.h"
 #include "football/net_peer.h"
 #include "football/screen.h"
+#include "platform/journal/recorder.h"
 #include "platform/net/connection.h"
+#include "platform/plain_file.h"
 #include "platform/printable.h"
 
 #include "console/poison.h"
@@ -58,19 +60,60 @@ void show_addresses(TextConsole& console, const NetPeer& peer) {
   }
 }
 
-// Until the other player is there (true), the link ends (false) or Escape.
-bool wait_for_other_player(TextConsole& console, NetPeer& peer) {
+// The game a joining player comes back to after a drop: "HOST[:PORT] TOKEN"
+// in football-join of the disk's state folder, written once joined and
+// removed when the game ends for good, so that `--join` again to the same
+// host finds the token the host asks of a player coming back.
+std::string join_file() {
+  const std::string folder = platform::journal::state_folder();
+  return folder.empty() ? "" : folder + "/football-join";
+}
+
+std::string remembered_token(const std::string& where) {
+  std::string error;
+  const std::string path = join_file();
+  if (path.empty()) return "";
+  const std::optional<std::string> text = platform::read_small_file(path, 1024, error);
+  if (!text) return "";
+  const size_t blank = text->rfind(' ');
+  if (blank == std::string::npos || text->substr(0, blank) != where) return "";
+  std::string token = text->substr(blank + 1);
+  while (!token.empty() && (token.back() == '\n' || token.back() == '\r')) token.pop_back();
+  return token;
+}
+
+void remember_token(const std::string& where, const std::string& token) {
+  const std::string path = join_file();
+  if (path.empty() || token.empty()) return;
+  const std::string text = where + " " + token + "\n";
+  std::string error;
+  // Without it the game still plays; only coming back after a drop is lost.
+  platform::write_own_file_atomically(path, text.data(), text.size(), error, 0600);
+}
+
+void forget_token() {
+  const std::string path = join_file();
+  if (!path.empty()) ::unlink(path.c_str());
+}
+
+enum class Waited { connected, ended, stopped };
+
+// Until the other player is there, the link ends (reason says why) or Escape.
+Waited wait_for_other_player(TextConsole& console, NetPeer& peer, std::string& reason) {
   for (;;) {
     const LinkStatus status = peer.status();
-    if (status.state == LinkStatus::State::connected) return true;
-    if (status.state == LinkStatus::State::ended) fail(status.reason);
+    if (status.state == LinkStatus::State::connected) return Waited::connected;
+    if (status.state == LinkStatus::State::ended) {
+      reason = status.reason;
+      return Waited::ended;
+    }
     if (const std::string notice = peer.take_notice(); !notice.empty()) {
       console.locate(21, 3);
       console.write_text(std::string(76, ' '));
       console.locate(21, 3);
       console.write_text(platform::printable_name(notice).substr(0, 76));
     }
-    if (console.wait_for_input(kWaitSliceUs) && console.poll_key() == "\x1b") return false;
+    if (console.wait_for_input(kWaitSliceUs) && console.poll_key() == "\x1b") return Waited::stopped;
   }
 }
 
@@ -80,6 +123,8 @@ void play_over_link(TextConsole& console, const cli::Parsed& parsed, FootballOpt
   if (!hosting && !parsed.words.empty()) fail("a port is given only with --host");
   std::string error;
   std::unique_ptr<NetPeer> peer;
+  const std::string where = hosting ? "" : parsed.values.at("--join");
+  std::string token = hosting ? "" : remembered_token(where);
   if (hosting) {
     uint16_t port = platform::net::kDefaultPort;
     if (!parsed.words.empty()) {
@@ -91,7 +136,7 @@ void play_over_link(TextConsole& console, const cli::Parsed& parsed, FootballOpt
     }
     peer = NetPeer::host(port, {}, error);
   } else {
-    peer = NetPeer::join(parsed.values.at("--join"), {}, error);
+    peer = NetPeer::join(where, token, {}, error);
   }
   if (!peer) fail(error);
   if (hosting) {
@@ -99,12 +144,25 @@ void play_over_link(TextConsole& console, const cli::Parsed& parsed, FootballOpt
   } else {
     start_wait_screen(console, "GRIDMASH ON TWO SCREENS: JOINING THE GAME AT " + parsed.values.at("--join"));
   }
-  if (!wait_for_other_player(console, *peer)) {
+  std::string reason;
+  Waited waited = wait_for_other_player(console, *peer, reason);
+  if (waited == Waited::ended && !token.empty()) {
+    // The remembered game is over there: this join is a first one.
+    forget_token();
+    token.clear();
+    peer = NetPeer::join(where, token, {}, error);
+    if (!peer) fail(error);
+    waited = wait_for_other_player(console, *peer, reason);
+  }
+  if (waited == Waited::ended) fail(reason);
+  if (waited == Waited::stopped) {
     peer->end(hosting ? "the host stopped waiting" : "the other player stopped joining");
     return;
   }
+  if (!hosting) remember_token(where, peer->token());
   const NetworkedEnd end = run_networked_game(console, *peer, hosting ? Seat::host : Seat::guest, options);
   const LinkStatus status = peer->status();
+  if (!hosting && end.how != NetworkedEnd::How::link_ended) forget_token();
   switch (end.how) {
     case NetworkedEnd::How::finished:
     case NetworkedEnd::How::ended_here:

@@ -7,7 +7,9 @@
 #            called on both sides, the defense's call unseen on the offense's
 #            screen until both are in, and both screens show the same
 #            scoreboard after each; the link cut while a play is called
-#            until both say it is down, then mended: the play goes on
+#            until both say it is down, then mended: the play goes on; the
+#            joining process killed mid-play and --join typed again: the new
+#            one catches up to the same board and the play goes on
 #   hostile  a join refused, a name not found and a port taken end with one
 #            line and status 1; a host waiting is sent bytes of another protocol (refused, it
 #            waits on) and then a peer of the link's protocol whose messages
@@ -44,7 +46,7 @@ start_on() {  # a|b name command...
   command=$(printf '%q ' "$@")
   "in_$which" tmux -L "$([ "$which" = a ] && echo "$sock_a" || echo "$sock_b")" -f "$tmux_conf" \
     new-session -d -s "$name" -x 80 -y 25 \
-    "export TERM=tmux-256color; $command 2>'$work/$name.err'; echo EXIT=\$? > '$work/$name.exit'; stty -a > '$work/$name.stty' 2>&1; exec sleep 600"
+    "export TERM=tmux-256color XDG_STATE_HOME='$work/state_$which'; $command 2>'$work/$name.err'; echo EXIT=\$? > '$work/$name.exit'; stty -a > '$work/$name.stty' 2>&1; exec sleep 600"
 }
 sock_of() { case $1 in host | lone | taken) echo "$sock_a" ;; *) echo "$sock_b" ;; esac; }
 text_of() { sock=$(sock_of "$1"); pane_text "$1"; }
@@ -66,7 +68,8 @@ on_fail() {
 }
 # The scoreboard and the field's rows: what both screens must agree on.
 board() { text_of "$1" | sed -n 1,17p; }
-same_boards() { [ "$(board host)" = "$(board guest)" ]; }
+other=guest
+same_boards() { [ "$(board host)" = "$(board "$other")" ]; }
 
 if [ "$what" = play ]; then
   start_on a host "$disk" football --terminal --quick --host
@@ -103,7 +106,7 @@ if [ "$what" = play ]; then
     return 1
   }
   # Both boards moved on from the one before the play, and agree.
-  played() { [ "$(board host)" != "$before" ] && [ "$(board guest)" != "$before" ] && same_boards; }
+  played() { [ "$(board host)" != "$before" ] && [ "$(board "$other")" != "$before" ] && same_boards; }
   for play in 1 2 3; do
     wait_for 60 "play $play's defense asked" defending >/dev/null
     d=$(defending)
@@ -126,6 +129,24 @@ if [ "$what" = play ]; then
     fi
     wait_for 60 "the same screens after play $play" played
   done
+  # The joining process ends in the middle of play 4 (the host's call in)
+  # and a new one joins again: it catches up and the play goes on.
+  wait_for 60 "play 4's defense asked" defending >/dev/null
+  if [ "$(defending)" = host ]; then keys host 4; else wait_text host "PLAY?"; keys host 1 Enter; fi
+  wait_text host "WAITING FOR THE OTHER PLAYER"
+  before=$(board host)
+  sock=$sock_b
+  guest_pid=$(pane_child guest sports-disk) || fail "no game in the joining pane"
+  kill -KILL "$guest_pid"
+  wait_text host "THE LINK IS DOWN: WAITING FOR THE OTHER PLAYER"
+  [ -s "$work/state_b/sports-disk/football-join" ] || fail "the joining side kept no token to come back with"
+  start_on b again "$disk" football --terminal --join 10.77.1.2
+  other=again
+  wait_for 60 "the board caught up on the new process" same_boards
+  asks_again() { has again "YOUR DEFENSE?" || has again "PLAY?"; }
+  wait_for 60 "the new process's question" asks_again
+  if has again "YOUR DEFENSE?"; then keys again 5; else keys again 1 Enter; fi
+  wait_for 60 "the same screens after play 4" played
 else
   start_on a lone "$disk" football --terminal --host 4000
   wait_text lone "sports-disk football --join 10.77.1.2:4000"
