@@ -120,15 +120,13 @@ Waited wait_for_other_player(TextConsole& console, NetPeer& peer, std::string& r
 void play_over_link(TextConsole& console, const cli::Parsed& parsed, FootballOptions options) {
   const bool hosting = parsed.has("--host");
   if (hosting && parsed.has("--join")) fail("--host and --join cannot go together");
-  if (!hosting && !parsed.words.empty()) fail("a port is given only with --host");
   std::string error;
   std::unique_ptr<NetPeer> peer;
   const std::string where = hosting ? "" : parsed.values.at("--join");
   std::string token = hosting ? "" : remembered_token(where);
   if (hosting) {
     uint16_t port = platform::net::kDefaultPort;
-    if (!parsed.words.empty()) {
-      const std::string& word = parsed.words[0];
+    if (const std::string& word = parsed.values.at("--host"); !word.empty()) {
       char* end = nullptr;
       const long n = std::strtol(word.c_str(), &end, 10);
       if (word.empty() || *end != '\0' || n < 0 || n > 65535) fail("the port \"" + word + "\" is not 0-65535");
@@ -192,16 +190,15 @@ const TextProgram& football_program() {
        "With --host and --join two players play on two machines, each calling\n"
        "its own plays and defenses unseen by the other.",
        {{"--quick", "", "skip the game's pauses; every question is still asked"},
-        {"--host", "", "wait for the other player on PORT (47811 unless given)"},
-        {"--join", "HOST[:PORT]", "join the game a player hosts there"}},
-       1},
+        {"--host", "[PORT]", "wait for the other player on PORT (47811 unless given)"},
+        {"--join", "HOST[:PORT]", "join the game a player hosts there"}}},
       BreakMode::end_program,
       // A stand-alone run's command line may ask for --quick; the disk's
       // row 3 plays with every pause.
       [](TextConsole& console, const cli::Parsed& parsed) {
         football::FootballOptions options;
         options.quick = parsed.has("--quick");
-        if (parsed.has("--host") || parsed.has("--join") || !parsed.words.empty()) {
+        if (parsed.has("--host") || parsed.has("--join")) {
           play_over_link(console, parsed, options);
           return;
         }
