@@ -423,8 +423,11 @@ void play_football(TextConsole& console, const FootballOptions& options) {
 // The game on two screens: each side plays its own team from its own
 // keyboard, and the two games take the other side's entries from the link.
 
-// How often a wait for the other side looks at the link and the keyboard.
-constexpr int64_t kLinkSliceUs = 20'000;
+// A wait for the other side: the link wakes the console's wait when a
+// message or a change of status arrives (Peer's side of the program), so the
+// wait is long; it is renewed each second like a key wait, which bounds what a
+// wake taken by the console's own look for keys could delay.
+constexpr int64_t kLinkSliceUs = 1'000'000;
 constexpr std::string_view kEscapeKey = "\x1b";
 constexpr std::string_view kWaitingLine = "WAITING FOR THE OTHER PLAYER";
 constexpr std::string_view kLinkDownLine = "THE LINK IS DOWN: WAITING FOR THE OTHER PLAYER (ESC ENDS THE GAME)";

@@ -21,8 +21,8 @@ using namespace console;
 namespace football {
 namespace {
 
-// How often the host's wait for the other player looks at the link and the keyboard.
-constexpr int64_t kWaitSliceUs = 20'000;
+// The wait for the other player: woken by the link (see the game's own wait).
+constexpr int64_t kWaitSliceUs = 1'000'000;
 
 [[noreturn]] void fail(const std::string& why) { throw ProgramEnd{1, "football: " + why}; }
 
@@ -121,6 +121,8 @@ void play_over_link(TextConsole& console, const cli::Parsed& parsed, FootballOpt
   const bool hosting = parsed.has("--host");
   if (hosting && parsed.has("--join")) fail("--host and --join cannot go together");
   std::string error;
+  // The link's thread wakes the console's wait when something arrives.
+  const auto wake = [&console] { console.wake(); };
   std::unique_ptr<NetPeer> peer;
   const std::string where = hosting ? "" : parsed.values.at("--join");
   std::string token = hosting ? "" : remembered_token(where);
@@ -132,9 +134,9 @@ void play_over_link(TextConsole& console, const cli::Parsed& parsed, FootballOpt
       if (word.empty() || *end != '\0' || n < 0 || n > 65535) fail("the port \"" + word + "\" is not 0-65535");
       port = static_cast<uint16_t>(n);
     }
-    peer = NetPeer::host(port, {}, error);
+    peer = NetPeer::host(port, wake, error);
   } else {
-    peer = NetPeer::join(where, token, {}, error);
+    peer = NetPeer::join(where, token, wake, error);
   }
   if (!peer) fail(error);
   if (hosting) {
@@ -148,7 +150,7 @@ void play_over_link(TextConsole& console, const cli::Parsed& parsed, FootballOpt
     // The remembered game is over there: this join is a first one.
     forget_token();
     token.clear();
-    peer = NetPeer::join(where, token, {}, error);
+    peer = NetPeer::join(where, token, wake, error);
     if (!peer) fail(error);
     waited = wait_for_other_player(console, *peer, reason);
   }
