@@ -7,12 +7,14 @@
 #include <string>
 
 #include "football/football.h"
+#if SPORTS_FOOTBALL_LINK
 #include "football/net_peer.h"
 #include "football/screen.h"
 #include "platform/journal/recorder.h"
 #include "platform/net/connection.h"
 #include "platform/plain_file.h"
 #include "platform/printable.h"
+#endif
 
 #include "console/poison.h"
 
@@ -21,10 +23,12 @@ using namespace console;
 namespace football {
 namespace {
 
+[[noreturn]] void fail(const std::string& why) { throw ProgramEnd{1, "football: " + why}; }
+
+#if SPORTS_FOOTBALL_LINK
+
 // The wait for the other player: woken by the link (see the game's own wait).
 constexpr int64_t kWaitSliceUs = 1'000'000;
-
-[[noreturn]] void fail(const std::string& why) { throw ProgramEnd{1, "football: " + why}; }
 
 // Where the other player is told to connect: on the screen, and on standard
 // error when that is not the terminal the game has taken.
@@ -176,6 +180,12 @@ void play_over_link(TextConsole& console, const cli::Parsed& parsed, FootballOpt
       fail(status.state == LinkStatus::State::ended ? status.reason : "the other player's game sent what this game cannot take");
   }
 }
+
+#else
+void play_over_link(TextConsole&, const cli::Parsed&, FootballOptions) {
+  fail("the game over a link is not played in a browser tab");
+}
+#endif
 
 }  // namespace
 
