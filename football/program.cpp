@@ -150,8 +150,9 @@ void play_over_link(TextConsole& console, const cli::Parsed& parsed, FootballOpt
   }
   std::string reason;
   Waited waited = wait_for_other_player(console, *peer, reason);
-  if (waited == Waited::ended && !token.empty()) {
-    // The remembered game is over there: this join is a first one.
+  if (waited == Waited::ended && !token.empty() && reason.find("session token") != std::string::npos) {
+    // The remembered game is over there: this join is a first one. (A host
+    // not reached keeps the token, for the game may be there again.)
     forget_token();
     token.clear();
     peer = NetPeer::join(where, token, wake, error);

@@ -18,7 +18,7 @@
 namespace {
 
 const cli::Program kTool = {"tool",
-                            "[--fast] [--level N] IN OUT\n--list",
+                            "[--fast] [--level N] [--near [N]] IN OUT\n--list",
                             "Does things.",
                             {{"--fast", "", "go fast"}, {"--level", "N", "how much"}, {"--near", "[N]", "how near"}},
                             2};
@@ -111,15 +111,16 @@ TEST(CommandLine, HelpShowsUsageAndEveryOptionOnStandardOutput) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out,
-              "usage: tool [--fast] [--level N] IN OUT\n"
+              "usage: tool [--fast] [--level N] [--near [N]] IN OUT\n"
               "       tool --list\n"
               "Does things.\n"
               "\n"
               "Options:\n"
-              "  --fast     go fast\n"
-              "  --level N  how much\n"
-              "  --help     show this help and end\n"
-              "  --version  show the version and end\n");
+              "  --fast      go fast\n"
+              "  --level N   how much\n"
+              "  --near [N]  how near\n"
+              "  --help      show this help and end\n"
+              "  --version   show the version and end\n");
   }
 }
 
