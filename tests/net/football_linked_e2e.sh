@@ -9,7 +9,8 @@
 #            scoreboard after each; the link cut while a play is called
 #            until both say it is down, then mended: the play goes on; the
 #            joining process killed mid-play and --join typed again: the new
-#            one catches up to the same board and the play goes on
+#            one catches up to the same board and the play goes on; Escape
+#            there ends the game on both screens, status 0, the token gone
 #   hostile  a join refused, a name not found and a port taken end with one
 #            line and status 1; a host waiting is sent bytes of another protocol (refused, it
 #            waits on) and then a peer of the link's protocol whose messages
@@ -69,6 +70,12 @@ on_fail() {
 # The scoreboard and the field's rows: what both screens must agree on.
 board() { text_of "$1" | sed -n 1,17p; }
 other=guest
+# The side asked a play or a defense calls a short dive or the all-round defense.
+asks() { has "$1" "YOUR DEFENSE?" || has "$1" "PLAY?"; }
+call() {
+  wait_for 60 "a question on $1's screen" asks "$1"
+  if has "$1" "YOUR DEFENSE?"; then keys "$1" 5; else keys "$1" 1 Enter; fi
+}
 same_boards() { [ "$(board host)" = "$(board "$other")" ]; }
 
 if [ "$what" = play ]; then
@@ -143,10 +150,27 @@ if [ "$what" = play ]; then
   start_on b again "$disk" football --terminal --join 10.77.1.2
   other=again
   wait_for 60 "the board caught up on the new process" same_boards
-  asks_again() { has again "YOUR DEFENSE?" || has again "PLAY?"; }
-  wait_for 60 "the new process's question" asks_again
-  if has again "YOUR DEFENSE?"; then keys again 5; else keys again 1 Enter; fi
+  call again
   wait_for 60 "the same screens after play 4" played
+  # The new process, its call of play 5 made, ends the game with Escape while
+  # it waits: the host is told once its own call is in; both end with 0,
+  # and the token kept for coming back goes.
+  call again
+  wait_text again "WAITING FOR THE OTHER PLAYER"
+  keys again Escape
+  wait_text again "YOU ENDED THE GAME"
+  keys again x
+  sock=$sock_b
+  wait_exit again 30
+  [ "$status" = 0 ] || fail "the player who ended the game: status $status, not 0"
+  [ ! -e "$work/state_b/sports-disk/football-join" ] || fail "the token of a game that ended is kept"
+  call host
+  wait_text host "THE OTHER PLAYER ENDED THE GAME"
+  keys host x
+  sock=$sock_a
+  wait_exit host 30
+  [ "$status" = 0 ] || fail "the host of a game the other player ended: status $status, not 0"
+  expect_sane_terminal host
 else
   start_on a lone "$disk" football --terminal --host 4000
   wait_text lone "sports-disk football --join 10.77.1.2:4000"
