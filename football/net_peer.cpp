@@ -34,7 +34,8 @@ std::unique_ptr<NetPeer> NetPeer::join(const std::string& where, const std::stri
 void NetPeer::broken(const std::string& reason) {
   if (status_.state == LinkStatus::State::ended) return;
   status_ = {LinkStatus::State::ended, reason};
-  connection_->end(reason);
+  // Said to the other side as its reason, from where it stands.
+  connection_->end("the other player's game could not read what this game sent");
 }
 
 bool NetPeer::take(std::optional<Connection::Clock::time_point> deadline) {

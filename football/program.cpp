@@ -177,7 +177,7 @@ void play_over_link(TextConsole& console, const cli::Parsed& parsed, FootballOpt
       peer->end("the two games differ");
       fail("the two games differ: the game cannot go on");
     case NetworkedEnd::How::bad_peer:
-      peer->end("the game there sent what no game sends");
+      peer->end("the other player's game could not take what this game sent");
       fail(status.state == LinkStatus::State::ended ? status.reason : "the other player's game sent what this game cannot take");
   }
 }
