@@ -30,52 +30,20 @@ default_lsan_options
 make_work_dir "football-linked-$what"
 # shellcheck source-path=SCRIPTDIR source=net_namespaces.sh
 . "$here/net_namespaces.sh"
-private_tmux "football_linked_a_$$" plain
-sock_a=$sock sock_b="football_linked_b_$$"
-# Each machine's panes under a tmux server started in its namespace.
-ta() { sock=$sock_a; tm "$@"; }
-tb() { sock=$sock_b; tm "$@"; }
-trap 'ta kill-server 2>/dev/null; tb kill-server 2>/dev/null; remove_namespaces; remove_work_dir_unless_kept' EXIT
+# shellcheck source-path=SCRIPTDIR source=football_panes.sh
+. "$here/football_panes.sh"
+trap 'remove_panes; remove_namespaces; remove_work_dir_unless_kept' EXIT
 delay_ms=100 loss=5
 make_slow_link
 
-# A program in a pane of machine a or b: its exit status and terminal modes
-# land in the work folder as start_in_pane's do.
-start_on() {  # a|b name command...
-  local which=$1 name=$2 command
-  shift 2
-  command=$(printf '%q ' "$@")
-  "in_$which" tmux -L "$([ "$which" = a ] && echo "$sock_a" || echo "$sock_b")" -f "$tmux_conf" \
-    new-session -d -s "$name" -x 80 -y 25 \
-    "export TERM=tmux-256color XDG_STATE_HOME='$work/state_$which'; $command 2>'$work/$name.err'; echo EXIT=\$? > '$work/$name.exit'; stty -a > '$work/$name.stty' 2>&1; exec sleep 600"
-}
-sock_of() { case $1 in host | lone | taken) echo "$sock_a" ;; *) echo "$sock_b" ;; esac; }
-text_of() { sock=$(sock_of "$1"); pane_text "$1"; }
-has() { text_of "$1" | grep -qF -- "$2"; }
-lacks() { ! has "$1" "$2"; }
-wait_text() { wait_for 60 "'$2' on $1's screen" has "$1" "$2"; }
-keys() { sock=$(sock_of "$1"); tm send-keys -t "$1" "${@:2}"; }
-answer() {  # name question text
-  wait_text "$1" "$2"
-  keys "$1" -l "$3"
-  keys "$1" Enter
-}
 on_fail() {
   local n
-  for n in host guest lone; do
+  for n in host guest again lone; do
     sock=$(sock_of "$n")
     tm has-session -t "$n" 2>/dev/null && { echo "--- $n:"; pane_text "$n"; cat "$work/$n.err" 2>/dev/null; }
   done
 }
-# The scoreboard and the field's rows: what both screens must agree on.
-board() { text_of "$1" | sed -n 1,17p; }
 other=guest
-# The side asked a play or a defense calls a short dive or the all-round defense.
-asks() { has "$1" "YOUR DEFENSE?" || has "$1" "PLAY?"; }
-call() {
-  wait_for 60 "a question on $1's screen" asks "$1"
-  if has "$1" "YOUR DEFENSE?"; then keys "$1" 5; else keys "$1" 1 Enter; fi
-}
 same_boards() { [ "$(board host)" = "$(board "$other")" ]; }
 
 if [ "$what" = play ]; then
@@ -83,40 +51,15 @@ if [ "$what" = play ]; then
   wait_text host "sports-disk football --join 10.77.1.2:47811"
   wait_for 10 "the address on standard error" grep -qF -- "--join 10.77.1.2:47811" "$work/host.err"
   start_on b guest "$disk" football --terminal --join 10.77.1.2
-  wait_text host "Press any key to Continue."
-  wait_text guest "Press any key to Continue."
-  keys host x
-  keys guest x
-  answer host "NAME OF YOUR TEAM?" Bears
-  answer guest "NAME OF YOUR TEAM?" Colts
-  answer host "DEFENSE OF Bears?" 1
-  answer guest "DEFENSE OF Colts?" 2
-  wait_text host "PRESS ANY KEY TO START THE GAME"
-  wait_text guest "PRESS ANY KEY TO START THE GAME"
-  same_boards || fail "the two screens differ after the coin toss"
-  keys host x
-  keys guest x
-  # A few plays: the kicker kicks off normally, then each play the offense
-  # calls a short dive and the defense another defense each time, so that
+  to_the_first_play host guest
+  # A few plays: each play the offense calls a short dive and the defense another defense each time, so that
   # no call of an earlier play is still on a screen.
   defenses=("" "AGAINST THE RUN" "AGAINST THE PASS" "PASS BLITZ")
-  kicker() {
-    local n
-    for n in host guest; do has "$n" "1 NORMAL KICKOFF" && { echo "$n"; return; }; done
-    return 1
-  }
-  wait_for 60 "a kickoff question" kicker >/dev/null
-  keys "$(kicker)" 1
-  defending() {
-    local n
-    for n in host guest; do has "$n" "YOUR DEFENSE?" && { echo "$n"; return; }; done
-    return 1
-  }
   # Both boards moved on from the one before the play, and agree.
   played() { [ "$(board host)" != "$before" ] && [ "$(board "$other")" != "$before" ] && same_boards; }
   for play in 1 2 3; do
-    wait_for 60 "play $play's defense asked" defending >/dev/null
-    d=$(defending)
+    wait_for 60 "play $play's defense asked" defending host guest >/dev/null
+    d=$(defending host guest)
     o=$([ "$d" = host ] && echo guest || echo host)
     wait_text "$o" "PLAY?"
     before=$(board host)
@@ -138,8 +81,8 @@ if [ "$what" = play ]; then
   done
   # The joining process ends in the middle of play 4 (the host's call in)
   # and a new one joins again: it catches up and the play goes on.
-  wait_for 60 "play 4's defense asked" defending >/dev/null
-  if [ "$(defending)" = host ]; then keys host 4; else wait_text host "PLAY?"; keys host 1 Enter; fi
+  wait_for 60 "play 4's defense asked" defending host guest >/dev/null
+  if [ "$(defending host guest)" = host ]; then keys host 4; else wait_text host "PLAY?"; keys host 1 Enter; fi
   wait_text host "WAITING FOR THE OTHER PLAYER"
   before=$(board host)
   sock=$sock_b
