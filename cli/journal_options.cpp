@@ -32,7 +32,10 @@ std::vector<std::string> arguments_where(const Program& program, int argc, const
     const Option* option = nullptr;
     for (const Option& o : program.options)
       if (o.name == name) option = &o;
-    const bool takes_next = option != nullptr && !option->value_name.empty() && equals == std::string::npos && i + 1 < argc;
+    // As read_command_line reads it: an optional value ("[PORT]") only
+    // when the next argument is no option.
+    const bool takes_next = option != nullptr && !option->value_name.empty() && equals == std::string::npos &&
+                            i + 1 < argc && (option->value_name.front() != '[' || argv[i + 1][0] != '-');
     const bool kept = keep(name);
     if (kept) out.push_back(arg);
     if (takes_next) {

@@ -20,7 +20,9 @@ namespace console {
 // when the journal to replay cannot be read (a truncated, a later-version
 // journal, one of another program) or its arguments are not the program's.
 // replay_of: the program whose journals are replayed (empty: any; the
-// caller then looks at journal.replay->header.program).
+// caller then looks at journal.replay->header.program). A game over a link
+// (--host, --join) is neither recorded nor kept, and refuses the journal's
+// options.
 std::optional<int> read_session_line(const cli::Program& program, int argc, const char* const* argv,
                                      cli::Parsed& options, platform::journal::SessionJournal& journal,
                                      const std::string& help_epilogue = "");

@@ -11,7 +11,11 @@ namespace {
 
 const cli::Program& golf_like() {
   static const cli::Program program = cli::with_journal_options(
-      {"golf", "", "", {{"--data", "DIR", ""}, {"--window", "", ""}, {"--terminal", "", ""}, {"--scale", "MODE", ""}}, 0});
+      {"golf",
+       "",
+       "",
+       {{"--data", "DIR", ""}, {"--window", "", ""}, {"--terminal", "", ""}, {"--scale", "MODE", ""}, {"--port", "[N]", ""}},
+       0});
   return program;
 }
 
@@ -95,6 +99,8 @@ TEST(JournalOptions, AJournalKeepsTheRoundsArgumentsButNotTheDisplaysOrItsOwn) {
       // A value that looks like an option is still the value.
       {{"golf", "--data", "--window", "--replay", "--fast"}, {"--data", "--window"}, {}},
       {{"golf", "--", "--window", "word"}, {"--", "--window", "word"}, {}},
+      // An optional value is the next argument unless that is an option.
+      {{"golf", "--port", "--window", "--port", "7"}, {"--port", "--port", "7"}, {"--window"}},
       // An unknown option is kept as it is, for its program to refuse.
       {{"golf", "--quick", "7"}, {"--quick", "7"}, {}},
   };
