@@ -7,13 +7,8 @@ std::optional<Journal> read_replay(const std::string& file_or_link, std::string_
                                    std::string& error, std::vector<std::string>& warnings) {
   const std::optional<std::string> text = journal_text_of(file_or_link, error);
   if (!text) return std::nullopt;
-  ReadOutcome outcome = read_journal(*text, expected_program);
-  if (!outcome.journal) {
-    error = (looks_like_link(file_or_link) ? std::string("the link") : file_or_link) + ": " + outcome.error;
-    return std::nullopt;
-  }
-  warnings = std::move(outcome.warnings);
-  return std::move(outcome.journal);
+  return read_replay_text(*text, looks_like_link(file_or_link) ? std::string("the link") : file_or_link,
+                          expected_program, error, warnings);
 }
 
 }  // namespace platform::journal

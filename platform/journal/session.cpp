@@ -111,4 +111,23 @@ std::unique_ptr<Host> journal_host(std::unique_ptr<Host> inner, const SessionJou
   return std::make_unique<SessionHost>(std::move(chain));
 }
 
+std::optional<Journal> read_replay_text(const std::string& text, const std::string& source,
+                                        std::string_view expected_program, std::string& error,
+                                        std::vector<std::string>& warnings) {
+  ReadOutcome outcome = read_journal(text, expected_program);
+  if (!outcome.journal) {
+    error = source + ": " + outcome.error;
+    return std::nullopt;
+  }
+  warnings = std::move(outcome.warnings);
+  return std::move(outcome.journal);
+}
+
+std::optional<Journal> read_replay_file(const std::string& path, std::string_view expected_program,
+                                        std::string& error, std::vector<std::string>& warnings) {
+  const std::optional<std::string> text = read_small_file(path, kLongestJournal, error);
+  if (!text) return std::nullopt;
+  return read_replay_text(*text, path, expected_program, error, warnings);
+}
+
 }  // namespace platform::journal

@@ -62,6 +62,13 @@ struct SessionJournal {
 // reader's warnings (a last line cut off) in warnings.
 std::optional<Journal> read_replay(const std::string& file_or_link, std::string_view expected_program,
                                    std::string& error, std::vector<std::string>& warnings);
+// The same for a file alone (the browser's page unpacks links itself).
+std::optional<Journal> read_replay_file(const std::string& path, std::string_view expected_program,
+                                        std::string& error, std::vector<std::string>& warnings);
+// A journal's text read for `expected_program`; `source` names it in the error.
+std::optional<Journal> read_replay_text(const std::string& text, const std::string& source,
+                                        std::string_view expected_program, std::string& error,
+                                        std::vector<std::string>& warnings);
 
 // The host the session's programs are lent: `inner` behind the journal's
 // hosts (and the screen log when one is asked). nullptr with a one-line
