@@ -49,6 +49,10 @@
 //                  address's #replay= link and the program's --replay file; a round's
 //                  journal closed in the store offers Share this game, whose link is
 //                  copied and shown, and the store kept by the browser across a reload
+//   replay         a golf round recorded in a terminal (page_test.sh records it to the
+//                  first tee, SPORTS_JOURNAL) opened as a #replay= link: the page
+//                  plays it at its own speed to the recorded last screen, then says
+//                  the replay has ended
 //   disk           the whole disk: the show to the menu, Down and Enter to the
 //                  instructions and every page, back to the menu, golf's first
 //                  screens and back, the football game's title and Ctrl+Break,
@@ -836,6 +840,17 @@ try {
       page.evaluate((before) => Module.sportsDiskSaves > before, saves));
     await open('golf');
     await shared('after a reload');
+  } else if (scenario === 'replay') {
+    const recorded = readFileSync(process.env.SPORTS_JOURNAL, 'utf8');
+    await page.goto(server.url + await journal_link.toLink(recorded));
+    if (await replay_given(page) !== recorded) throw new Error('the link\'s journal is not the program\'s --replay file');
+    // The replay moves on by itself, each screen up only until the recorded
+    // key after it; the last one, the first tee, stays 10 s after the last
+    // key.
+    await expect_screen(page, 'golf:n|ann\\r|10\\r|3|1', 120);
+    await expect_notice(page, /The replay has ended/, 'that the replay has ended');
+    const exit = await page.evaluate(() => window.sportsDiskExit);
+    if (exit !== 0) throw new Error(`the replay ended with ${exit}`);
   } else if (scenario === 'disk') {
     await open('');
     await expect_screen(page, 'menu:38', 120);
