@@ -13,6 +13,8 @@
   const kReplayFile = '/tmp/replay.journal';
   // Longer links than this no browser keeps in its address.
   const kLongestLink = 2000000;
+  // As the program's reader.
+  const kLongestJournal = 8 << 20;
   const links = self.sportsJournalLink;
   const notice = (text) => window.sportsDiskNotice(text);
   const element = (id) => document.getElementById(id);
@@ -53,7 +55,8 @@
   // A journal file: its text as the address's link.
   function open_file(file) {
     if (!file) return;
-    file.text()
+    (file.size > kLongestJournal ? Promise.reject(new Error('it is longer than ' + (kLongestJournal >> 20) + ' MB'))
+                                 : file.text())
       .then((text) => links.toLink(text))
       .then((made) => {
         if (made.length > kLongestLink) throw new Error('it is too long for a link (' + made.length + ' characters)');

@@ -805,12 +805,16 @@ try {
       throw new Error('Share this game is offered before any round');
     const kept = '/home/web_user/.local/state/sports-disk/journals/golf-20270103-100048.journal';
     const saves = await page.evaluate(() => Module.sportsDiskSaves);
-    await page.evaluate((where, text) => {
+    // While the round goes on, its journal is open: nothing to share yet.
+    const offered_early = await page.evaluate((where, text) => {
       const stream = FS.open(where, 'w');
       const bytes = new TextEncoder().encode(text);
       FS.write(stream, bytes, 0, bytes.length);
-      FS.close(stream);
+      window.sportsTestRound = stream;
+      return new Promise((r) => setTimeout(() => r(!document.getElementById('share').hidden), 500));
     }, kept, kGolfJournal);
+    if (offered_early) throw new Error('Share this game is offered while the round\'s journal is still written');
+    await page.evaluate(() => FS.close(window.sportsTestRound));
     const shared = async (why) => {
       await wait_for(30, `Share this game ${why}`, () =>
         page.evaluate(() => !document.getElementById('share').hidden));
@@ -828,13 +832,16 @@ try {
       console.log(`Share this game ${why}: the link copied and shown (${got.link.length} characters)`);
     };
     await shared('when the round ends');
-    // Keys in the field are the page's: Ctrl+C there copies, and is no break for golf.
+    // Keys in the field are the page's (Ctrl+C there copies): golf has
+    // none of them, and its first key is the one after Close.
     await page.keyboard.down('Control');
     await page.keyboard.press('KeyC');
     await page.keyboard.up('Control');
+    await press(page, 'n');
     await page.click('#share-close');
     if (await focused(page) !== 'canvas') throw new Error(`Close left the focus on ${await focused(page)}`);
-    await expect_screen(page, 'golf:', 5);
+    await press(page, 'n');
+    await expect_screen(page, 'golf:n');
     // The store is the browser's: after a reload the round is still there to share.
     await wait_for(30, 'the journal kept by the browser', () =>
       page.evaluate((before) => Module.sportsDiskSaves > before, saves));
