@@ -3,9 +3,9 @@
 // ~/.local/state of the program's file system) live in the browser's
 // IndexedDB, read before the program starts and written back after every
 // file the program writes or renames there. Module.sportsDiskSaves counts
-// the writes that have reached IndexedDB. A journal closed in the store is
-// a round that has ended: Module.sportsDiskRoundKept(path) is told of it,
-// and of the newest one kept once the store is read.
+// the writes that have reached IndexedDB. A journal closed (or renamed) in
+// the store is a round that has ended: Module.sportsDiskRoundKept(path) is
+// told of it, and of the newest one kept once the store is read.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(() => {
   const home = (typeof ENV !== 'undefined' && ENV.HOME) || '/home/web_user';
@@ -58,6 +58,7 @@ Module.preRun.push(() => {
   FS.rename = function (from, to) {
     const result = rename.apply(this, arguments);
     if (kept_here(to)) save();
+    if (inside(to, journals) && to.endsWith('.journal')) kept(to);
     return result;
   };
   const unlink = FS.unlink;
