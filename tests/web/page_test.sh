@@ -29,7 +29,7 @@ if [ "$scenario" = replay ]; then
   need_tmux
   default_lsan_options
   [ -x "$disk" ] || { echo "SKIP: no disk's command given"; exit 77; }
-  if ! "$disk" golf --help 2>&1 | grep -q -- '--record'; then
+  if ! { "$disk" --help; "$disk" golf --help; } 2>&1 | grep -q -- '--record'; then
     echo "SKIP: this build's disk records no journal yet (sports-disk golf --record)"; exit 77
   fi
   private_tmux web-replay
