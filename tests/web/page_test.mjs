@@ -438,10 +438,11 @@ const kGolfJournal = 'sports-disk journal 1\nprogram sports-disk\narg golf\ncloc
   'size 80 25\nhost web\nevents\n1200 k 6e31\n850 k 616e\n300 k 0d1c\n';
 
 // The address's journal as the page handed it to the program, once the page
-// has started it.
+// has started it (the page may still be reloading itself for a new link).
 async function replay_given(page) {
   return wait_for(60, 'the journal handed to the program', () => page.evaluate(() =>
-    Module.sportsDiskReplay && FS.readFile(Module.sportsDiskReplay, { encoding: 'utf8' })));
+    window.Module && Module.sportsDiskReplay && FS.readFile(Module.sportsDiskReplay, { encoding: 'utf8' }))
+    .catch(() => null));
 }
 
 // Waits for a new page whose address holds `text`'s link, and the journal
@@ -766,13 +767,18 @@ try {
       if (!await page.evaluate(() => document.getElementById('canvas').hidden ||
                                      !document.getElementById('notice').hidden)) throw new Error('a blank page');
     }
-    // The broken link's page offers the disk without it.
-    await page.goto('about:blank');
-    await page.goto(server.url + '#replay=a*b');
-    await expect_notice(page, /holds no game to replay/, 'no game again');
-    await Promise.all([page.waitForNavigation({ timeout: 60000 }), page.click('#again')]);
-    await expect_screen(page, 'menu:38', 120);
-    if (await page.evaluate(() => location.hash) !== '') throw new Error('Play the disk kept the broken link');
+    // Both pages offer the disk without their link.
+    for (const hash of ['#replay=a*b', await journal_link.toLink('a letter, not a journal\n')]) {
+      await page.goto('about:blank');
+      await page.goto(server.url + hash);
+      await wait_for(60, 'Play the disk', () => page.evaluate(() => {
+        const again = document.getElementById('again');
+        return !again.hidden && again.textContent === 'Play the disk';
+      }));
+      await Promise.all([page.waitForNavigation({ timeout: 60000 }), page.click('#again')]);
+      await expect_screen(page, 'menu:38', 120);
+      if (await page.evaluate(() => location.hash) !== '') throw new Error('Play the disk kept the link');
+    }
     console.log('Play the disk plays it without the link');
 
     // Open a journal: a file chosen, then one dropped on the picture.
