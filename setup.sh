@@ -19,7 +19,7 @@ play_packages=(cmake g++ make pkg-config
                libx11-dev console-data)
 web_packages=(emscripten zopfli dpkg-dev nodejs python3)
 test_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
-               tmux xvfb xdotool x11-apps x11-utils jwm imagemagick procps xterm kitty
+               tmux xvfb xdotool x11-apps x11-utils jwm imagemagick procps xterm kitty iproute2
                debhelper appstream file lintian man-db groff-base desktop-file-utils ninja-build
                chromium "${web_packages[@]}")
 

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/backend/window_terminal.h"
-#include "platform/host/host.h"
+#include "console/backend/host_terminal.h"
+#include "platform/host/open_host.h"
 
 using namespace platform;
 using namespace console;
@@ -25,7 +25,7 @@ double cpu_seconds() {
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-void wait_and_report(WindowTerminal& window, const ScreenModel& screen, double seconds, const char* what) {
+void wait_and_report(HostTerminal& window, const ScreenModel& screen, double seconds, const char* what) {
   using clock = std::chrono::steady_clock;
   window.show(screen);
   window.next_event(500000);  // the first frames drawn before the count starts
@@ -46,12 +46,12 @@ void wait_and_report(WindowTerminal& window, const ScreenModel& screen, double s
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 10;
   std::string why_not;
-  auto host = HostDisplay::open(DisplayChoice::window, FirstScreen::text, "text_window_blink", why_not);
+  auto host = open_host(DisplayChoice::window, FirstScreen::text, "text_window_blink", why_not);
   if (!host) {
     std::fprintf(stderr, "text_window_blink: %s\n", why_not.c_str());
     return 1;
   }
-  auto window = std::make_unique<WindowTerminal>(*host->window());
+  auto window = std::make_unique<HostTerminal>(*host);
   ScreenModel screen;
   const std::string text = "Nothing blinks here.";
   for (size_t i = 0; i < text.size(); ++i) screen.at(12, 30 + static_cast<int>(i)) = Cell{static_cast<uint8_t>(text[i]), 0x1E};

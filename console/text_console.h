@@ -13,7 +13,10 @@
 
 #include "platform/cp437.h"
 #include "platform/pc_timer.h"
+#include "platform/host.h"
+#include "platform/pc_key.h"
 #include "platform/screen_size.h"
+#include "platform/text_screen.h"
 
 namespace console {
 
@@ -24,45 +27,17 @@ constexpr int kScreenCols = platform::kTextCols;
 constexpr int kTimerHz = platform::kTimerInputHz;
 constexpr double kTickSeconds = 65536.0 / kTimerHz;
 
-// One character cell. attr is the PC text attribute: bits 0-3 foreground,
-// bits 4-6 background, bit 7 blink.
-struct Cell {
-  uint8_t ch = ' ';
-  uint8_t attr = 0x07;
-  bool operator==(const Cell&) const = default;
-};
+// One character cell and the whole screen (platform/text_screen.h).
+using Cell = platform::TextCell;
+using ScreenModel = platform::TextScreen;
+using platform::attr_background;
+using platform::attr_blink;
+using platform::attr_foreground;
 
-inline int attr_foreground(uint8_t attr) { return attr & 0x0F; }
-inline int attr_background(uint8_t attr) { return (attr >> 4) & 0x07; }
-inline bool attr_blink(uint8_t attr) { return (attr & 0x80) != 0; }
-
-// Everything a terminal needs to show the screen.
-struct ScreenModel {
-  std::array<Cell, kScreenRows * kScreenCols> cells{};
-  int border = 0;           // colour 0-15 of the surround
-  int cursor_row = 1;       // 1-25
-  int cursor_col = 1;       // 1-80
-  bool cursor_visible = false;
-
-  Cell& at(int row, int col) { return cells[(row - 1) * kScreenCols + (col - 1)]; }
-  const Cell& at(int row, int col) const { return cells[(row - 1) * kScreenCols + (col - 1)]; }
-  // The characters of one row, columns from..to inclusive, as raw codes.
-  std::string row_text(int row, int from = 1, int to = kScreenCols) const;
-  // What a screen reader reads of the screen: each row's characters in
-  // UTF-8, a line each, without trailing blanks or the blank rows at the
-  // end; frames, shading and blocks, and text in its own background's
-  // colour, read as blanks.
-  std::string reader_text() const;
-  bool operator==(const ScreenModel&) const = default;
-};
-
-// A key press in PC form: ch != 0 is a one-character key (its code);
-// ch == 0 is an extended key identified by its scan code.
-struct KeyPress {
-  uint8_t ch = 0;
-  uint8_t scan = 0;
-  bool operator==(const KeyPress&) const = default;
-};
+// A key press in PC form, as the host gives it: ch != 0 is a
+// one-character key (its code; the console goes by the code alone, whatever
+// the scan code); ch == 0 is an extended key identified by its scan code.
+using KeyPress = platform::PcKey;
 
 struct TerminalEvent {
   enum class Kind { key, break_key };
@@ -87,9 +62,7 @@ class Terminal {
   virtual void entry_wanted(Entry) {}
 };
 
-struct TimeOfDay {
-  int hours = 0, minutes = 0, seconds = 0, hundredths = 0;
-};
+using TimeOfDay = platform::TimeOfDay;
 
 class Clock {
  public:

@@ -7,13 +7,14 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "console/backend/host_terminal.h"
 #include "console/backend/text_program.h"
 #include "disk/keys.h"
 #include "disk/message.h"
 #include "disk/programs.h"
 #include "disk/runner.h"
 #include "disk/settings.h"
-#include "platform/host/host.h"
+#include "platform/host/open_host.h"
 
 using namespace platform;
 using namespace console;
@@ -87,25 +88,25 @@ int run_disk(const DiskTable& table, const cli::Program& info, const cli::Parsed
   if (options.has("--window")) choice = DisplayChoice::window;
   if (options.has("--terminal")) choice = DisplayChoice::terminal;
   SystemClock clock;
-  std::unique_ptr<Speaker> speaker = open_speaker();
-  SilentSpeaker silent;
+  console::SilentSpeaker silent;
   std::string why_not;
-  std::unique_ptr<HostDisplay> host =
-      HostDisplay::open(choice, menu_of(table)->first_screen, "sports-disk", why_not, true, scale);
+  std::unique_ptr<Host> host = open_host(choice, menu_of(table)->first_screen, "sports-disk", why_not, true, scale, true);
   if (!host) {
     std::fprintf(stderr, "sports-disk: %s\n", why_not.c_str());
     return 1;
   }
-  DiskSession session(*host, clock, *speaker, silent, *data);
+  HostSpeaker speaker(host->speaker());
+  DiskSession session(*host, clock, speaker, silent, *data);
   DiskSay say = [](DiskMachine& machine, const std::string& text) {
     return run_text_on_disk(static_cast<DiskSession&>(machine), "sports-disk", message_program(text), false);
   };
   DiskRound round{settings, settings_path(), ""};
   const int status = run_disk_round(table, session, say, round);
-  // The scale chosen (with --scale or F12 in the window) is kept for the
-  // next time; a file that cannot be written only means it is not.
-  if (host->window() != nullptr && window_scale_name(*host->window()) != round.settings.scale) {
-    round.settings.scale = window_scale_name(*host->window());
+  // The scale in force (given with --scale, or chosen with F12 in the
+  // window) is kept for the next time; a file that cannot be written only
+  // means it is not.
+  if (scale_name(host->scale()) != round.settings.scale) {
+    round.settings.scale = scale_name(host->scale());
     std::string why_not;
     save_settings(round.settings_file, round.settings, why_not);
   }

@@ -15,13 +15,13 @@ namespace disk {
 // What the real disk lends each program of its round: the one display, the
 // clock, the speaker and the menu's pictures.
 struct DiskSession : DiskMachine {
-  platform::HostDisplay& host;
+  platform::Host& host;
   console::Clock& clock;
   console::Speaker& speaker;
   console::Speaker& silent;  // for the games' tones with the sound off
   const launcher::LauncherData& menu_data;
 
-  DiskSession(platform::HostDisplay& h, console::Clock& c, console::Speaker& s, console::Speaker& q,
+  DiskSession(platform::Host& h, console::Clock& c, console::Speaker& s, console::Speaker& q,
               const launcher::LauncherData& d)
       : host(h), clock(c), speaker(s), silent(q), menu_data(d) {}
 };

@@ -13,7 +13,7 @@
 
 #include "cli/keys.h"
 #include "disk/settings.h"
-#include "platform/host/host.h"
+#include "platform/host/open_host.h"
 
 namespace disk {
 

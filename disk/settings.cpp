@@ -2,28 +2,16 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 
-#include "platform/plain_file.h"
+#include "platform/settings_file.h"
 
 namespace disk {
 
-namespace fs = std::filesystem;
-
-namespace {
-
-constexpr size_t kReadLimit = 65536;
-
-}  // namespace
-
 std::string settings_path(const char* xdg_config_home, const char* home) {
-  if (xdg_config_home != nullptr && xdg_config_home[0] == '/')
-    return std::string(xdg_config_home) + "/sports-disk/settings";
-  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.config/sports-disk/settings";
-  return "";
+  return platform::settings_file_path(xdg_config_home, home);
 }
 
-std::string settings_path() { return settings_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")); }
+std::string settings_path() { return platform::settings_file_path(); }
 
 std::optional<ShowWhen> parse_show(const std::string& word) {
   if (word == "always") return ShowWhen::always;
@@ -63,36 +51,12 @@ std::string format_settings(const DiskSettings& settings) {
 bool keeps_journals(const DiskSettings& settings) { return settings.journals != "off"; }
 
 DiskSettings read_settings(const std::string& path) {
-  if (path.empty()) return {};
-  // Only a plain file, and only its start: a pipe or a device there would
-  // never end.
-  std::string error;
-  const auto start = platform::read_file_start(path, kReadLimit, error);
-  if (!start) return {};
-  const std::string text(start->begin(), start->end());
-  return parse_settings(text);
+  const std::optional<std::string> text = platform::SettingsFile(path).load();
+  return text ? parse_settings(*text) : DiskSettings{};
 }
 
 bool save_settings(const std::string& path, const DiskSettings& settings, std::string& why_not) {
-  if (path.empty()) {
-    why_not = "no home folder";
-    return false;
-  }
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) {
-    why_not = "a folder is in its place";
-    return false;
-  }
-  const std::string text = format_settings(settings);
-  std::string error;
-  // Its folders are made on the way, and no other user's link is followed
-  // (the superuser may run the disk with someone else's home).
-  if (platform::write_own_file_atomically(path, text.data(), text.size(), error, 0644) == platform::OwnWrite::written)
-    return true;
-  // The reason alone: the message around it names the file.
-  const size_t colon = error.rfind(": ");
-  why_not = colon == std::string::npos ? error : error.substr(colon + 2);
-  return false;
+  return platform::SettingsFile(path).save(format_settings(settings), why_not);
 }
 
 }  // namespace disk

@@ -5,11 +5,14 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "football/coach.h"
+#include "football/entry.h"
 #include "football/football.h"
 #include "football/screen.h"
 #include "instructions/title_screen.h"
+#include "platform/printable.h"
 
 #include "console/poison.h"
 
@@ -32,16 +35,19 @@ constexpr int64_t kPauseSliceUs = 50'000;
 // The least wait that puts the screen before the player, before a question.
 constexpr int64_t kShowQuestionUs = 1;
 
-constexpr char kEnter = 13, kBackspace = 8;
 constexpr int kRefusedToneHz = 220;
 constexpr double kRefusedToneTicks = 2;
-constexpr int kNameLength = 12;
 
 struct Game {
   TextConsole& con;
   FootballOptions options;
   Mode mode = Mode::two_players;
   GameState state;
+  // Off in the game on two screens: its random source is seeded only from
+  // the entries both games know.
+  bool seeding = true;
+  // While an entry is made for the other side: the keys of its answer.
+  std::vector<KeyStroke>* recording = nullptr;
 };
 
 // A pause that --quick does not skip.
@@ -66,8 +72,23 @@ void pause_on_result(Game& g, bool replaced_at_once) {
 }
 
 // Blocks until a key arrives; the random source is seeded from the clock at
-// that moment, as golf's key wait does.
-std::string read_key(Game& g) { return wait_for_key(g.con, g.con.poll_key(), true); }
+// that moment, as golf's key wait does (on one keyboard).
+std::string read_key(Game& g) { return wait_for_key(g.con, g.con.poll_key(), g.seeding); }
+
+// The keys an entry for the other side is made of are those of its answer
+// alone: the characters of the entry that was taken and its Enter, or the
+// key that answered. Keys refused or taken back, and entries asked again,
+// change nothing the other side needs, so an entry never grows with the
+// time a player takes.
+void forget_keys(Game& g) {
+  if (g.recording) g.recording->clear();
+}
+void keep_key(Game& g, char c) {
+  if (g.recording) g.recording->push_back({platform::PcKey{static_cast<uint8_t>(c), 0}, g.con.now_us()});
+}
+void take_back_key(Game& g) {
+  if (g.recording && !g.recording->empty()) g.recording->pop_back();
+}
 
 // Keys pressed while the game was busy (a result shown, the computer's
 // plays) are dropped when a question starts, so that a key meant for one
@@ -95,42 +116,40 @@ std::string read_entry(Game& g, int row, std::string_view prompt, int max_length
   drop_typed_ahead(g);
   const console::EntryWanted wanted(g.con, kind);
   const int col = kInfoColumn + static_cast<int>(prompt.size());
-  std::string entry;
+  LineEditor editor(max_length, accept);
+  forget_keys(g);
   for (;;) {
-    g.con.locate(row, col + static_cast<int>(entry.size()));
+    g.con.locate(row, col + static_cast<int>(editor.text().size()));
     g.con.set_cursor_visible(true);
     const std::string key = read_key(g);
     g.con.set_cursor_visible(false);
     if (key.size() != 1) continue;
-    const char c = key[0];
-    if (c == kEnter) return entry;
-    if (c == kBackspace) {
-      if (!entry.empty()) {
-        entry.pop_back();
-        g.con.locate(row, col + static_cast<int>(entry.size()));
+    const int size = static_cast<int>(editor.text().size());
+    switch (editor.feed(key[0])) {
+      case LineEditor::Step::entered:
+        keep_key(g, key[0]);
+        return editor.text();
+      case LineEditor::Step::erased:
+        take_back_key(g);
+        g.con.locate(row, col + size - 1);
         g.con.write_text(" ");
-      }
-      continue;
+        break;
+      case LineEditor::Step::refused: refuse(g); break;
+      case LineEditor::Step::typed:
+        keep_key(g, key[0]);
+        g.con.locate(row, col + size);
+        g.con.write_text(key);
+        break;
+      case LineEditor::Step::ignored: break;
     }
-    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) continue;
-    if (!accept(c) || static_cast<int>(entry.size()) >= max_length) {
-      refuse(g);
-      continue;
-    }
-    entry += c;
-    g.con.locate(row, col + static_cast<int>(entry.size()) - 1);
-    g.con.write_text(std::string(1, c));
   }
 }
-
-bool any_character(char) { return true; }
-bool not_a_comma(char c) { return c != ','; }
 
 // A number from lo to hi and Enter; anything else is asked again.
 int ask_number(Game& g, int row, std::string_view prompt, int lo, int hi) {
   for (;;) {
     const std::string entry = read_entry(g, row, prompt, 2, any_character, console::Terminal::Entry::digits);
-    if (entry.size() == 1 && entry[0] >= '0' + lo && entry[0] <= '0' + hi) return entry[0] - '0';
+    if (const std::optional<int> n = number_entered(entry, lo, hi)) return *n;
     refuse(g);
   }
 }
@@ -141,33 +160,25 @@ int ask_key(Game& g, int row, std::string_view prompt, int lo, int hi, bool blin
   drop_typed_ahead(g);
   for (;;) {
     const std::string key = read_key(g);
-    if (key.size() == 1 && key[0] >= '0' + lo && key[0] <= '0' + hi) return key[0] - '0';
+    if (const std::optional<int> n = key_pressed(key, lo, hi)) {
+      forget_keys(g);
+      keep_key(g, key[0]);
+      return *n;
+    }
     refuse(g);
   }
 }
 
-// A name as the players would tell it apart: without its outer blanks, in
-// capitals.
-std::string name_key(std::string_view name) {
-  const size_t first = name.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  std::string key(name.substr(first, name.find_last_not_of(' ') - first + 1));
-  for (char& c : key) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  return key;
-}
-
-// A name of blanks only is asked again, and so is the other team's name:
-// two teams of one name would make every line of the game ambiguous.
 std::string ask_name(Game& g, std::string_view prompt, std::string_view taken) {
   for (;;) {
     const std::string name = read_entry(g, kFirstInfoRow, prompt, kNameLength, not_a_comma, console::Terminal::Entry::text);
-    if (name_key(name).empty()) {
-      refuse(g);
-    } else if (!taken.empty() && name_key(name) == name_key(taken)) {
-      refuse(g);
-      write_info(g.con, kSecondInfoRow, kNameTaken);
-    } else {
-      return name;
+    switch (check_name(name, taken)) {
+      case NameCheck::blank: refuse(g); break;
+      case NameCheck::taken:
+        refuse(g);
+        write_info(g.con, kSecondInfoRow, kNameTaken);
+        break;
+      case NameCheck::ok: return name;
     }
   }
 }
@@ -295,6 +306,19 @@ void safety_kick(Game& g) {
 
 std::string possession_line(const Game& g) { return possession_text(g.state); }
 
+// A field goal is called only within range.
+bool play_allowed(const GameState& state, int play) {
+  return static_cast<Play>(play) != Play::field_goal || field_goal_in_range(state);
+}
+
+Play ask_play(Game& g) {
+  for (;;) {
+    const int play = ask_number(g, kFirstInfoRow, possession_line(g) + "PLAY? ", 1, kPlayCount);
+    if (play_allowed(g.state, play)) return static_cast<Play>(play);
+    write_info(g.con, kSecondInfoRow, "TOO FAR FOR A FIELDGOAL: WITHIN 50 YARDS OF THE GOAL ONLY");
+  }
+}
+
 void scrimmage(Game& g) {
   const Team& offense = team(g, g.state.offense);
   const Team& defense_team = team(g, 1 - g.state.offense);
@@ -302,11 +326,7 @@ void scrimmage(Game& g) {
   Play play = Play::short_dive;
   if (!offense.computer) {
     if (defense_team.computer) defense = choose_defense(g.state, g.con.random());
-    for (;;) {
-      play = static_cast<Play>(ask_number(g, kFirstInfoRow, possession_line(g) + "PLAY? ", 1, kPlayCount));
-      if (play != Play::field_goal || field_goal_in_range(g.state)) break;
-      write_info(g.con, kSecondInfoRow, "TOO FAR FOR A FIELDGOAL: WITHIN 50 YARDS OF THE GOAL ONLY");
-    }
+    play = ask_play(g);
   } else {
     write_info(g.con, kFirstInfoRow, possession_line(g));
     if (!defense_team.computer) {
@@ -382,6 +402,293 @@ void play_football(TextConsole& console, const FootballOptions& options) {
   }
 }
 
+
+// The game on two screens: each side plays its own team from its own
+// keyboard, and the two games take the other side's entries from the link.
+
+// How often a wait for the other side looks at the link and the keyboard.
+constexpr int64_t kLinkSliceUs = 20'000;
+constexpr std::string_view kEscapeKey = "\x1b";
+constexpr std::string_view kWaitingLine = "WAITING FOR THE OTHER PLAYER";
+constexpr std::string_view kLinkDownLine = "THE LINK IS DOWN: WAITING FOR THE OTHER PLAYER (ESC ENDS THE GAME)";
+
+struct LinkedGameOver {
+  NetworkedEnd end;
+};
+
+struct Link {
+  Peer& peer;
+  Seat mine;
+  bool joined = false;  // the other side has been there: a wait since is a drop
+  int plays = 0;        // kickoffs, free kicks and plays from scrimmage so far
+  int me() const { return mine == Seat::host ? 0 : 1; }
+};
+
+// The game ends on both screens: the line says why, and a key goes on.
+[[noreturn]] void end_linked_game(Game& g, Link& l, NetworkedEnd::How how, const std::string& line) {
+  if (how != NetworkedEnd::How::ended_there && how != NetworkedEnd::How::link_ended) l.peer.send(Message::of_bye());
+  draw_game_screen(g.con, g.state);
+  redraw(g);
+  write_info(g.con, kFirstInfoRow, line);
+  write_info(g.con, kSecondInfoRow, "PRESS ANY KEY");
+  wait_for_any_key(g);
+  throw LinkedGameOver{{how, line}};
+}
+
+[[noreturn]] void bad_peer(Game& g, Link& l) {
+  end_linked_game(g, l, NetworkedEnd::How::bad_peer, "THE OTHER PLAYER'S GAME SENT WHAT THIS GAME CANNOT TAKE");
+}
+
+// The next message from the other side, which must be of this kind. While
+// it is awaited the second line says so, the link's drop pauses the game,
+// and Escape ends it.
+Message await_message(Game& g, Link& l, Message::Kind kind) {
+  std::string_view shown;
+  for (;;) {
+    // One at a time: what the other side sends ahead waits in the link.
+    if (std::optional<Message> m = l.peer.receive()) {
+      l.joined = true;
+      if (m->kind == Message::Kind::bye) {
+        end_linked_game(g, l, NetworkedEnd::How::ended_there, "THE OTHER PLAYER ENDED THE GAME");
+      }
+      if (m->kind != kind) bad_peer(g, l);
+      return std::move(*m);
+    }
+    const LinkStatus status = l.peer.status();
+    if (status.state == LinkStatus::State::ended) {
+      end_linked_game(g, l, NetworkedEnd::How::link_ended,
+                      "THE LINK TO THE OTHER PLAYER ENDED: " + platform::printable_name(status.reason));
+    }
+    if (status.state == LinkStatus::State::connected) l.joined = true;
+    const bool dropped = l.joined && status.state == LinkStatus::State::waiting;
+    const std::string_view line = dropped ? kLinkDownLine : kWaitingLine;
+    if (line != shown) {
+      write_info(g.con, kSecondInfoRow, line);
+      shown = line;
+    }
+    if (g.con.wait_for_input(kLinkSliceUs) && g.con.poll_key() == kEscapeKey) {
+      end_linked_game(g, l, NetworkedEnd::How::ended_here, "YOU ENDED THE GAME");
+    }
+  }
+}
+
+// The other side's entry for this play, as the keys its player typed.
+Message await_entry(Game& g, Link& l, EntryKind kind, int play) {
+  Message m = await_message(g, l, Message::Kind::entry);
+  if (m.entry != kind || m.play != play || m.keys.size() > kMostEntryKeys || m.seconds > 59) bad_peer(g, l);
+  return m;
+}
+
+EntryKeys keys_of(const Message& m) {
+  EntryKeys keys;
+  for (const KeyStroke& k : m.keys) {
+    keys.push_back(k.key.ch != 0 ? std::string(1, static_cast<char>(k.key.ch))
+                                 : std::string{'\0', static_cast<char>(k.key.scan)});
+  }
+  return keys;
+}
+
+// The seconds of the time of day, as the random source is seeded from it.
+uint8_t day_seconds(TextConsole& con) {
+  const std::string t = con.time_of_day();
+  return static_cast<uint8_t>((t[6] - '0') * 10 + (t[7] - '0'));
+}
+
+// One question of this side's player, its keys kept and sent when it is
+// answered. Returns the answer and the seconds sent with it.
+template <typename Ask>
+auto ask_and_send(Game& g, Link& l, EntryKind kind, int play, Ask ask) {
+  std::vector<KeyStroke> keys;
+  struct Recording {
+    Game& g;
+    ~Recording() { g.recording = nullptr; }
+  } recording{g};
+  g.recording = &keys;
+  auto answer = ask();
+  g.recording = nullptr;
+  const uint8_t seconds = day_seconds(g.con);
+  l.peer.send(Message::of_entry(kind, std::move(keys), seconds, play));
+  return std::pair{answer, seconds};
+}
+
+// A name as both games keep it: printable, and no longer than a name.
+std::string kept_name(std::string_view name) { return platform::printable_name(name).substr(0, kNameLength); }
+
+void linked_set_up(Game& g, Link& l, uint16_t& seed) {
+  draw_game_screen(g.con, g.state);
+  clear_info(g.con);
+  if (l.mine == Seat::host) {
+    const std::string t = g.con.time_of_day();
+    seed = static_cast<uint16_t>(std::stoi(t.substr(0, 2)) * 3600 + std::stoi(t.substr(3, 2)) * 60 +
+                                 std::stoi(t.substr(6, 2)));
+    l.peer.send(Message::of_setup(seed, g.options.quick));
+  } else {
+    const Message m = await_message(g, l, Message::Kind::setup);
+    if (m.version != kLinkVersion) {
+      end_linked_game(g, l, NetworkedEnd::How::bad_peer, "THE OTHER PLAYER'S GAME IS ANOTHER VERSION OF THIS ONE");
+    }
+    seed = m.seed;
+    g.options.quick = m.quick;
+  }
+  const int me = l.me(), other = 1 - me;
+  std::array<std::string, 2> names;
+  GameState shown = g.state;
+  // Each names its own team; the second team's name must differ from the first's.
+  for (bool first = true; first || name_key(names[0]) == name_key(names[1]); first = false) {
+    const std::string taken = first ? "" : names[0];
+    if (first || me == 1) {
+      clear_info(g.con);
+      write_info(g.con, kSecondInfoRow, first ? "UP TO 12 CHARACTERS, NO COMMAS, THEN ENTER" : kNameTaken);
+      names[me] = kept_name(ask_and_send(g, l, EntryKind::name, 0, [&] {
+                              return ask_name(g, "NAME OF YOUR TEAM? ", taken);
+                            }).first);
+      shown.teams[me].name = names[me];
+      draw_scoreboard(g.con, shown, false);
+      write_info(g.con, kFirstInfoRow, "YOUR TEAM: " + names[me]);
+    }
+    if (first || me == 0) {
+      const std::optional<std::string> name = replay_name(keys_of(await_entry(g, l, EntryKind::name, 0)), taken);
+      if (!name) bad_peer(g, l);
+      names[other] = kept_name(*name);
+    }
+  }
+  shown.teams[other].name = names[other];
+  draw_scoreboard(g.con, shown, false);
+  // Each picks its own level, unseen by the other.
+  std::array<Level, 2> levels{};
+  clear_info(g.con);
+  write_info(g.con, kSecondInfoRow, "1 GOOD AGAINST THE RUN  2 GOOD AGAINST THE PASS  3 SPECIAL TEAMS  4 AVERAGE");
+  levels[me] = static_cast<Level>(ask_and_send(g, l, EntryKind::level, 0, [&] {
+                                    return ask_number(g, kFirstInfoRow, "DEFENSE OF " + names[me] + "? ", 1, 4);
+                                  }).first);
+  clear_info(g.con);
+  write_info(g.con, kFirstInfoRow, level_chosen_text(names[me], levels[me]));
+  const std::optional<int> level = replay_number(keys_of(await_entry(g, l, EntryKind::level, 0)), 1, 4);
+  if (!level) bad_peer(g, l);
+  levels[other] = static_cast<Level>(*level);
+  clear_info(g.con);
+  g.state = new_game(names, levels, {false, false});
+}
+
+// Both games have played the same play (or tossed the same coin: the plays
+// so far), or the game ends here.
+void check_play(Game& g, Link& l, int play, bool toss = false) {
+  l.plays = play;
+  const uint64_t hash = state_hash(g.state);
+  const uint32_t random_state = g.con.random().state();
+  l.peer.send(Message::of_check(play, hash, random_state));
+  const Message m = await_message(g, l, Message::Kind::check);
+  if (m.play != play) bad_peer(g, l);
+  if (m.state_hash != hash || m.random_state != random_state) {
+    const std::string after = toss ? "THE COIN TOSS" : "PLAY " + std::to_string(play);
+    end_linked_game(g, l, NetworkedEnd::How::games_differ, "THE TWO GAMES DIFFER AFTER " + after + ": THE GAME CANNOT GO ON");
+  }
+}
+
+void linked_kickoff(Game& g, Link& l) {
+  const int play = l.plays + 1;
+  show_tee(g, kKickoffLine);
+  const std::string kicks = kickoff_text(g.state);
+  bool onside = false;
+  uint8_t seconds = 0;
+  if (g.state.kicker == l.me()) {
+    const auto [choice, at] = ask_and_send(g, l, EntryKind::kickoff, play, [&] {
+      return ask_key(g, kFirstInfoRow, kicks + std::string(kKickoffOption), 1, 2, true);
+    });
+    onside = choice == 2;
+    seconds = at;
+  } else {
+    write_info(g.con, kFirstInfoRow, kicks);
+    const Message m = await_entry(g, l, EntryKind::kickoff, play);
+    const std::optional<int> choice = replay_key(keys_of(m), 1, 2);
+    if (!choice) bad_peer(g, l);
+    onside = *choice == 2;
+    seconds = m.seconds;
+  }
+  g.con.random().seed(seconds);
+  write_info(g.con, kFirstInfoRow, kicks + (onside ? "ON-SIDE KICK" : "NORMAL KICKOFF"));
+  const PlayResult r = kick_off(g.state, onside, g.con.random());
+  show_result(g, r);
+  check_play(g, l, play);
+}
+
+void linked_free_kick(Game& g, Link& l) {
+  const int play = l.plays + 1;
+  safety_kick(g);
+  check_play(g, l, play);
+}
+
+// Deviation: The defending player calls a defense in secret
+void linked_scrimmage(Game& g, Link& l) {
+  const int number = l.plays + 1;
+  Play play = Play::short_dive;
+  Defense defense = Defense::all_round;
+  uint8_t offense_s = 0, defense_s = 0;
+  if (g.state.offense == l.me()) {
+    std::tie(play, offense_s) = ask_and_send(g, l, EntryKind::play, number, [&] { return ask_play(g); });
+    write_info(g.con, kFirstInfoRow, possession_line(g) + "PLAY: " + std::string(play_name(play)));
+    const Message m = await_entry(g, l, EntryKind::defense, number);
+    const std::optional<int> called = replay_key(keys_of(m), 1, kDefenseCount);
+    if (!called) bad_peer(g, l);
+    defense = static_cast<Defense>(*called);
+    defense_s = m.seconds;
+  } else {
+    draw_defense_legend(g.con, true);
+    std::tie(defense, defense_s) = ask_and_send(g, l, EntryKind::defense, number, [&] {
+      return static_cast<Defense>(ask_key(g, kFirstInfoRow, possession_line(g) + "YOUR DEFENSE?", 1, kDefenseCount));
+    });
+    draw_defense_legend(g.con, false);
+    write_info(g.con, kFirstInfoRow, possession_line(g) + "DEFENSE: " + std::string(defense_name(defense)));
+    const Message m = await_entry(g, l, EntryKind::play, number);
+    const std::optional<int> called = replay_number(keys_of(m), 1, kPlayCount,
+                                                    [&](int p) { return play_allowed(g.state, p); });
+    if (!called) bad_peer(g, l);
+    play = static_cast<Play>(*called);
+    offense_s = m.seconds;
+  }
+  // Both calls are in: both screens show them, and the seconds of both
+  // players' times seed the play.
+  g.con.random().seed(static_cast<uint16_t>(offense_s * 60 + defense_s));
+  write_info(g.con, kFirstInfoRow, possession_line(g) + "PLAY: " + std::string(play_name(play)));
+  write_info(g.con, kSecondInfoRow, "DEFENSE: " + std::string(defense_name(defense)));
+  pause(g, kThinkingPauseUs);
+  const PlayResult r = run_play(g.state, play, defense, g.con.random());
+  show_result(g, r);
+  check_play(g, l, number);
+}
+
+void play_linked(Game& g, Link& l) {
+  g.con.set_text_mode();
+  g.con.show_key_line(false);
+  g.con.set_cursor_visible(false);
+  instructions::show_title_screen(g.con);
+  read_key(g);
+  uint16_t seed = 0;
+  linked_set_up(g, l, seed);
+  draw_game_screen(g.con, g.state);
+  // The toss and every draw after it come from the same numbers on both sides.
+  g.con.random() = console::RandomSource{};
+  g.con.random().seed(seed);
+  for (;;) {
+    switch (g.state.phase) {
+      case Phase::coin_toss:
+        coin_toss_screen(g);
+        check_play(g, l, l.plays, true);
+        break;
+      case Phase::kickoff: linked_kickoff(g, l); break;
+      case Phase::free_kick: linked_free_kick(g, l); break;
+      case Phase::scrimmage: linked_scrimmage(g, l); break;
+      case Phase::quarter_over: quarter_over(g); break;
+      case Phase::game_over:
+        the_end(g);
+        l.peer.send(Message::of_bye());
+        g.con.set_colours(7, 0, 0);
+        g.con.clear_screen();
+        return;
+    }
+  }
+}
+
 }  // namespace
 
 int run_football(TextConsole& console, const FootballOptions& options) {
@@ -393,6 +700,25 @@ int run_football(TextConsole& console, const FootballOptions& options) {
     return end.status;
   }
   return 0;
+}
+
+NetworkedEnd run_networked_game(TextConsole& console, Peer& peer, Seat mine, const FootballOptions& options) {
+  Game g{console, options, Mode::two_players, GameState{}};
+  g.seeding = false;
+  Link l{peer, mine};
+  try {
+    play_linked(g, l);
+  } catch (const LinkedGameOver& over) {
+    console.set_colours(7, 0, 0);
+    console.clear_screen();
+    return over.end;
+  } catch (const ProgramEnd& end) {
+    // The break key: the other side learns that this player left.
+    peer.send(Message::of_bye());
+    if (!end.message.empty()) throw;
+    return {NetworkedEnd::How::ended_here, {}};
+  }
+  return {NetworkedEnd::How::finished, {}};
 }
 
 }  // namespace football

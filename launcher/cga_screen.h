@@ -8,6 +8,7 @@
 
 #include "launcher/display.h"
 #include "launcher/screen_layout.h"
+#include "platform/cga_picture.h"
 #include "platform/pc_palette.h"
 
 namespace launcher {
@@ -18,20 +19,10 @@ using PictureBuffer = std::vector<uint8_t>;  // kPictureBufferBytes, zero-filled
 void set_video_mode(Display& display, CgaMemory& screen, int mode);
 void select_palette(Display& display, int palette);
 
-// The four colours of mode 4 with palette 0 or 1, intensity on, as numbers
-// of the PC's sixteen: black, then light green, light red, yellow (palette
-// 0) or light cyan, light magenta, white (palette 1).
-constexpr std::array<int, 4> palette_pc_colours(int palette) {
-  if ((palette & 1) == 0) return {0, 10, 12, 14};
-  return {0, 11, 13, 15};
-}
-
-// The same four colours as 0xRRGGBB.
-constexpr std::array<uint32_t, 4> picture_colours(int palette) {
-  std::array<uint32_t, 4> colours{};
-  for (int i = 0; i < 4; ++i) colours[i] = platform::kPcColours[palette_pc_colours(palette)[i]];
-  return colours;
-}
+// The four colours of mode 4 as numbers of the PC's sixteen, and as
+// 0xRRGGBB (platform/cga_picture.h).
+using platform::palette_pc_colours;
+using platform::picture_colours;
 
 // Copies width_bytes x height from source to destination (pictures or the
 // screen memory, all laid out alike), pixel-shifted for destination x not a multiple of 4. Refuses

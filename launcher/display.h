@@ -9,11 +9,12 @@
 #include <optional>
 
 #include "launcher/screen_layout.h"
+#include "platform/cga_picture.h"
 #include "platform/steady_clock.h"
 
 namespace launcher {
 
-using CgaMemory = std::array<uint8_t, kCgaMemoryBytes>;
+using CgaMemory = platform::CgaMemory;
 
 // A BIOS key: scan code in the high byte, character code in the low byte.
 using BiosKey = uint16_t;

@@ -3,12 +3,10 @@
 // row in words takes them from here.
 #pragma once
 
-#include <array>
-#include <string_view>
+#include "platform/menu_rows.h"
 
 namespace launcher {
 
-inline constexpr std::array<std::string_view, 5> kMenuRowNames = {
-    "Golf", "Gridmash Instructions", "Gridmash Football", "Sound On / Off", "Leave"};
+using platform::kMenuRowNames;
 
 }  // namespace launcher

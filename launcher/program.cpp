@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "cli/command_line.h"
-#include "launcher/backend/open_display.h"
-#include "platform/host/host.h"
+#include "launcher/backend/host_display.h"
+#include "platform/host/open_host.h"
 
 using namespace platform;
 
@@ -43,12 +43,11 @@ std::optional<LauncherData> load_launcher_data(const DataPlaces& places, std::st
 
 const cli::KeySection* launcher_keys() { return cli::keys_of("launcher"); }
 
-int run_launcher_program(HostDisplay& host, const LauncherData& data, MenuStart start) {
-  host.set_program_keys(launcher_keys());
-  std::unique_ptr<Display> display = borrow_display(host);
-  const int row = run_launcher(*display, data.pictures, data.dir, start == MenuStart::menu);
-  if (row == 0) host.set_gone();
-  return row;
+int run_launcher_program(Host& host, const LauncherData& data, MenuStart start) {
+  const cli::KeySection* keys = launcher_keys();
+  host.set_program("launcher", keys != nullptr ? *keys : KeySection{});
+  std::unique_ptr<Display> display = borrow_host_display(host);
+  return run_launcher(*display, data.pictures, data.dir, start == MenuStart::menu);
 }
 
 int launcher_main(int argc, const char* const* argv, const char* from_here, const char* called_as,
@@ -75,7 +74,7 @@ int launcher_main(int argc, const char* const* argv, const char* from_here, cons
   if (options.has("--window")) choice = DisplayChoice::window;
   if (options.has("--terminal")) choice = DisplayChoice::terminal;
   std::string why_not;
-  std::unique_ptr<HostDisplay> host = HostDisplay::open(choice, FirstScreen::graphics, called_as, why_not, false, scale);
+  std::unique_ptr<Host> host = open_host(choice, FirstScreen::graphics, called_as, why_not, false, scale);
   if (!host) {
     std::fprintf(stderr, "%s: %s\n", called_as, why_not.c_str());
     return 0;

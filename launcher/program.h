@@ -11,7 +11,7 @@
 #include "launcher/launcher_run.h"
 
 namespace platform {
-class HostDisplay;
+class Host;
 }
 
 namespace launcher {
@@ -36,7 +36,7 @@ const cli::KeySection* launcher_keys();
 
 // The show (or not) and the menu on the host's display; returns the row
 // chosen (1 to 5), 0 when the display was closed.
-int run_launcher_program(platform::HostDisplay& host, const LauncherData& data, MenuStart start);
+int run_launcher_program(platform::Host& host, const LauncherData& data, MenuStart start);
 
 // The whole stand-alone program; returns its exit status. from_here: as for
 // installed_data_folder, when the running program is not the launcher itself.

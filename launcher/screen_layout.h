@@ -8,24 +8,25 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/cga_picture.h"
 #include "platform/screen_size.h"
 
 namespace launcher {
 
 constexpr int kScreenWidthPixels = platform::kGraphicsPixelsWide;
 constexpr int kScreenHeightLines = platform::kGraphicsPixelsHigh;
-constexpr int kLineBytes = 80;
-constexpr int kOddBankOffset = 0x2000;
+constexpr int kLineBytes = platform::kCgaLineBytes;
+constexpr int kOddBankOffset = platform::kCgaOddBankOffset;
 
 // The bytes a picture shows: 80 byte columns of 200 lines.
 constexpr int kPictureBytes = kLineBytes * kScreenHeightLines;
 // The screen memory: both banks, with the hidden bytes behind each.
-constexpr int kCgaMemoryBytes = 2 * kOddBankOffset;
+using platform::kCgaMemoryBytes;
 // A picture buffer: the screen memory's layout and 8 spare zero bytes.
 constexpr int kPictureBufferBytes = kCgaMemoryBytes + 8;
 
 // Offset of the first byte of line y.
-constexpr int line_address(int y) { return (y / 2) * kLineBytes + (y % 2) * kOddBankOffset; }
+constexpr int line_address(int y) { return platform::cga_line_address(y); }
 
 // The same for all 200 lines, worked out by the compiler.
 inline constexpr std::array<uint16_t, kScreenHeightLines> line_offset = [] {

@@ -57,6 +57,14 @@ class Speaker {
   virtual std::optional<int64_t> time_left_us() { return std::nullopt; }
 };
 
+// A speaker that takes tones and plays none: the sound turned off, no
+// sound device, a build without sound.
+class SilentSpeaker : public Speaker {
+ public:
+  void play(int, int64_t, int64_t) override {}
+  void stop() override {}
+};
+
 // Where the disk's settings are kept (a file on the desktop and in a
 // terminal, the browser's storage in a tab): the text of the whole file.
 class SettingsStore {
@@ -111,6 +119,13 @@ class Host {
   // Printed on the player's screen once the host is given back (the
   // viewer's last page in a terminal); empty for nothing.
   virtual void set_parting_text(std::string text) = 0;
+  // The program is done with its text screens: keep_screen leaves the last
+  // one shown as the parting text where the host keeps one (the terminal
+  // prints it in its own colours once given back); otherwise it goes.
+  virtual void end_text(bool keep_screen) { (void)keep_screen; }
+  // The program is done with its pictures: what would outlast it (a
+  // terminal's stored images, the pointer's reports) goes.
+  virtual void end_picture() {}
 
   // The host has ended (an end event was delivered): no program runs on it
   // any more.
@@ -139,6 +154,8 @@ class HostFilter : public Host {
   void set_input_wanted(InputWanted wanted) override { inner_.set_input_wanted(wanted); }
   void set_pointer_wanted(bool wanted) override { inner_.set_pointer_wanted(wanted); }
   void set_parting_text(std::string text) override { inner_.set_parting_text(std::move(text)); }
+  void end_text(bool keep_screen) override { inner_.end_text(keep_screen); }
+  void end_picture() override { inner_.end_picture(); }
   bool gone() const override { return inner_.gone(); }
 
  protected:

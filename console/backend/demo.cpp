@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/backend/text_program.h"
-#include "console/backend/text_terminal.h"
+#include "console/backend/host_terminal.h"
 
 using namespace platform;
 using namespace console;
@@ -27,18 +27,16 @@ void put_text(ScreenModel& s, int row, int col, const std::string& text, uint8_t
 int main() {
   try {
     SystemClock clock;
-    std::unique_ptr<Speaker> speaker = open_speaker();
     std::string why_not;
-    std::unique_ptr<HostDisplay> host = HostDisplay::open(DisplayChoice::terminal, FirstScreen::text, "demo", why_not);
+    std::unique_ptr<Host> host = open_host(DisplayChoice::terminal, FirstScreen::text, "demo", why_not, false, "", true);
     if (!host) throw std::runtime_error(why_not);
-    auto terminal = std::make_unique<TextTerminal>(*host->terminal(), host.get());
-    // Back from Ctrl+Z: a tone that was sounding is cut where it stopped.
-    terminal->set_on_resume([&](int64_t stopped_us) { speaker->stop(clock.now_us() - stopped_us); });
+    HostSpeaker speaker(host->speaker());
+    auto terminal = std::make_unique<HostTerminal>(*host);
     struct {
-      TextTerminal* terminal;
+      HostTerminal* terminal;
       Clock* clock;
-      Speaker* speaker;
-    } p{terminal.get(), &clock, speaker.get()};
+      console::Speaker* speaker;
+    } p{terminal.get(), &clock, &speaker};
     ScreenModel s;
     s.border = 1;
     put_text(s, 1, 1, "Terminal check: q quits, k quits keeping the screen, b beeps", 0x0F);
@@ -61,7 +59,8 @@ int main() {
       if (e->kind == TerminalEvent::Kind::break_key) {
         line = "break";
       } else {
-        line = "key " + std::to_string(e->key.ch) + "/" + std::to_string(e->key.scan);
+        // The scan code of an extended key; a character is told by its code.
+        line = "key " + std::to_string(e->key.ch) + "/" + std::to_string(e->key.ch != 0 ? 0 : e->key.scan);
         if (e->key.ch == 'q' || e->key.ch == 'k') {
           keep = e->key.ch == 'k';
           break;

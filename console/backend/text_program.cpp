@@ -1,17 +1,11 @@
 #include "console/backend/text_program.h"
-#include "console/backend/text_display.h"
-
-#include <time.h>
 
 #include <cstdio>
 #include <string>
 
+#include "console/backend/host_terminal.h"
 #include "platform/steady_clock.h"
-#if SPORTS_HAVE_SDL
-#include "console/backend/sound_card_speaker.h"
-#include "console/backend/window_terminal.h"
-#include "platform/window/window.h"
-#endif
+#include "platform/wall_clock.h"
 
 using namespace platform;
 
@@ -19,42 +13,15 @@ namespace console {
 
 int64_t SystemClock::now_us() { return steady_now_us(); }
 
-TimeOfDay SystemClock::time_of_day() {
-  struct timespec ts {};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  struct tm local {};
-  time_t seconds = ts.tv_sec;
-  localtime_r(&seconds, &local);
-  TimeOfDay t;
-  t.hours = local.tm_hour;
-  t.minutes = local.tm_min;
-  t.seconds = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second is still second 59
-  t.hundredths = static_cast<int>(ts.tv_nsec / 10000000);
-  return t;
-}
-
-std::unique_ptr<Speaker> open_speaker() {
-#if SPORTS_HAVE_SDL
-  return std::make_unique<SoundCardSpeaker>();
-#else
-  // Deviation: A build without SDL2 plays in the terminal, silent
-  return std::make_unique<SilentSpeaker>();
-#endif
-}
+TimeOfDay SystemClock::time_of_day() { return wall_time_of_day(); }
 
 int run_text_program(const TextProgram& program, TextMachine& machine, ConsoleEnd& end,
                      const cli::Parsed& options) {
-  machine.display.set_parting_text({});
-  machine.display.set_program_keys(program.keys);
-#if SPORTS_HAVE_SDL
-  if (PcWindow* window = machine.display.window()) {
-    window->set_title(window_title_for(program.info.name));
-    window->set_program_keys(machine.display.program_keys());
-  }
-#endif
-  std::unique_ptr<Terminal> terminal = borrow_text_display(machine);
-  if (!terminal) return 1;
-  TextConsole console(*terminal, machine.clock, machine.speaker, program.break_mode);
+  Host& host = machine.host;
+  host.set_parting_text({});
+  host.set_program(program.info.name, program.keys != nullptr ? *program.keys : KeySection{});
+  HostTerminal terminal(host);
+  TextConsole console(terminal, machine.clock, machine.speaker, program.break_mode);
   const int status = run_console_program(console, [&] { program.body(console, options); }, end);
   return status;
 }
@@ -77,17 +44,17 @@ int run_text_program(const TextProgram& program, int argc, const char* const* ar
   if (options.has("--window")) choice = DisplayChoice::window;
   if (options.has("--terminal")) choice = DisplayChoice::terminal;
   SystemClock clock;
-  std::unique_ptr<Speaker> speaker = sound_on ? open_speaker() : std::make_unique<SilentSpeaker>();
   std::string why_not;
-  std::unique_ptr<HostDisplay> display = HostDisplay::open(choice, FirstScreen::text, info.name.c_str(), why_not, false, scale);
-  if (!display) {
+  std::unique_ptr<Host> host = open_host(choice, FirstScreen::text, info.name.c_str(), why_not, false, scale, sound_on);
+  if (!host) {
     std::fprintf(stderr, "%s: %s\n", info.name.c_str(), why_not.c_str());
     return 1;
   }
-  TextMachine machine{*display, clock, *speaker};
+  HostSpeaker speaker(host->speaker());
+  TextMachine machine{*host, clock, speaker};
   ConsoleEnd end;
   const int status = run_text_program(program, machine, end, options);
-  display.reset();
+  host.reset();
   if (!end.message.empty()) std::fprintf(stderr, "%s\n", end.message.c_str());
   return status;
 }

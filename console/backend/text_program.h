@@ -10,13 +10,14 @@
 #include "cli/command_line.h"
 #include "cli/keys.h"
 #include "console/text_console.h"
-#include "platform/host/host.h"
+#include "platform/host.h"
+#include "platform/host/open_host.h"
 
 namespace console {
 
 // What a host lends a text program for one run.
 struct TextMachine {
-  platform::HostDisplay& display;
+  platform::Host& host;
   Clock& clock;
   Speaker& speaker;
 };
@@ -61,10 +62,5 @@ class SilentSpeaker : public Speaker {
   void play(const Tone&) override {}
   void stop(int64_t) override {}
 };
-
-// The sound card's speaker (silent where no sound device opens); silent in
-// a build without SDL2. Opened before the display, so that whatever the
-// sound system prints while starting lands before the screen is drawn.
-std::unique_ptr<Speaker> open_speaker();
 
 }  // namespace console

@@ -1,4 +1,4 @@
-#include "platform/host/host.h"
+#include "platform/host/open_host.h"
 #include "platform/screen_size.h"
 #include "platform/window/scaling.h"
 #include "platform/window/window.h"
@@ -29,9 +29,5 @@ WindowSettings host_window_settings(FirstScreen first, bool text_later, const st
   }
   return settings;
 }
-
-bool is_window_scale(const std::string& name) { return parse_scale_mode(name).has_value(); }
-
-std::string window_scale_name(const PcWindow& window) { return scale_mode_name(window.scale()); }
 
 }  // namespace platform

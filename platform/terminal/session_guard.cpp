@@ -45,12 +45,6 @@ int64_t monotonic_us() {
   return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
-void wake_up() {
-  if (g.pipe_write < 0) return;
-  char c = 1;
-  ssize_t ignored = ::write(g.pipe_write, &c, 1);
-  (void)ignored;
-}
 
 // Async-signal-safe: the modes as found and a fixed reset.
 void put_terminal_back() {
@@ -190,6 +184,14 @@ void close_pipe() {
   if (g.pipe_read >= 0) ::close(g.pipe_read);
   if (g.pipe_write >= 0) ::close(g.pipe_write);
   g.pipe_read = g.pipe_write = -1;
+}
+
+// Async-signal-safe, and safe from any thread.
+void wake_up() {
+  if (g.pipe_write < 0) return;
+  char c = 1;
+  ssize_t ignored = ::write(g.pipe_write, &c, 1);
+  (void)ignored;
 }
 
 void drain_pipe() {

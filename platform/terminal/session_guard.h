@@ -52,6 +52,8 @@ void open_pipe();
 void close_pipe();
 // Empties the wake-up pipe.
 void drain_pipe();
+// Ends the wait on the wake-up pipe.
+void wake_up();
 
 // Ours before curses starts, so that it leaves these signals to us; a
 // signal the caller chose to ignore stays ignored.

@@ -7,6 +7,7 @@
 
 #include <curses.h>
 
+#include <atomic>
 #include <clocale>
 #include <cstdint>
 #include <functional>
@@ -70,6 +71,7 @@ struct TerminalSession::Impl {
   bool modes_taken_back = false;  // and the screen is to be painted again
   std::function<void()> painter;
   std::function<void(int64_t)> on_resume;
+  std::atomic<bool> woken{false};  // wake() was called: the wait returns
 
   int64_t now() const { return input.now(); }
   bool small() const { return input.small(); }

@@ -86,12 +86,18 @@ std::optional<SessionEvent> TerminalSession::next_event(int64_t timeout_us) {
       g.interrupted = 0;
       return SessionEvent{SessionEvent::Kind::break_key, {}};
     }
+    if (m.woken.exchange(false)) return std::nullopt;
     if (!m.ended && (g.resized || g.resumed || m.small() || m.modes_taken_back)) m.sync();
     if (m.input.has_event()) return m.input.pop();
     if (m.hung_up) return SessionEvent{SessionEvent::Kind::hang_up, {}};
     if (!first && !m.small() && deadline && m.now() >= *deadline) return std::nullopt;
     m.wait_and_read(m.small() ? std::nullopt : deadline);
   }
+}
+
+void TerminalSession::wake() {
+  impl_->woken = true;
+  session::wake_up();
 }
 
 void TerminalSession::unread(std::string_view bytes) { impl_->input.feed(bytes); }

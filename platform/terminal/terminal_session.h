@@ -78,6 +78,9 @@ class TerminalSession {
   // the break key. While the notice is shown it waits, whatever the
   // timeout, until the terminal is large enough again.
   std::optional<SessionEvent> next_event(int64_t timeout_us);
+  // From any thread: a next_event waiting now (or the next one) returns
+  // nullopt at once.
+  void wake();
 
   int rows() const;
   int cols() const;

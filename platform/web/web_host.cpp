@@ -1,51 +1,18 @@
-// The session's display in a browser tab: the page's canvas is the one
-// window, opened once and lent to every program in turn. A tab has no
-// terminal.
+#include "platform/web/web_host.h"
+
 #include <sys/stat.h>
 
-#include <cstdio>
-
-#include "platform/host/host.h"
-#include "platform/window/window.h"
+#include <utility>
 
 namespace platform {
 
-namespace {
-
-// The browser's C library starts with a umask that takes every permission
-// away (0777), so a file the disk writes could not be read or replaced
-// again: the usual 022 from the start, as a login shell sets it.
-[[maybe_unused]] const int g_usual_umask = [] {
+WebHost::WebHost(std::unique_ptr<PcWindow> window, std::unique_ptr<Speaker> speaker, std::string settings_path)
+    : WindowHost(std::move(window), std::move(speaker), std::move(settings_path)) {
+  // The browser's C library starts with a umask that takes every permission
+  // away (0777), so a file the disk writes (the settings) could not be read
+  // or replaced again: the usual 022, as a login shell sets it, before the
+  // first program runs.
   umask(022);
-  return 0;
-}();
-
-}  // namespace
-
-bool started_in_terminal() { return false; }
-
-// No terminal session is ever made in a tab.
-void HostDisplay::EndSession::operator()(TerminalSession*) const {}
-
-// Deviation: The disk in a browser tab
-std::unique_ptr<HostDisplay> HostDisplay::open(DisplayChoice choice, FirstScreen first, const char*,
-                                               std::string& why_not, bool text_later, const std::string& scale) {
-  if (choice == DisplayChoice::terminal) {
-    why_not = "a browser tab has no terminal";
-    return nullptr;
-  }
-  std::unique_ptr<HostDisplay> host(new HostDisplay());
-  host->window_ = PcWindow::open(host_window_settings(first, text_later, scale), why_not);
-  if (!host->window_) return nullptr;
-  return host;
 }
-
-HostDisplay::~HostDisplay() {
-  window_.reset();
-  // What a terminal would have been left showing goes to the page's log.
-  if (!parting_text_.empty()) std::fputs(parting_text_.c_str(), stdout);
-}
-
-bool HostDisplay::gone() const { return (window_ && window_->closed()) || gone_; }
 
 }  // namespace platform

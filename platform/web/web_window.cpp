@@ -176,6 +176,10 @@ void tell_input_wanted(PcWindow::Sdl& sdl, const char* kind) {
 bool closed_from_outside(PcWindow::Sdl&) { return false; }
 bool desktop_message_closes(PcWindow::Sdl&, const SDL_Event&) { return false; }
 
+// A tab runs the disk on one thread: a wake comes from the page's own
+// callbacks, between the steps of a wait, and ends the browser's wait.
+void wake_event_wait() { wake_browser_wait(); }
+
 bool wait_for_event(SDL_Event* event, int64_t wait_us) {
   follow_canvas_box();
   if (SDL_PollEvent(event)) return true;

@@ -349,6 +349,14 @@ bool PcWindow::take_interrupt() {
 
 bool interrupt_pending() { return g_interrupts != 0; }
 
+// SDL_PushEvent may be called from any thread.
+void wake_event_wait() {
+  if (g_wake_event == 0) return;
+  SDL_Event event{};
+  event.type = g_wake_event;
+  SDL_PushEvent(&event);
+}
+
 void PcWindow::offer_text(const std::string&) {}
 
 // SDL enlarges a window smaller than its new smallest size.

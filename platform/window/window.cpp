@@ -75,8 +75,6 @@ bool is_modifier(SDL_Scancode scancode) {
   }
 }
 
-// F1 has been pressed in this run: the titles no longer name it.
-bool g_f1_pressed = false;
 
 // The words of `what` in lines of at most `width` characters.
 std::vector<std::string> wrapped(std::string what, size_t width) {
@@ -225,7 +223,7 @@ int64_t PcWindow::now_us() { return steady_now_us(); }
 // the title says where the keys are until F1 has shown them once.
 void PcWindow::set_title(const std::string& title) {
   title_ = title;
-  SDL_SetWindowTitle(sdl_->window, (g_f1_pressed ? title : title + kTitleNamesF1).c_str());
+  SDL_SetWindowTitle(sdl_->window, (f1_pressed_ ? title : title + kTitleNamesF1).c_str());
 }
 
 void PcWindow::set_input_wanted(const char* kind) { tell_input_wanted(*sdl_, kind); }
@@ -268,7 +266,7 @@ void PcWindow::poll() {
 void PcWindow::pump(std::optional<int64_t> deadline_us, bool until_key) {
   for (;;) {
     poll();
-    if (closed_ || interrupt_pending()) return;
+    if (closed_ || interrupt_pending() || woken_) return;
     if (until_key && (!keys_.empty() || !clicks_.empty())) return;
     int64_t now = now_us();
     if (pacer_.due(now, frame_wanted())) {
@@ -281,6 +279,11 @@ void PcWindow::pump(std::optional<int64_t> deadline_us, bool until_key) {
     SDL_Event event;
     if (wait_for_event(&event, wake_us == INT64_MAX ? INT64_MAX : wake_us - now)) handle(&event);
   }
+}
+
+void PcWindow::wake() {
+  woken_ = true;
+  wake_event_wait();
 }
 
 void PcWindow::flush_pending_key() {
@@ -374,8 +377,8 @@ void PcWindow::handle(const void* sdl_event) {
       if (sym.scancode == SDL_SCANCODE_F1 && (sym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)) == 0) {
         help_shown_ = true;
         redraw_needed_ = true;
-        if (!g_f1_pressed) {
-          g_f1_pressed = true;
+        if (!f1_pressed_) {
+          f1_pressed_ = true;
           SDL_SetWindowTitle(sdl_->window, title_.c_str());
         }
         break;

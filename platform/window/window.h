@@ -5,6 +5,7 @@
 // graphics screen and the text programs' 80 x 25 screen both sit on it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <climits>
 #include <deque>
@@ -120,6 +121,10 @@ class PcWindow {
   void drop_clicks() { clicks_.clear(); }
   // True once for every SIGINT since the last call (interrupt_is_break).
   bool take_interrupt();
+  // From any thread: the pump waiting now (or the next one) returns at
+  // once; take_wake() then says so, once.
+  void wake();
+  bool take_wake() { return woken_.exchange(false); }
 
   static int64_t now_us();
 
@@ -148,6 +153,10 @@ class PcWindow {
   bool redraw_needed_ = true;
   FramePacer pacer_;
   bool closed_ = false;
+  // F1 has been pressed in this run (the window's, for every program it
+  // shows): the titles no longer name it.
+  bool f1_pressed_ = false;
+  std::atomic<bool> woken_{false};
   // The F1 summary of the keys is over the picture until a key.
   bool help_shown_ = false;
   KeySection program_keys_;

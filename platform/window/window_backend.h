@@ -45,5 +45,7 @@ void keep_smallest_size(PcWindow::Sdl& sdl);
 // Waits up to wait_us (INT64_MAX: for as long as it takes) for the next
 // event; true with it in *event. Never spins.
 bool wait_for_event(SDL_Event* event, int64_t wait_us);
+// From any thread: the event wait going on now (or the next one) ends.
+void wake_event_wait();
 
 }  // namespace platform

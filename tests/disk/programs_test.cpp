@@ -6,7 +6,7 @@
 #include <string>
 
 #include "disk/programs.h"
-#include "platform/host/host.h"
+#include "platform/host/open_host.h"
 
 using namespace disk;
 

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string_view>
 
-#include "launcher/terminal/picture_output.h"
-#include "launcher/terminal/terminal_probe.h"
+#include "platform/terminal/picture_output.h"
+#include "platform/terminal/terminal_probe.h"
 
 using namespace platform;
 using namespace launcher;

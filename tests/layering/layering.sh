@@ -53,13 +53,12 @@ is_in() {
 layer_of() {
   local file=$1 dir=${1%%/*} rest=${1#*/}
   case "$file" in
-    # The browser's part of the host: the session's display in a tab.
-    platform/web/web_host.cpp) echo platform_host; return ;;
     platform/host/*) echo platform_host; return ;;
     platform/terminal/*) echo platform_terminal; return ;;
     platform/window/*) echo platform_window; return ;;
     platform/web/*) echo platform_web; return ;;
     platform/journal/*) echo platform_journal; return ;;
+    platform/net/*) echo platform_net; return ;;
     # The files, the keyboard's codes, the code page, the clock...
     platform/*/*) echo platform_other; return ;;
     platform/*) echo platform_base; return ;;
@@ -103,24 +102,28 @@ allowed() {
     platform_window) echo "$base platform/window/*" ;;
     # The window on the page's canvas.
     platform_web) echo "$base platform/window/*.h platform/web/*" ;;
-    platform_host) echo "$base platform/terminal/*.h platform/window/*.h platform/host/*" ;;
+    platform_host) echo "$base platform/terminal/*.h platform/window/*.h platform/web/*.h platform/host/*" ;;
     platform_other) echo "$base" ;;
     platform_journal) echo "$base platform/journal/*" ;;
+    # The link to the other player's machine: sockets and its own thread.
+    platform_net) echo "$base platform/net/*" ;;
     cli) echo 'platform/key_help.h cli/*' ;;
     console) echo "$base console/*.h" ;;
-    console_backend) echo "$base platform/terminal/*.h platform/window/*.h platform/host/*
-                          cli/* console/*.h console/backend/*" ;;
+    # The console's and the launcher's adapters see the host as platform's
+    # Host, and the chooser; never a host's own part.
+    console_backend) echo "$base platform/host/* cli/* console/*.h console/backend/*" ;;
     console_testing) echo "$base console/*.h console/testing/*" ;;
     # A text program's logic sees its model only, and its own folder (and
-    # the football game the instructions' title screen, which it shares).
+    # the football game the instructions' title screen, which it shares,
+    # and for the other player's side of a game on two screens the keys as
+    # they cross the link and the printable form of the names that come).
     logic:*)
       echo "platform/cp437.h platform/pc_keyboard.h console/text_console.h console/poison.h $name/*"
-      [ "$name" = football ] && echo 'instructions/title_screen.h' ;;
+      [ "$name" = football ] && echo 'instructions/title_screen.h platform/pc_key.h platform/printable.h' ;;
     # A picture program's logic sees its screen memory, keys and waits;
     # its displays borrow the host's.
     core:*) echo "$base $name/*.h" ;;
-    backend:*) echo "$base platform/terminal/*.h platform/window/*.h platform/host/*
-                     $name/*.h $name/backend/* $name/terminal/*" ;;
+    backend:*) echo "$base platform/host/* $name/*.h $name/backend/* $name/terminal/*" ;;
     testing:*) echo "$base $name/*.h $name/testing/*" ;;
     # A program's entry runs it on the machine it is lent.
     entry:*) echo "platform/* cli/* console/*.h console/backend/* $name/*" ;;
@@ -164,6 +167,12 @@ test_reaches=(
   "tests/platform/window/help_check.cpp|cli"
   # The window's and the terminal's keys agree.
   "tests/platform/window/same_keys_test.cpp|platform_terminal"
+  # The console's screens and tones as the terminal and the window show and
+  # play them.
+  "tests/console/backend/|platform_terminal"
+  "tests/console/backend/|platform_window"
+  # The terminal's pictures checked with the launcher's screens.
+  "tests/launcher/terminal/|platform_terminal"
 )
 
 # A quoted include: within the layer or below. A test (tests/, bench/) may
@@ -213,8 +222,8 @@ library_ok() {
     curses.h | ncurses.h | ncursesw/* | ncurses/* | term.h | termcap.h)
       [ "$layer" = platform_terminal ] ;;
     sixel.h)
-      # The terminal's pictures are made by the picture program's terminal display.
-      case "$file" in */terminal/*) [[ $layer == backend:* ]] ;; *) return 1 ;; esac ;;
+      # The terminal's pictures are made by the terminal's host.
+      [ "$layer" = platform_terminal ] ;;
     *) return 0 ;;
   esac
 }

@@ -30,7 +30,7 @@ allowed=(
   "platform/host/host.cpp|platform/window/window.h"
   "platform/host/host.cpp|platform/terminal/terminal_session.h"
   "console/text_console.cpp|platform/cp437.h"
-  "console/backend/text_terminal.cpp|platform/terminal/terminal_session.h"
+  "console/backend/host_terminal.cpp|platform/host.h"
   "golf/shot.cpp|console/text_console.h"
   "golf/shot.cpp|<cmath>"
   "golf/program.cpp|console/backend/text_program.h"
@@ -41,8 +41,8 @@ allowed=(
   "scratch/program.cpp|console/backend/text_program.h"
   "scratch/throw.cpp|scratch/throw.h"
   "launcher/terminal/block_picture.cpp|launcher/cga_screen.h"
-  "launcher/terminal/picture_output.cpp|<sixel.h>"
-  "launcher/backend/sdl_display.cpp|platform/window/window.h"
+  "platform/terminal/picture_output.cpp|<sixel.h>"
+  "launcher/backend/host_display.cpp|platform/cga_picture.h"
   "tests/golf/shot_test.cpp|golf/golf.h"
   "tests/golf/shot_test.cpp|console/testing/scripted_terminal.h"
   "tests/golf/shot_test.cpp|shot_support.h"
@@ -57,10 +57,10 @@ for c in "${allowed[@]}"; do put "${c%%|*}" "${c#*|}"; done
 # Each crossing, with the line the check must print for it.
 crossings=(
   "platform/terminal/key_decoder.cpp|console/text_console.h"
-  "console/text_console.cpp|console/backend/text_terminal.h"
+  "console/text_console.cpp|console/backend/host_terminal.h"
   "golf/shot.cpp|console/backend/text_program.h"
   "golf/driver.cpp|instructions/pages.h"
-  "launcher/transitions.cpp|launcher/backend/sdl_display.h"
+  "launcher/transitions.cpp|launcher/backend/host_display.h"
   "disk/runner.cpp|golf/golf.h"
   "cli/command_line.cpp|platform/host/host.h"
   # The console's model sees no terminal; golf sees no SDL.
@@ -72,14 +72,17 @@ crossings=(
   "platform/terminal/key_decoder.cpp|platform/window/pc_keyboard.h"
   "platform/pc_keyboard.cpp|platform/terminal/key_decoder.h"
   "platform/plain_file.cpp|platform/window/window.h"
+  # The adapters on the host see no host's own part: only the chooser picks.
+  "console/backend/host_terminal.cpp|platform/terminal/terminal_session.h"
+  "launcher/backend/host_display.cpp|platform/window/window.h"
   # The launcher's logic sees no window, nor the terminal session's inside.
   "launcher/transitions.cpp|platform/window/window.h"
   "launcher/cga_screen.cpp|platform/terminal/session_impl.h"
-  "launcher/backend/sdl_display.cpp|platform/terminal/session_impl.h"
+  "launcher/backend/host_display.cpp|platform/terminal/session_impl.h"
   # The machine's libraries, each in its part only.
-  "console/backend/text_terminal.cpp|<curses.h>"
+  "console/backend/host_terminal.cpp|<curses.h>"
   "platform/window/window.cpp|<ncursesw/curses.h>"
-  "platform/terminal/terminal_draw.cpp|<sixel.h>"
+  "platform/window/window.cpp|<sixel.h>"
   "launcher/picture_codec.cpp|<sixel.h>"
   "launcher/cga_screen.cpp|<SDL2/SDL.h>"
   # A program on the list alone is checked as the others are.

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "console/backend/text_picture.h"
-#include "launcher/backend/sdl_display.h"
+#include "platform/window/text_picture.h"
+#include "launcher/backend/host_display.h"
 #include "platform/pc_palette.h"
 #include "platform/window/scaling.h"
 #include "tests/console/backend/text_screens.h"

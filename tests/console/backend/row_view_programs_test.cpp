@@ -10,12 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "console/backend/row_view.h"
+#include "platform/terminal/row_view.h"
 #include "football/football.h"
 #include "instructions/viewer.h"
 #include "tests/golf/golf_test_support.h"
 
 using namespace console;
+using namespace platform;
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The speaker through SDL's file-writing audio driver: what would go to the
 // sound card is read back and checked for pitch and for gaps between tones.
-#include "console/backend/sound_card_speaker.h"
+#include "console/backend/host_terminal.h"
+#include "platform/window/sdl_speaker.h"
 
 #include <gtest/gtest.h>
 
@@ -92,8 +93,9 @@ TEST_F(SdlSpeakerOnDisk, BackToBackTonesWithoutGapAtTheirPitch) {
   constexpr int kRate = 48000;
   const int freqs[] = {440, 880, 660};
   {
-    SoundCardSpeaker speaker;
-    if (!speaker.audible()) GTEST_SKIP() << "SDL's disk audio driver is not available";
+    platform::SdlSpeaker card;
+    HostSpeaker speaker(card);
+    if (!card.audible()) GTEST_SKIP() << "SDL's disk audio driver is not available";
     int64_t t = 1000000;  // console clock; only differences matter
     for (int f : freqs) {
       speaker.play(Tone{f, kTimerHz / f, t, 200000});
@@ -157,8 +159,9 @@ TEST_P(ConsoleTuneOnDisk, PlaysWithoutAGapAtItsLength) {
   if (c.delay_ms) setenv("SDL_DISKAUDIODELAY", c.delay_ms, 1);
   double ticks = 0;
   {
-    SoundCardSpeaker speaker;
-    if (!speaker.audible()) GTEST_SKIP() << "SDL's disk audio driver is not available";
+    platform::SdlSpeaker card;
+    HostSpeaker speaker(card);
+    if (!card.audible()) GTEST_SKIP() << "SDL's disk audio driver is not available";
     SteadyClock clock;
     SleepingTerminal terminal;
     TextConsole console(terminal, clock, speaker, BreakMode::code_3);
@@ -210,8 +213,9 @@ std::vector<unsigned long long> other_threads_blocked_signals() {
 // where the terminal session keeps its state: a handler on the audio thread
 // would give the terminal back while the main thread goes on drawing.
 TEST_F(SdlSpeakerOnDisk, ItsThreadsTakeNoSignals) {
-  SoundCardSpeaker speaker;
-  if (!speaker.audible()) GTEST_SKIP() << "SDL's disk audio driver is not available";
+  platform::SdlSpeaker card;
+    HostSpeaker speaker(card);
+  if (!card.audible()) GTEST_SKIP() << "SDL's disk audio driver is not available";
   const auto masks = other_threads_blocked_signals();
   ASSERT_FALSE(masks.empty()) << "the speaker started no thread";
   for (int sig : {SIGTSTP, SIGCONT, SIGWINCH, SIGINT, SIGTERM, SIGUSR1, SIGPIPE}) {
@@ -222,8 +226,9 @@ TEST_F(SdlSpeakerOnDisk, ItsThreadsTakeNoSignals) {
 TEST(SdlSpeaker, SilentWithoutASoundDevice) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   {
-    SoundCardSpeaker speaker;
-    EXPECT_FALSE(speaker.audible());
+    platform::SdlSpeaker card;
+    HostSpeaker speaker(card);
+    EXPECT_FALSE(card.audible());
     speaker.play(Tone{440, kTimerHz / 440, 0, 100000});  // nothing happens, nothing breaks
     speaker.stop(50000);
   }

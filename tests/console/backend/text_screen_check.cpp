@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "console/backend/text_picture.h"
+#include "platform/window/text_picture.h"
 #include "console/testing/test_platform.h"
 #include "football/football.h"
 #include "golf/golf.h"

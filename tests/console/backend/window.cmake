@@ -1,14 +1,12 @@
 # Included by the CMakeLists.txt beside it. golf and the instructions in
 # their own window: the text picture on the virtual clock, and the real
 # programs under a virtual X server.
-sports_unit_tests(console_window_tests SOURCES text_picture_test.cpp LIBRARIES console_text_picture)
-
 if(NOT TARGET golf OR NOT TARGET instructions OR NOT TARGET football)
   return()
 endif()
 
 add_executable(text_screen_check text_screen_check.cpp)
-target_link_libraries(text_screen_check PRIVATE window_shot console_text_picture console_testing instructions_core
+target_link_libraries(text_screen_check PRIVATE window_shot platform_text_picture console_testing instructions_core
                       golf_core football_core)
 
 add_executable(send_close send_close.cpp)

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/backend/sdl_display.h"
+#include "launcher/backend/host_display.h"
 #include "launcher/cga_screen.h"
 #include "tests/launcher/menu_picture.h"
 #include "tests/platform/window/window_shot.h"

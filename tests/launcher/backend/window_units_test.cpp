@@ -1,6 +1,6 @@
 // The launcher's window: the memory-to-pixels conversion, its colours, and
 // which desktops count.
-#include "platform/host/host.h"
+#include "platform/host/open_host.h"
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "launcher/backend/sdl_display.h"
+#include "launcher/backend/host_display.h"
 
 using namespace platform;
 using namespace launcher;
@@ -62,7 +62,7 @@ TEST(OpenSdlWindow, RefusesWithoutARealVideoDriver) {
     if (c.display) setenv("DISPLAY", c.display, 1); else unsetenv("DISPLAY");
     if (c.video_driver) setenv("SDL_VIDEODRIVER", c.video_driver, 1); else unsetenv("SDL_VIDEODRIVER");
     std::string why_not;
-    std::unique_ptr<HostDisplay> display = HostDisplay::open(DisplayChoice::window, FirstScreen::graphics, "test", why_not);
+    std::unique_ptr<Host> display = open_host(DisplayChoice::window, FirstScreen::graphics, "test", why_not);
     EXPECT_EQ(display, nullptr) << (c.video_driver ? c.video_driver : "no desktop");
     EXPECT_EQ(why_not, "no window can be opened (no X11 or Wayland display)");
   }

@@ -1,6 +1,6 @@
 // The screen memory as terminal cells: the exact scale, the reduction of
 // crowded cells, each smaller scale, and the pointer kept visible.
-#include "launcher/terminal/cell_grid.h"
+#include "platform/terminal/cell_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 #include <vector>
 
 using namespace platform;
-using namespace launcher;
 
 namespace {
 

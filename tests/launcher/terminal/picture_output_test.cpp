@@ -2,13 +2,13 @@
 // that every CGA pixel shows unblended, and that the bytes sent (sixel
 // images, kitty commands) put exactly the screen memory on a model
 // terminal, whole at first and afterwards only in the bands that changed.
-#include "launcher/terminal/picture_output.h"
+#include "platform/terminal/picture_output.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "launcher/terminal/cell_grid.h"
+#include "platform/terminal/cell_grid.h"
 #include "tests/launcher/launcher_test_support.h"
 #include "tests/launcher/terminal/picture_check_support.h"
 #include "tests/launcher/terminal/picture_terminal.h"

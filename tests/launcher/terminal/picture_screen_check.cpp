@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/terminal/cell_grid.h"
-#include "launcher/terminal/picture_output.h"
+#include "platform/terminal/cell_grid.h"
+#include "platform/terminal/picture_output.h"
 #include "tests/launcher/terminal/picture_check_support.h"
 
 using namespace platform;

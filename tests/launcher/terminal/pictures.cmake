@@ -4,17 +4,17 @@
 # launcher on a pseudo-terminal answering as a graphics terminal, and in
 # xterm (sixel) and kitty under Xvfb.
 sports_unit_tests(launcher_picture_tests SOURCES picture_terminal.cpp picture_output_test.cpp terminal_probe_test.cpp
-                  LIBRARIES launcher_terminal launcher_core PkgConfig::SIXEL ZLIB::ZLIB)
+                  LIBRARIES platform_terminal launcher_core PkgConfig::SIXEL ZLIB::ZLIB)
 
 if(NOT TARGET launcher)
   return()
 endif()
 add_executable(picture_screen_check picture_screen_check.cpp)
-target_link_libraries(picture_screen_check PRIVATE launcher_core launcher_terminal)
+target_link_libraries(picture_screen_check PRIVATE launcher_core platform_terminal)
 # The real launcher on a pseudo-terminal answering as a graphics terminal:
 # protocol | columns | rows | cell width | cell height.
 add_executable(picture_session picture_session.cpp picture_terminal.cpp)
-target_link_libraries(picture_session PRIVATE launcher_core launcher_terminal PkgConfig::SIXEL ZLIB::ZLIB util)
+target_link_libraries(picture_session PRIVATE launcher_core platform_terminal PkgConfig::SIXEL ZLIB::ZLIB util)
 # A picture fits any size; in the largest, the sixel picture keeps to the
 # largest image the model terminal says it draws (1200 x 900).
 set(session_cases

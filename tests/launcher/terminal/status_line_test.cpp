@@ -8,10 +8,11 @@
 #include <string_view>
 
 #include "launcher/menu_rows.h"
-#include "launcher/terminal/cell_grid.h"
-#include "launcher/terminal/terminal_picture.h"
+#include "platform/terminal/cell_grid.h"
+#include "platform/terminal/terminal_picture.h"
 
 using namespace launcher;
+using namespace platform;
 
 namespace {
 

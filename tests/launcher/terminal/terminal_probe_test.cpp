@@ -1,17 +1,16 @@
 // Asking the terminal what it can show: the replies of real terminals
 // sorted from the keys typed among them, in reads of any size, and the cell
 // size from whichever answer there is.
-#include "launcher/terminal/terminal_probe.h"
+#include "platform/terminal/terminal_probe.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "launcher/terminal/picture_output.h"
+#include "platform/terminal/picture_output.h"
 
 using namespace platform;
-using namespace launcher;
 
 namespace {
 

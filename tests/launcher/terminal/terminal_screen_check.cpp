@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "launcher/cga_screen.h"
-#include "launcher/terminal/cell_grid.h"
-#include "launcher/terminal/terminal_picture.h"
+#include "platform/terminal/cell_grid.h"
+#include "platform/terminal/terminal_picture.h"
 #include "platform/cp437.h"
 #include "tests/launcher/menu_picture.h"
 
