@@ -204,6 +204,9 @@ std::optional<int> read_command_line(const Program& program, int argc, const cha
       if (equals != std::string::npos) return wrong_line(program, name + " takes no value", err);
     } else if (equals != std::string::npos) {
       value = arg.substr(equals + 1);
+    } else if (option->value_name.front() == '[') {
+      // An optional value: the next argument, unless there is none or it is an option.
+      if (i + 1 < argc && argv[i + 1][0] != '-') value = argv[++i];
     } else if (i + 1 < argc) {
       value = argv[++i];
     } else {

@@ -14,7 +14,8 @@ namespace cli {
 
 struct Option {
   std::string name;        // with its dashes: "--data"
-  std::string value_name;  // "DIR" when the option takes a value, empty for a flag
+  std::string value_name;  // "DIR" when the option takes a value, empty for a flag;
+                           // "[PORT]": a value that may be left off (then "")
   std::string help;        // one line
 };
 

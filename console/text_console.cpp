@@ -327,6 +327,7 @@ void TextConsole::press_trap(int trap) {
 }
 
 void TextConsole::take_event(const TerminalEvent& event) {
+  if (event.kind == TerminalEvent::Kind::woken) return;  // wake() has said so
   if (event.kind == TerminalEvent::Kind::break_key) {
     break_flag_ = true;
     if (break_mode_ == BreakMode::code_3 && tone_end_us_ != 0) {
@@ -407,6 +408,7 @@ bool TextConsole::wait_for_input(int64_t timeout_us) {
   const int64_t deadline_us = clock_.now_us() + timeout_us;
   for (;;) {
     if (has_input()) return true;
+    if (woken_.exchange(false)) return false;
     if (timeout_us < 0) {
       pump(1000000);
       continue;

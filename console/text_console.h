@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -40,7 +41,7 @@ using platform::attr_foreground;
 using KeyPress = platform::PcKey;
 
 struct TerminalEvent {
-  enum class Kind { key, break_key };
+  enum class Kind { key, break_key, woken };  // woken: by wake(), for another source of events
   Kind kind = Kind::key;
   KeyPress key{};
 };
@@ -60,6 +61,9 @@ class Terminal {
   // that a display on a device without a keyboard can offer one.
   enum class Entry { keys, text, digits };
   virtual void entry_wanted(Entry) {}
+  // From any thread: a next_event waiting now (or the next one) returns a
+  // woken event at once. A terminal that cannot be woken does nothing.
+  virtual void wake() {}
 };
 
 using TimeOfDay = platform::TimeOfDay;
@@ -169,8 +173,15 @@ class TextConsole {
   std::string poll_key();
   // Blocks until a key press, a trap or the break key arrives, or timeout_us
   // passes (a negative timeout: no limit). True when something arrived. Keys
-  // stay in the store for poll_key.
+  // stay in the store for poll_key. False at once, too, after wake().
   bool wait_for_input(int64_t timeout_us);
+  // From any thread (the other player's connection): the wait_for_input
+  // going on now, or the next one, returns, so that the program looks at
+  // a source of events of its own without polling.
+  void wake() {
+    woken_ = true;
+    terminal_.wake();
+  }
   // Sleeps for the given time with keys arriving into the store as usual. A
   // trap pressed meanwhile runs at once; the rest of the pause comes after it.
   void pause_us(int64_t duration_us);
@@ -235,6 +246,9 @@ class TextConsole {
   bool mode_changed_ = false;
   bool closed_ = false;
   bool break_flag_ = false;
+  // Set before the terminal is woken: a wake the terminal gave to a look
+  // for keys (which cannot tell it from nothing) is not lost.
+  std::atomic<bool> woken_ = false;
   bool in_check_traps_ = false;
   bool shown_once_ = false;
   ScreenModel last_shown_;  // what the terminal was last given to show

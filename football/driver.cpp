@@ -3,6 +3,7 @@
 // with the statistics after each quarter.
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,10 +49,18 @@ struct Game {
   bool seeding = true;
   // While an entry is made for the other side: the keys of its answer.
   std::vector<KeyStroke>* recording = nullptr;
+  // The other player, in the game on two screens.
+  Peer* peer = nullptr;
+  // The keys of an entry played again, taken before the keyboard's.
+  std::deque<std::string> replay;
 };
+
+// A process come back to a game plays what was played without its pauses.
+bool catching_up(Game& g) { return g.peer != nullptr && g.peer->catching_up(); }
 
 // A pause that --quick does not skip.
 void hold(Game& g, int64_t us) {
+  if (catching_up(g)) return;
   for (int64_t left = us; left > 0; left -= kPauseSliceUs) {
     g.con.pause_us(std::min(left, kPauseSliceUs));
     g.con.write_text({});  // the break key ends the game here
@@ -73,7 +82,14 @@ void pause_on_result(Game& g, bool replaced_at_once) {
 
 // Blocks until a key arrives; the random source is seeded from the clock at
 // that moment, as golf's key wait does (on one keyboard).
-std::string read_key(Game& g) { return wait_for_key(g.con, g.con.poll_key(), g.seeding); }
+std::string read_key(Game& g) {
+  if (!g.replay.empty()) {
+    std::string key = std::move(g.replay.front());
+    g.replay.pop_front();
+    return key;
+  }
+  return wait_for_key(g.con, g.con.poll_key(), g.seeding);
+}
 
 // The keys an entry for the other side is made of are those of its answer
 // alone: the characters of the entry that was taken and its Enter, or the
@@ -102,6 +118,7 @@ void drop_typed_ahead(Game& g) {
 
 // A key wait of its own (the toss, the statistics, the end).
 void wait_for_any_key(Game& g) {
+  if (catching_up(g)) return;
   drop_typed_ahead(g);
   read_key(g);
 }
@@ -406,8 +423,11 @@ void play_football(TextConsole& console, const FootballOptions& options) {
 // The game on two screens: each side plays its own team from its own
 // keyboard, and the two games take the other side's entries from the link.
 
-// How often a wait for the other side looks at the link and the keyboard.
-constexpr int64_t kLinkSliceUs = 20'000;
+// A wait for the other side: the link wakes the console's wait when a
+// message or a change of status arrives (Peer's side of the program), so the
+// wait is long; it is renewed each second like a key wait, which bounds what a
+// wake taken by the console's own look for keys could delay.
+constexpr int64_t kLinkSliceUs = 1'000'000;
 constexpr std::string_view kEscapeKey = "\x1b";
 constexpr std::string_view kWaitingLine = "WAITING FOR THE OTHER PLAYER";
 constexpr std::string_view kLinkDownLine = "THE LINK IS DOWN: WAITING FOR THE OTHER PLAYER (ESC ENDS THE GAME)";
@@ -472,6 +492,27 @@ Message await_message(Game& g, Link& l, Message::Kind kind) {
   }
 }
 
+// The next of this side's own messages the other side gave back, while
+// this process catches up.
+Message await_given_back(Game& g, Link& l) {
+  for (;;) {
+    if (std::optional<Message> m = l.peer.given_back()) return std::move(*m);
+    const LinkStatus status = l.peer.status();
+    if (status.state == LinkStatus::State::ended) {
+      end_linked_game(g, l, NetworkedEnd::How::link_ended,
+                      "THE LINK TO THE OTHER PLAYER ENDED: " + platform::printable_name(status.reason));
+    }
+    if (g.con.wait_for_input(kLinkSliceUs) && g.con.poll_key() == kEscapeKey) {
+      end_linked_game(g, l, NetworkedEnd::How::ended_here, "YOU ENDED THE GAME");
+    }
+  }
+}
+
+[[noreturn]] void own_history_differs(Game& g, Link& l) {
+  end_linked_game(g, l, NetworkedEnd::How::games_differ,
+                  "WHAT THE OTHER SIDE GAVE BACK IS NOT THIS GAME: THE GAME CANNOT GO ON");
+}
+
 // The other side's entry for this play, as the keys its player typed.
 Message await_entry(Game& g, Link& l, EntryKind kind, int play) {
   Message m = await_message(g, l, Message::Kind::entry);
@@ -498,6 +539,18 @@ uint8_t day_seconds(TextConsole& con) {
 // answered. Returns the answer and the seconds sent with it.
 template <typename Ask>
 auto ask_and_send(Game& g, Link& l, EntryKind kind, int play, Ask ask) {
+  if (l.peer.catching_up()) {
+    // Asked again with the keys this player typed before, sent then.
+    const Message m = await_given_back(g, l);
+    if (m.kind != Message::Kind::entry || m.entry != kind || m.play != play || m.seconds > 59) {
+      own_history_differs(g, l);
+    }
+    const EntryKeys keys = keys_of(m);
+    g.replay.assign(keys.begin(), keys.end());
+    auto answer = ask();
+    g.replay.clear();
+    return std::pair{answer, m.seconds};
+  }
   std::vector<KeyStroke> keys;
   struct Recording {
     Game& g;
@@ -576,7 +629,12 @@ void check_play(Game& g, Link& l, int play, bool toss = false) {
   l.plays = play;
   const uint64_t hash = state_hash(g.state);
   const uint32_t random_state = g.con.random().state();
-  l.peer.send(Message::of_check(play, hash, random_state));
+  if (l.peer.catching_up()) {
+    const Message mine = await_given_back(g, l);
+    if (mine != Message::of_check(play, hash, random_state)) own_history_differs(g, l);
+  } else {
+    l.peer.send(Message::of_check(play, hash, random_state));
+  }
   const Message m = await_message(g, l, Message::Kind::check);
   if (m.play != play) bad_peer(g, l);
   if (m.state_hash != hash || m.random_state != random_state) {
@@ -662,7 +720,7 @@ void play_linked(Game& g, Link& l) {
   g.con.show_key_line(false);
   g.con.set_cursor_visible(false);
   instructions::show_title_screen(g.con);
-  read_key(g);
+  if (!catching_up(g)) read_key(g);
   uint16_t seed = 0;
   linked_set_up(g, l, seed);
   draw_game_screen(g.con, g.state);
@@ -705,6 +763,7 @@ int run_football(TextConsole& console, const FootballOptions& options) {
 NetworkedEnd run_networked_game(TextConsole& console, Peer& peer, Seat mine, const FootballOptions& options) {
   Game g{console, options, Mode::two_players, GameState{}};
   g.seeding = false;
+  g.peer = &peer;
   Link l{peer, mine};
   try {
     play_linked(g, l);

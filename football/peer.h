@@ -94,6 +94,12 @@ class Peer {
   // caller with nothing else to wait on); true when one came.
   virtual bool wait(int64_t timeout_us) = 0;
   virtual LinkStatus status() = 0;
+  // A new process of a player coming back to a game plays its part again
+  // from what the other side gives back: while catching up, the game takes
+  // its own player's messages from given_back() (nothing until the next
+  // has arrived) rather than from the keyboard, and sends none of them.
+  virtual bool catching_up() { return false; }
+  virtual std::optional<Message> given_back() { return std::nullopt; }
 };
 
 // A message as bytes, for a link that carries bytes: a kind byte, then its

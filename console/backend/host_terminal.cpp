@@ -24,9 +24,9 @@ std::optional<TerminalEvent> HostTerminal::next_event(int64_t timeout_us) {
   for (;;) {
     const std::optional<InputEvent> event = host_.next_event(deadline);
     if (!event) {
-      // Woken for another source of events: the console has none.
+      // Woken for another source of events: the program looks at it.
       if (host_.now_us() >= deadline) return std::nullopt;
-      continue;
+      return TerminalEvent{TerminalEvent::Kind::woken, {}};
     }
     switch (event->kind) {
       case InputEvent::Kind::end:

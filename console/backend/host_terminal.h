@@ -27,6 +27,7 @@ class HostTerminal : public Terminal {
   std::optional<TerminalEvent> next_event(int64_t timeout_us) override;
   void restore(bool keep_screen) override;
   void entry_wanted(Entry kind) override;
+  void wake() override { host_.wake(); }
 
  private:
   platform::Host& host_;

@@ -56,10 +56,17 @@ bool JournalRecorder::write(const Entry& entry) {
   return write_line(line);
 }
 
-std::string journals_folder(const char* xdg_state_home, const char* home) {
-  if (xdg_state_home != nullptr && xdg_state_home[0] == '/') return std::string(xdg_state_home) + "/sports-disk/journals";
-  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/state/sports-disk/journals";
+std::string state_folder(const char* xdg_state_home, const char* home) {
+  if (xdg_state_home != nullptr && xdg_state_home[0] == '/') return std::string(xdg_state_home) + "/sports-disk";
+  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/state/sports-disk";
   return "";
+}
+
+std::string state_folder() { return state_folder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")); }
+
+std::string journals_folder(const char* xdg_state_home, const char* home) {
+  const std::string folder = state_folder(xdg_state_home, home);
+  return folder.empty() ? "" : folder + "/journals";
 }
 
 std::string journals_folder() { return journals_folder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")); }

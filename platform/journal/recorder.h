@@ -38,9 +38,13 @@ class JournalRecorder {
   int64_t previous_us_ = 0;
 };
 
-// --- The store of last rounds: $XDG_STATE_HOME/sports-disk/journals/ (an
+// --- The disk's state folder: $XDG_STATE_HOME/sports-disk (an
 // XDG_STATE_HOME that is not an absolute path is ignored), else
-// ~/.local/state/sports-disk/journals/; empty when there is no home.
+// ~/.local/state/sports-disk; empty when there is no home.
+std::string state_folder(const char* xdg_state_home, const char* home);
+std::string state_folder();
+
+// The store of last rounds: journals/ in the state folder.
 std::string journals_folder(const char* xdg_state_home, const char* home);
 std::string journals_folder();
 

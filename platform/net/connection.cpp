@@ -988,6 +988,11 @@ std::string Connection::reason() const {
   return impl_->reason;
 }
 
+uint64_t Connection::given_back() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->echo_until;
+}
+
 uint64_t Connection::acknowledged() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->acknowledged;

@@ -102,6 +102,9 @@ class Connection {
 
   // How many of this side's messages the other side has said it holds.
   uint64_t acknowledged() const;
+  // How many of this side's own messages the host gives back to this new
+  // process (own_message events), known from the first connected status on.
+  uint64_t given_back() const;
 
   Status status() const;
   std::string reason() const;  // why it ended, once it has

@@ -18,9 +18,9 @@
 namespace {
 
 const cli::Program kTool = {"tool",
-                            "[--fast] [--level N] IN OUT\n--list",
+                            "[--fast] [--level N] [--near [N]] IN OUT\n--list",
                             "Does things.",
-                            {{"--fast", "", "go fast"}, {"--level", "N", "how much"}},
+                            {{"--fast", "", "go fast"}, {"--level", "N", "how much"}, {"--near", "[N]", "how near"}},
                             2};
 
 struct Answer {
@@ -87,6 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"empty_value_after_equals", {"--level="}, std::nullopt, {{"--level", ""}}, {}, ""},
         LineCase{"value_that_looks_like_an_option", {"--level", "--fast"}, std::nullopt, {{"--level", "--fast"}},
                  {}, ""},
+        LineCase{"optional_value_as_next_word", {"--near", "3", "a"}, std::nullopt, {{"--near", "3"}}, {"a"}, ""},
+        LineCase{"optional_value_left_off_at_the_end", {"a", "--near"}, std::nullopt, {{"--near", ""}}, {"a"}, ""},
+        LineCase{"optional_value_left_off_before_an_option", {"--near", "--fast"}, std::nullopt,
+                 {{"--near", ""}, {"--fast", ""}}, {}, ""},
         LineCase{"last_value_counts", {"--level", "1", "--level", "2"}, std::nullopt, {{"--level", "2"}}, {}, ""},
         LineCase{"dash_alone_is_a_word", {"-"}, std::nullopt, {}, {"-"}, ""},
         LineCase{"double_dash_ends_the_options", {"--", "--fast", "-x"}, std::nullopt, {}, {"--fast", "-x"}, ""},
@@ -107,15 +111,16 @@ TEST(CommandLine, HelpShowsUsageAndEveryOptionOnStandardOutput) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out,
-              "usage: tool [--fast] [--level N] IN OUT\n"
+              "usage: tool [--fast] [--level N] [--near [N]] IN OUT\n"
               "       tool --list\n"
               "Does things.\n"
               "\n"
               "Options:\n"
-              "  --fast     go fast\n"
-              "  --level N  how much\n"
-              "  --help     show this help and end\n"
-              "  --version  show the version and end\n");
+              "  --fast      go fast\n"
+              "  --level N   how much\n"
+              "  --near [N]  how near\n"
+              "  --help      show this help and end\n"
+              "  --version   show the version and end\n");
   }
 }
 

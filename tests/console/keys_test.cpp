@@ -72,6 +72,20 @@ TEST(Keys, WaitForInputTimesOut) {
   EXPECT_EQ(t.clock.now_us(), 2000000);
 }
 
+// A wake (from the other player's connection, on another thread) ends the
+// wait going on, or the next one, without a key; once.
+TEST(Keys, AWakeEndsTheWaitWithoutAKeyOnce) {
+  TestConsole t;
+  t.terminal.push_char(2000000, 'q');
+  t.console.wake();
+  EXPECT_FALSE(t.console.wait_for_input(-1));
+  EXPECT_EQ(t.clock.now_us(), 0);
+  EXPECT_EQ(t.console.poll_key(), "");
+  EXPECT_TRUE(t.console.wait_for_input(-1));
+  EXPECT_EQ(t.clock.now_us(), 2000000);
+  EXPECT_EQ(t.console.poll_key(), "q");
+}
+
 TEST(Keys, WaitForInputWithNoLimitEndsAScriptThatRanOut) {
   TestConsole t;
   t.terminal.set_idle_limit_us(5000000);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -639,5 +640,85 @@ INSTANTIATE_TEST_SUITE_P(
         WrongCase{"link_ended", {}, "connection reset\x1b[2J", NetworkedEnd::How::link_ended,
                   "THE LINK TO THE OTHER PLAYER ENDED: connection reset\\e[2J"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A new process of the guest coming back to a game: the other side gives
+// back what the guest's old process sent, and sends again all of its own.
+class ComingBack : public Peer {
+ public:
+  ComingBack(std::vector<Message> given, std::vector<Message> theirs)
+      : given_(given.begin(), given.end()), inbox_(theirs.begin(), theirs.end()) {}
+  void send(const Message& m) override {
+    const std::lock_guard lock(mutex_);
+    sent_.push_back(m);
+  }
+  std::optional<Message> receive() override { return take(inbox_); }
+  bool wait(int64_t) override {
+    const std::lock_guard lock(mutex_);
+    return !inbox_.empty();
+  }
+  LinkStatus status() override { return {LinkStatus::State::connected, {}}; }
+  bool catching_up() override {
+    const std::lock_guard lock(mutex_);
+    return !given_.empty();
+  }
+  std::optional<Message> given_back() override { return take(given_); }
+  std::vector<Message> sent() {
+    const std::lock_guard lock(mutex_);
+    return sent_;
+  }
+
+ private:
+  std::optional<Message> take(std::deque<Message>& from) {
+    const std::lock_guard lock(mutex_);
+    if (from.empty()) return std::nullopt;
+    Message m = from.front();
+    from.pop_front();
+    return m;
+  }
+  std::mutex mutex_;
+  std::deque<Message> given_, inbox_;
+  std::vector<Message> sent_;
+};
+
+// A whole game, then the guest's part played again by a new process from
+// what was sent: to the same final screen without its player typing an
+// entry or sending a message but the last bye, or, given back a check that
+// is not this game's, to the line that says so.
+TEST(LinkedGame, AProcessComingBackCatchesUpFromWhatTheOtherSideGivesBack) {
+  Match match;
+  ASSERT_TRUE(match.host.wait_done() && match.guest.wait_done());
+  ASSERT_EQ(match.guest.end.how, NetworkedEnd::How::finished) << match.guest.end.line;
+  const auto original = match.guest.terminal.final_screen();
+  ASSERT_TRUE(original);
+  std::vector<Message> given = match.link.sent_by(1), theirs = match.link.sent_by(0);
+  ASSERT_EQ(given.back(), Message::of_bye());
+  given.pop_back();
+  for (const bool tampered : {false, true}) {
+    SCOPED_TRACE(tampered ? "a check tampered with" : "as sent");
+    std::vector<Message> back = given;
+    if (tampered) {
+      const auto check = std::find_if(back.begin() + static_cast<long>(back.size() / 2), back.end(),
+                                      [](const Message& m) { return m.kind == Message::Kind::check; });
+      ASSERT_NE(check, back.end());
+      check->state_hash ^= 1;
+    }
+    ComingBack peer(back, theirs);
+    // A player who would answer every question differently: nothing of it may count.
+    Side again(bot("TIGERS", 4, 99), 3);
+    again.start(peer, Seat::guest);
+    ASSERT_TRUE(again.wait_done());
+    ASSERT_FALSE(again.threw);
+    if (tampered) {
+      EXPECT_EQ(again.end.how, NetworkedEnd::How::games_differ);
+      EXPECT_EQ(again.end.line, "WHAT THE OTHER SIDE GAVE BACK IS NOT THIS GAME: THE GAME CANNOT GO ON");
+      continue;
+    }
+    EXPECT_EQ(again.end.how, NetworkedEnd::How::finished) << again.end.line;
+    const auto final_screen = again.terminal.final_screen();
+    ASSERT_TRUE(final_screen);
+    EXPECT_EQ(*final_screen, *original);
+    EXPECT_EQ(peer.sent(), std::vector<Message>{Message::of_bye()});
+  }
+}
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include "platform/terminal/terminal_probe.h"
 
 using namespace platform;
-using namespace launcher;
 
 namespace {
 

@@ -75,7 +75,8 @@ layer_of() {
   esac
   if is_in "$dir" "${all_programs[@]}"; then
     case "$rest" in
-      program.* | main.cpp) echo "entry:$dir"; return ;;
+      # A program's entry, and football's Peer on the platform's connection beside it.
+      program.* | net_peer.* | main.cpp) echo "entry:$dir"; return ;;
     esac
     if is_in "$dir" "${graphics_programs[@]}"; then
       case "$rest" in

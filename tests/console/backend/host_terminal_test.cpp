@@ -62,14 +62,20 @@ TEST(HostTerminal, LettersWithTheirScanCodesAreTypedIntoTheConsole) {
   EXPECT_EQ(typed, "Y5\r");
 }
 
-TEST(HostTerminal, APointerPressOrAWakeIsPassedOverForTheKeyAfterIt) {
+// A pointer press is passed over for the key after it; a wake (the other
+// player's connection) is passed on, so that the console's wait returns.
+TEST(HostTerminal, APointerPressIsPassedOverAndAWakeIsPassedOn) {
   FakeHost host;
   host.pointer(10, 20);
   host.woken();
   host.key('k', 0x25);
   HostTerminal terminal(host);
-  const std::optional<TerminalEvent> event = terminal.next_event(5000);
+  std::optional<TerminalEvent> event = terminal.next_event(5000);
   ASSERT_TRUE(event);
+  EXPECT_EQ(event->kind, TerminalEvent::Kind::woken);
+  event = terminal.next_event(5000);
+  ASSERT_TRUE(event);
+  EXPECT_EQ(event->kind, TerminalEvent::Kind::key);
   EXPECT_EQ(event->key, (KeyPress{'k', 0x25}));
 }
 

@@ -448,11 +448,15 @@ TEST(NetConnection, ANewProcessOfThePlayerGetsTheWholeHistory) {
     for (const auto& m : from_joiner) j->send(m);
     ASSERT_TRUE(pump(*j, js, messages_reach(25)));
     ASSERT_TRUE(pump(*h, hs, messages_reach(7)));
+    EXPECT_EQ(j->given_back(), 0u) << "a first process gets nothing of its own back";
     token = j->token();
   }
   auto again = join(h->port(), token);
   again->send("joiner 8");  // made before the history is back: numbered after it
   Seen js;
+  // From the connected status on, the new process knows how many of its own come back.
+  ASSERT_TRUE(pump(*again, js, status_is(Status::connected)));
+  EXPECT_EQ(again->given_back(), 7u);
   ASSERT_TRUE(pump(*again, js, [](const Seen& s) { return s.messages.size() >= 25 && s.own.size() >= 7; }));
   EXPECT_EQ(js.messages, from_host);
   EXPECT_EQ(js.own, from_joiner);
