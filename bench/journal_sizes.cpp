@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -242,6 +243,12 @@ double replay_ms(const std::string& name, console::Terminal& player, console::Vi
     ending = run_on(recording, program, mode, attach);
   }
   const auto text = read_small_file(path, kLongestJournal, error);
+  // JOURNAL_SIZES_KEEP=DIR keeps the first round of each program there, for
+  // bench/journal_replay.sh to replay through the real programs.
+  if (const char* keep = std::getenv("JOURNAL_SIZES_KEEP"); keep != nullptr && text) {
+    const std::string kept = std::string(keep) + "/" + name + ".journal";
+    if (!std::ifstream(kept).good()) std::ofstream(kept) << *text;
+  }
   std::remove(path.c_str());
   const ReadOutcome outcome = read_journal(text.value_or(""), name);
   if (!outcome.journal) return -1;

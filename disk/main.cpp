@@ -5,9 +5,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "console/backend/host_terminal.h"
+#include "console/backend/session_line.h"
 #include "console/backend/text_program.h"
 #include "disk/keys.h"
 #include "disk/message.h"
@@ -15,6 +17,8 @@
 #include "disk/runner.h"
 #include "disk/settings.h"
 #include "platform/host/open_host.h"
+#include "platform/journal/session.h"
+#include "platform/printable.h"
 
 using namespace platform;
 using namespace console;
@@ -60,7 +64,8 @@ TextProgram message_program(const std::string& text) {
 }
 
 // Deviation: One disk, one display
-int run_disk(const DiskTable& table, const cli::Program& info, const cli::Parsed& options, DiskSettings settings) {
+int run_disk(const DiskTable& table, const cli::Program& info, const cli::Parsed& options, DiskSettings settings,
+             const journal::SessionJournal& journal) {
   if (options.has("--show")) {
     const auto show = parse_show(options.values.at("--show"));
     if (!show) return cli::usage_error(info, "--show takes always or first, not " + options.values.at("--show"));
@@ -87,25 +92,30 @@ int run_disk(const DiskTable& table, const cli::Program& info, const cli::Parsed
   DisplayChoice choice = DisplayChoice::automatic;
   if (options.has("--window")) choice = DisplayChoice::window;
   if (options.has("--terminal")) choice = DisplayChoice::terminal;
-  SystemClock clock;
   console::SilentSpeaker silent;
   std::string why_not;
-  std::unique_ptr<Host> host = open_host(choice, menu_of(table)->first_screen, "sports-disk", why_not, true, scale, true);
+  std::unique_ptr<Host> host =
+      open_host(choice, menu_of(table)->first_screen, "sports-disk", why_not, true, scale, true, &journal);
   if (!host) {
     std::fprintf(stderr, "sports-disk: %s\n", why_not.c_str());
     return 1;
   }
+  // The host's clock: a journal's, where the round is recorded or replayed.
+  HostClock clock(*host);
   HostSpeaker speaker(host->speaker());
   DiskSession session(*host, clock, speaker, silent, *data);
   DiskSay say = [](DiskMachine& machine, const std::string& text) {
     return run_text_on_disk(static_cast<DiskSession&>(machine), "sports-disk", message_program(text), false);
   };
   DiskRound round{settings, settings_path(), ""};
+  // A replay's Sound row is kept in the replay's own settings, never in the
+  // player's file.
+  if (journal.replay) round.store = &host->settings();
   const int status = run_disk_round(table, session, say, round);
   // The scale in force (given with --scale, or chosen with F12 in the
   // window) is kept for the next time; a file that cannot be written only
   // means it is not.
-  if (scale_name(host->scale()) != round.settings.scale) {
+  if (!journal.replay && scale_name(host->scale()) != round.settings.scale) {
     round.settings.scale = scale_name(host->scale());
     std::string why_not;
     save_settings(round.settings_file, round.settings, why_not);
@@ -124,8 +134,27 @@ int main(int argc, char** argv) {
   if (auto status = run_program_by_name(table, argc, argv, settings)) return *status;
   const cli::Program info = disk_info(table);
   cli::Parsed options;
-  if (auto status = cli::read_command_line(info, argc, argv, options, keys_as_text(table))) return *status;
+  journal::SessionJournal journal;
+  if (auto status = console::read_session_line(info, "", argc, argv, options, journal, keys_as_text(table)))
+    return *status;
+  if (journal.replay && journal.program != info.name) {
+    // The journal of one program: that program replays it, as
+    // "sports-disk golf --replay FILE" would.
+    if (program_named(table, journal.program) == nullptr) {
+      std::fprintf(stderr, "sports-disk: %s: a journal of %s, which is not on the disk\n",
+                   options.values["--replay"].c_str(), printable_name(journal.program).c_str());
+      return 2;
+    }
+    std::vector<const char*> line{argv[0], journal.program.c_str()};
+    for (int i = 1; i < argc; ++i) line.push_back(argv[i]);
+    return *run_program_by_name(table, static_cast<int>(line.size()), line.data(), settings);
+  }
   if (!options.words.empty())
     return cli::usage_error(info, "there is no program \"" + options.words[0] + "\" on the disk");
-  return run_disk(table, info, options, settings);
+  // A replay plays with the settings the round started with.
+  if (journal.replay)
+    return run_disk(table, info, options,
+                    journal.replay->header.settings ? parse_settings(*journal.replay->header.settings) : DiskSettings{},
+                    journal);
+  return run_disk(table, info, options, settings, journal);
 }

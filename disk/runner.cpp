@@ -72,7 +72,8 @@ int run_disk_round(const DiskTable& table, DiskMachine& machine, const DiskSay& 
       round.settings.sound_on = !round.settings.sound_on;
       // Deviation: The sound setting is remembered
       std::string why_not;
-      const bool saved = save_settings(round.settings_file, round.settings, why_not);
+      const bool saved = round.store != nullptr ? round.store->save(format_settings(round.settings), why_not)
+                                                : save_settings(round.settings_file, round.settings, why_not);
       outcome = say(machine, sound_message(round.settings.sound_on, saved, round.settings_file, why_not));
     } else {
       // Leave, and a row of no program, end the disk.

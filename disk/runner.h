@@ -83,6 +83,9 @@ struct DiskRound {
   DiskSettings settings;
   std::string settings_file;  // where the sound is remembered; empty: nowhere
   std::string last_words;     // the messages to print at the end, a line each
+  // Where the sound is remembered instead of the file (a replay's own
+  // settings); nullptr: the file.
+  platform::SettingsStore* store = nullptr;
 };
 
 // A message on the disk's own text screen for a moment (the Sound row's).

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "cli/command_line.h"
+#include "console/backend/session_line.h"
 #include "launcher/backend/host_display.h"
 #include "platform/host/open_host.h"
 
@@ -55,7 +56,8 @@ int launcher_main(int argc, const char* const* argv, const char* from_here, cons
   cli::Program program = kProgram;
   program.name = called_as;
   cli::Parsed options;
-  if (auto status = cli::read_command_line(program, argc, argv, options)) return *status;
+  journal::SessionJournal journal;
+  if (auto status = console::read_session_line(program, argc, argv, options, journal)) return *status;
   if (options.has("--window") && options.has("--terminal"))
     return cli::usage_error(program, "--window and --terminal cannot both be given");
   const std::string scale = options.has("--scale") ? options.values["--scale"] : remembered_scale;
@@ -74,7 +76,7 @@ int launcher_main(int argc, const char* const* argv, const char* from_here, cons
   if (options.has("--window")) choice = DisplayChoice::window;
   if (options.has("--terminal")) choice = DisplayChoice::terminal;
   std::string why_not;
-  std::unique_ptr<Host> host = open_host(choice, FirstScreen::graphics, called_as, why_not, false, scale);
+  std::unique_ptr<Host> host = open_host(choice, FirstScreen::graphics, called_as, why_not, false, scale, false, &journal);
   if (!host) {
     std::fprintf(stderr, "%s: %s\n", called_as, why_not.c_str());
     return 0;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/backend/host_terminal.h"
+#include "console/backend/session_line.h"
 #include "platform/steady_clock.h"
 #include "platform/wall_clock.h"
 
@@ -34,7 +35,10 @@ int run_text_program(const TextProgram& program, int argc, const char* const* ar
   info.options.push_back({"--terminal", "", "play in the terminal it was started from"});
   info.options.push_back({"--scale", "MODE", kScaleOptionHelp});
   cli::Parsed options;
-  if (auto status = cli::read_command_line(info, argc, argv, options)) return *status;
+  journal::SessionJournal journal;
+  if (auto status = read_session_line(info, argc, argv, options, journal)) return *status;
+  // A replay plays with the sound as the round had it.
+  if (journal.replay) sound_on = journal::sound_on_in(journal.replay->header.settings);
   const std::string scale = options.has("--scale") ? options.values["--scale"] : remembered_scale;
   if (!scale.empty() && !is_window_scale(scale))
     return cli::usage_error(info, "--scale takes fit or integer, not " + options.values["--scale"]);
@@ -43,13 +47,15 @@ int run_text_program(const TextProgram& program, int argc, const char* const* ar
   DisplayChoice choice = DisplayChoice::automatic;
   if (options.has("--window")) choice = DisplayChoice::window;
   if (options.has("--terminal")) choice = DisplayChoice::terminal;
-  SystemClock clock;
   std::string why_not;
-  std::unique_ptr<Host> host = open_host(choice, FirstScreen::text, info.name.c_str(), why_not, false, scale, sound_on);
+  std::unique_ptr<Host> host =
+      open_host(choice, FirstScreen::text, info.name.c_str(), why_not, false, scale, sound_on, &journal);
   if (!host) {
     std::fprintf(stderr, "%s: %s\n", info.name.c_str(), why_not.c_str());
     return 1;
   }
+  // The host's clock: a journal's, where the round is recorded or replayed.
+  HostClock clock(*host);
   HostSpeaker speaker(host->speaker());
   TextMachine machine{*host, clock, speaker};
   ConsoleEnd end;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/journal/session.h"
 #include "platform/screen_size.h"
 #include "platform/settings_file.h"
 
@@ -127,9 +128,11 @@ bool is_window_scale(const std::string& name) { return name == "fit" || name == 
 const char* scale_name(HostScale scale) { return scale == HostScale::integer ? "integer" : "fit"; }
 HostScale scale_of(const std::string& name) { return name == "integer" ? HostScale::integer : HostScale::fit; }
 
+namespace {
+
 // Deviation: The text programs in a window
-std::unique_ptr<Host> open_host(DisplayChoice choice, FirstScreen first, const char* who, std::string& why_not,
-                                bool text_later, const std::string& scale, bool sound) {
+std::unique_ptr<Host> open_chosen_host(DisplayChoice choice, FirstScreen first, const char* who, std::string& why_not,
+                                       bool text_later, const std::string& scale, bool sound) {
   std::unique_ptr<Speaker> speaker = sound ? sound_card() : nullptr;
   if (!speaker) speaker = std::make_unique<SilentSpeaker>();
   if (!kTerminals) {
@@ -208,6 +211,24 @@ std::unique_ptr<Host> open_host(DisplayChoice choice, FirstScreen first, const c
   }
   why_not += ", and " + terminal_why_not;
   return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<Host> open_host(DisplayChoice choice, FirstScreen first, const char* who, std::string& why_not,
+                                bool text_later, const std::string& scale, bool sound,
+                                const journal::SessionJournal* journal) {
+  std::unique_ptr<Host> host = open_chosen_host(choice, first, who, why_not, text_later, scale, sound);
+  if (!host || journal == nullptr) return host;
+  journal::SessionJournal session = *journal;
+#if SPORTS_HOST_TERMINAL
+  session.host_kind = dynamic_cast<TerminalHost*>(host.get()) != nullptr ? "terminal" : "desktop";
+#else
+  session.host_kind = "web";
+#endif
+  // The round recorded or replayed in front of the host, for every program
+  // at once; the screen log for the tests in front of that.
+  return journal::journal_host(std::move(host), session, why_not);
 }
 
 }  // namespace platform

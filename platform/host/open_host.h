@@ -11,6 +11,10 @@
 
 namespace platform {
 
+namespace journal {
+struct SessionJournal;
+}
+
 // Where the disk is shown. automatic: see FirstScreen.
 enum class DisplayChoice { automatic, window, terminal };
 
@@ -30,8 +34,12 @@ enum class FirstScreen { text, graphics };
 // takes ("" or any other word: fit). sound: the host's speaker is the
 // sound card's (opened first, so that whatever the sound system prints
 // while starting lands before the screen is drawn); otherwise it is silent.
+// journal: the session's journal (platform/journal/session.h), put in
+// front of the host opened: the round recorded, kept or replayed; nullptr
+// for none (a tool's window).
 std::unique_ptr<Host> open_host(DisplayChoice choice, FirstScreen first, const char* who, std::string& why_not,
-                                bool text_later = false, const std::string& scale = "", bool sound = false);
+                                bool text_later = false, const std::string& scale = "", bool sound = false,
+                                const journal::SessionJournal* journal = nullptr);
 
 // A word the windows' --scale takes: "fit" or "integer".
 bool is_window_scale(const std::string& name);

@@ -206,6 +206,7 @@ std::string format_header(const Header& header) {
   text += "start " + std::to_string(header.start_us) + "\n";
   if (header.screen) text += "size " + std::to_string(header.screen->columns) + " " + std::to_string(header.screen->rows) + "\n";
   if (!header.host.empty()) text += "host " + escaped(header.host) + "\n";
+  if (header.settings) text += "settings " + escaped(*header.settings) + "\n";
   text += "events\n";
   return text;
 }
@@ -326,6 +327,8 @@ ReadOutcome read_journal(std::string_view text, std::string_view expected_progra
         header.screen = ScreenSize{static_cast<int>(*number(words[0], 9999)), static_cast<int>(*number(words[1], 9999))};
       } else if (keyword == "host" && header.host.empty() && unescaped(value) && !value.empty()) {
         header.host = *unescaped(value);
+      } else if (keyword == "settings" && !header.settings && space != std::string_view::npos && unescaped(value)) {
+        header.settings = *unescaped(value);
       } else if (line == "events") {
         if (!have_program) return refuse(at_line(line_number, "the events begin before the program is named"));
         if (!have_clock) return refuse(at_line(line_number, "the events begin before the clock line"));

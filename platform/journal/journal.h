@@ -39,6 +39,9 @@ struct Header {
   int64_t start_us = 0;                // the host's clock when the round began
   std::optional<ScreenSize> screen;    // where it matters to the screen
   std::string host;                    // "terminal", "desktop", "web": for the reader only
+  // The settings file's text as the round read it at its start (nullopt:
+  // there was none), so that a replay plays with the same settings.
+  std::optional<std::string> settings;
   bool operator==(const Header&) const = default;
 };
 

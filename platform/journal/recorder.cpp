@@ -56,9 +56,10 @@ bool JournalRecorder::write(const Entry& entry) {
   return write_line(line);
 }
 
+// Deviation: A relative state folder is ignored
 std::string state_folder(const char* xdg_state_home, const char* home) {
   if (xdg_state_home != nullptr && xdg_state_home[0] == '/') return std::string(xdg_state_home) + "/sports-disk";
-  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/state/sports-disk";
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/state/sports-disk";
   return "";
 }
 

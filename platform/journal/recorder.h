@@ -40,7 +40,7 @@ class JournalRecorder {
 
 // --- The disk's state folder: $XDG_STATE_HOME/sports-disk (an
 // XDG_STATE_HOME that is not an absolute path is ignored), else
-// ~/.local/state/sports-disk; empty when there is no home.
+// ~/.local/state/sports-disk; empty when there is no home (or a relative one).
 std::string state_folder(const char* xdg_state_home, const char* home);
 std::string state_folder();
 

@@ -103,7 +103,9 @@ allowed() {
     platform_window) echo "$base platform/window/*" ;;
     # The window on the page's canvas.
     platform_web) echo "$base platform/window/*.h platform/web/*" ;;
-    platform_host) echo "$base platform/terminal/*.h platform/window/*.h platform/web/*.h platform/host/*" ;;
+    # The chooser puts the session's journal in front of the host it opens.
+    platform_host) echo "$base platform/terminal/*.h platform/window/*.h platform/web/*.h platform/journal/*.h
+                        platform/host/*" ;;
     platform_other) echo "$base" ;;
     platform_journal) echo "$base platform/journal/*" ;;
     # The link to the other player's machine: sockets and its own thread.
@@ -112,7 +114,8 @@ allowed() {
     console) echo "$base console/*.h" ;;
     # The console's and the launcher's adapters see the host as platform's
     # Host, and the chooser; never a host's own part.
-    console_backend) echo "$base platform/host/* cli/* console/*.h console/backend/*" ;;
+    # And the session's line is read with its journal for every program.
+    console_backend) echo "$base platform/host/* platform/journal/*.h cli/* console/*.h console/backend/*" ;;
     console_testing) echo "$base console/*.h console/testing/*" ;;
     # A text program's logic sees its model only, and its own folder (and
     # the football game the instructions' title screen, which it shares,

@@ -30,8 +30,14 @@ class FakeSpeaker : public platform::Speaker {
 
 class FakeSettings : public platform::SettingsStore {
  public:
-  std::optional<std::string> load() override { return std::nullopt; }
-  bool save(const std::string&, std::string&) override { return true; }
+  std::optional<std::string> load() override { return text; }
+  bool save(const std::string& saved, std::string&) override {
+    text = saved;
+    ++saves;
+    return true;
+  }
+  std::optional<std::string> text;  // the settings file's; nullopt: none
+  int saves = 0;
 };
 
 class FakeHost : public platform::Host {

@@ -19,6 +19,7 @@ Journal every_kind_of_event() {
   j.header.start_us = 123456789;
   j.header.screen = ScreenSize{80, 25};
   j.header.host = "terminal";
+  j.header.settings = "sound=off\nshow=always\n";
   const int64_t t = j.header.start_us;
   j.entries = {
       {InputEvent::of_key({'n', 0x31}, t + 1000), 0},
@@ -47,6 +48,17 @@ TEST(JournalFormat, EveryKindOfEventComesBackAsItWasWritten) {
             std::string::npos)
       << text;
   EXPECT_NE(text.find("\narg a b%25c%0A%09\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nsettings sound=off%0Ashow=always%0A\n"), std::string::npos) << text;
+}
+
+TEST(JournalFormat, AnEmptySettingsFileIsKeptApartFromNone) {
+  for (const std::optional<std::string>& settings : {std::optional<std::string>(), std::optional<std::string>("")}) {
+    Journal j = every_kind_of_event();
+    j.header.settings = settings;
+    const ReadOutcome back = read_journal(format_journal(j));
+    ASSERT_TRUE(back.journal) << back.error;
+    EXPECT_EQ(back.journal->header.settings, settings);
+  }
 }
 
 TEST(JournalFormat, TheTimeOfDayGoesOnOverMidnight) {

@@ -102,6 +102,8 @@ TEST_F(Store, TheFolderFollowsTheStateHome) {
   EXPECT_EQ(journals_folder("state", "/home/ann"), "/home/ann/.local/state/sports-disk/journals");
   EXPECT_EQ(journals_folder(nullptr, "/home/ann"), "/home/ann/.local/state/sports-disk/journals");
   EXPECT_EQ(journals_folder("", ""), "");
+  // A relative home would put the store under whatever folder the program was started in.
+  EXPECT_EQ(journals_folder("state", "home"), "");
   EXPECT_EQ(journals_folder(nullptr, nullptr), "");
 }
 
