@@ -53,10 +53,6 @@ std::optional<int> read_session_line(const cli::Program& program, const std::str
 
   const std::string line_error = cli::replay_line_error(options);
   if (!line_error.empty()) return cli::usage_error(info, line_error);
-#ifdef __EMSCRIPTEN__
-  // The page opens its journals itself (web/journal_link.js).
-  return journal_error(info, "--replay is the page's own here");
-#else
   std::vector<std::string> warnings;
   journal.replay = platform::journal::read_replay(choice->replay, replay_of, error, warnings);
   if (!journal.replay) return journal_error(info, error);
@@ -85,7 +81,6 @@ std::optional<int> read_session_line(const cli::Program& program, const std::str
   }
   options = std::move(replayed);
   return std::nullopt;
-#endif
 }
 
 }  // namespace console
