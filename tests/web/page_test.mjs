@@ -43,6 +43,16 @@
 //                  out of the picture to the Full screen button and Enter there
 //                  pressing it (golf never sees that Enter), Play again at the end;
 //                  the menu's pointer row read from the live region
+//   journals       the journals in the page: a #replay= link that holds no journal, and
+//                  one the program refuses, each said in the notice; a journal file
+//                  chosen with Open a journal, and one dropped on the page, become the
+//                  address's #replay= link and the program's --replay file; a round's
+//                  journal closed in the store offers Share this game, whose link is
+//                  copied and shown, and the store kept by the browser across a reload
+//   replay         a golf round recorded in a terminal (page_test.sh records it to the
+//                  first tee, SPORTS_JOURNAL) opened as a #replay= link: the page
+//                  plays it at its own speed to the recorded last screen, then says
+//                  the replay has ended
 //   disk           the whole disk: the show to the menu, Down and Enter to the
 //                  instructions and every page, back to the menu, golf's first
 //                  screens and back, the football game's title and Ctrl+Break,
@@ -53,6 +63,7 @@ import { readFileSync, writeFileSync, mkdirSync, cpSync, readdirSync, rmSync } f
 import { pathToFileURL } from 'node:url';
 import path from 'node:path';
 import { serve, launch, canvas_pixels, wait_for, png } from './browser.mjs';
+import { fileURLToPath } from 'node:url';
 
 const require = createRequire(path.join(path.resolve(process.env.SPORTS_NODE_MODULES), 'x.js'));
 const puppeteer = require('puppeteer-core');
@@ -418,6 +429,34 @@ async function expect_notice(page, pattern, what) {
   console.log(`says ${what}`);
 }
 
+// The page's own journal links, as the test's side makes and reads them.
+const journal_link = createRequire(import.meta.url)(
+  path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'web', 'journal_link.js'));
+
+// A short journal of a golf round's first answers.
+const kGolfJournal = 'sports-disk journal 1\nprogram sports-disk\narg golf\nclock 10:00:48.00\nstart 0\n' +
+  'size 80 25\nhost web\nevents\n1200 k 6e31\n850 k 616e\n300 k 0d1c\n';
+
+// The address's journal as the page handed it to the program, once the page
+// has started it (the page may still be reloading itself for a new link).
+async function replay_given(page) {
+  return wait_for(60, 'the journal handed to the program', () => page.evaluate(() =>
+    window.Module && Module.sportsDiskReplay && FS.readFile(Module.sportsDiskReplay, { encoding: 'utf8' }))
+    .catch(() => null));
+}
+
+// Waits for a new page whose address holds `text`'s link, and the journal
+// handed to the program.
+async function expect_replay_of(page, text, how) {
+  // The text, not the link's letters: another deflater may pack it otherwise.
+  await wait_for(60, `the #replay= link of the journal ${how}`, async () => {
+    const hash = await page.evaluate(() => location.hash).catch(() => '');
+    return hash.startsWith('#replay=') && await journal_link.fromLink(hash).catch(() => null) === text;
+  });
+  if (await replay_given(page) !== text) throw new Error(`the journal ${how} is not the program's --replay file`);
+  console.log(`the journal ${how} is the address's link and the program's --replay file`);
+}
+
 const server = await serve(page_dir);
 const b = await launch(puppeteer, { width: kCanvas.width, height: kCanvas.height + 120 });
 let failed = false;
@@ -711,6 +750,120 @@ try {
     await wait_for(30, 'the new version offline', () => page.evaluate(() => document.title === 'Sports Disk, again'));
     await expect_screen(page, 'golf:');
     console.log('takes a new version on the next visit');
+  } else if (scenario === 'journals') {
+    // Links that hold no journal, and a journal the program refuses: the
+    // page says so and why, never a blank screen.
+    const made = await journal_link.toLink(kGolfJournal);
+    for (const [hash, said, what] of [
+      ['#replay=a*b', /holds no game to replay: .*not base64url/, 'a link of the wrong alphabet'],
+      [made.slice(0, -8), /holds no game to replay: .*cut off or damaged/, 'a link cut short'],
+      [await journal_link.toLink('a letter, not a journal\n'), /journal could not be replayed: ./,
+       'a journal the program refuses'],
+    ]) {
+      // A new document each time (from one #replay= link to another the page reloads itself).
+      await page.goto('about:blank');
+      await page.goto(server.url + hash);
+      await expect_notice(page, said, `why ${what} plays nothing`);
+      if (!await page.evaluate(() => document.getElementById('canvas').hidden ||
+                                     !document.getElementById('notice').hidden)) throw new Error('a blank page');
+    }
+    // Both pages offer the disk without their link.
+    for (const hash of ['#replay=a*b', await journal_link.toLink('a letter, not a journal\n')]) {
+      await page.goto('about:blank');
+      await page.goto(server.url + hash);
+      await wait_for(60, 'Play the disk', () => page.evaluate(() => {
+        const again = document.getElementById('again');
+        return !again.hidden && again.textContent === 'Play the disk';
+      }));
+      await Promise.all([page.waitForNavigation({ timeout: 60000 }), page.click('#again')]);
+      await expect_screen(page, 'menu:38', 120);
+      if (await page.evaluate(() => location.hash) !== '') throw new Error('Play the disk kept the link');
+    }
+    console.log('Play the disk plays it without the link');
+
+    // Open a journal: a file chosen, then one dropped on the picture.
+    const file = path.join(work, 'round.journal');
+    writeFileSync(file, kGolfJournal);
+    await open('golf');
+    const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 30000 }), page.click('#open')]);
+    await chooser.accept([file]);
+    await expect_replay_of(page, kGolfJournal, 'chosen');
+    const dropped = kGolfJournal.replace('850 k 616e', '900 k 626f');
+    await open('golf');
+    await page.evaluate((text) => {
+      const data = new DataTransfer();
+      data.items.add(new File([text], 'dropped.journal', { type: 'text/plain' }));
+      const canvas = document.getElementById('canvas');
+      for (const type of ['dragenter', 'dragover', 'drop']) {
+        canvas.dispatchEvent(new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
+      }
+    }, dropped);
+    await expect_replay_of(page, dropped, 'dropped');
+
+    // A round's journal closed in the store (written here through the
+    // program's file system, as the program writes it): Share this game.
+    const origin = new URL(server.url).origin;
+    await b.browser.defaultBrowserContext().overridePermissions(origin, ['clipboard-read', 'clipboard-write',
+                                                                         'clipboard-sanitized-write']);
+    await open('golf');
+    await expect_screen(page, 'golf:');
+    if (await page.evaluate(() => !document.getElementById('share').hidden))
+      throw new Error('Share this game is offered before any round');
+    const kept = '/home/web_user/.local/state/sports-disk/journals/golf-20270103-100048.journal';
+    const saves = await page.evaluate(() => Module.sportsDiskSaves);
+    // While the round goes on, its journal is open: nothing to share yet.
+    const offered_early = await page.evaluate((where, text) => {
+      const stream = FS.open(where, 'w');
+      const bytes = new TextEncoder().encode(text);
+      FS.write(stream, bytes, 0, bytes.length);
+      window.sportsTestRound = stream;
+      return new Promise((r) => setTimeout(() => r(!document.getElementById('share').hidden), 500));
+    }, kept, kGolfJournal);
+    if (offered_early) throw new Error('Share this game is offered while the round\'s journal is still written');
+    await page.evaluate(() => FS.close(window.sportsTestRound));
+    const shared = async (why) => {
+      await wait_for(30, `Share this game ${why}`, () =>
+        page.evaluate(() => !document.getElementById('share').hidden));
+      await page.click('#share');
+      const got = await wait_for(30, 'the link copied and shown', () => page.evaluate(async () => {
+        const field = document.getElementById('share-link');
+        const said = document.getElementById('share-said').textContent;
+        if (document.getElementById('share-box').hidden || !/copied/.test(said)) return null;
+        return { link: field.value, copied: await navigator.clipboard.readText(),
+                 focused: document.activeElement === field, address: location.href };
+      }));
+      if (!got.link.startsWith(got.address.split('#')[0] + '#replay=') || got.copied !== got.link || !got.focused)
+        throw new Error(`the shared link: ${JSON.stringify(got)}`);
+      if (await journal_link.fromLink(got.link) !== kGolfJournal) throw new Error('the shared link is not the round\'s');
+      console.log(`Share this game ${why}: the link copied and shown (${got.link.length} characters)`);
+    };
+    await shared('when the round ends');
+    // Keys in the field are the page's (Ctrl+C there copies): golf has
+    // none of them, and its first key is the one after Close.
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyC');
+    await page.keyboard.up('Control');
+    await press(page, 'n');
+    await page.click('#share-close');
+    if (await focused(page) !== 'canvas') throw new Error(`Close left the focus on ${await focused(page)}`);
+    await press(page, 'n');
+    await expect_screen(page, 'golf:n');
+    // The store is the browser's: after a reload the round is still there to share.
+    await wait_for(30, 'the journal kept by the browser', () =>
+      page.evaluate((before) => Module.sportsDiskSaves > before, saves));
+    await open('golf');
+    await shared('after a reload');
+  } else if (scenario === 'replay') {
+    const recorded = readFileSync(process.env.SPORTS_JOURNAL, 'utf8');
+    await page.goto(server.url + await journal_link.toLink(recorded));
+    if (await replay_given(page) !== recorded) throw new Error('the link\'s journal is not the program\'s --replay file');
+    // The replay moves on by itself, each screen up only until the recorded
+    // key after it; the last one, the first tee, stays 10 s after the last
+    // key.
+    await expect_screen(page, 'golf:n|ann\\r|10\\r|3|1', 120);
+    await expect_notice(page, /The replay has ended/, 'that the replay has ended');
+    const exit = await page.evaluate(() => window.sportsDiskExit);
+    if (exit !== 0) throw new Error(`the replay ended with ${exit}`);
   } else if (scenario === 'disk') {
     await open('');
     await expect_screen(page, 'menu:38', 120);
