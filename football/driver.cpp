@@ -52,7 +52,7 @@ struct Game {
   // The other player, in the game on two screens.
   Peer* peer = nullptr;
   // The keys of an entry played again, taken before the keyboard's.
-  std::deque<std::string> replay;
+  std::deque<std::string> replay{};
 };
 
 // A process come back to a game plays what was played without its pauses.
