@@ -17,6 +17,7 @@
 #include "tests/golf/play/auto_player.h"
 #include "tests/disk/console_on_host.h"
 #include "tests/platform/journal/fake_host.h"
+#include "tests/platform/testing/temp_folder.h"
 
 using namespace platform;
 using namespace platform::journal;
@@ -72,15 +73,10 @@ Run play_on(Host& host, const Program& program, console::BreakMode mode,
 
 class TempFile {
  public:
-  TempFile() {
-    std::string pattern = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/replay-XXXXXX";
-    folder_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFile() { std::system(("rm -rf '" + folder_ + "'").c_str()); }
-  std::string path() const { return folder_ + "/round.journal"; }
+  std::string path() const { return folder_.path("round.journal"); }
 
  private:
-  std::string folder_;
+  platform_test::TempFolder folder_{"replay"};
 };
 
 // Records the round on the player's host, then replays the journal at once

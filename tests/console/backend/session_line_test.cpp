@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/backend/session_line.h"
+#include "tests/platform/testing/temp_folder.h"
 
 using platform::journal::SessionJournal;
 namespace fs = std::filesystem;
@@ -21,16 +22,7 @@ namespace {
 
 class SessionLine : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "session-line.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    ::setenv("XDG_STATE_HOME", (dir_ / "state").c_str(), 1);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void SetUp() override { ::setenv("XDG_STATE_HOME", (dir_ / "state").c_str(), 1); }
   std::string journal_of(const std::string& name, const std::string& program, const std::vector<std::string>& args) {
     std::string text = "sports-disk journal 1\nprogram " + program + "\n";
     for (const std::string& a : args) text += "arg " + a + "\n";
@@ -39,7 +31,8 @@ class SessionLine : public testing::Test {
     std::ofstream(path) << text;
     return path;
   }
-  fs::path dir_;
+  platform_test::TempFolder folder_{"session-line"};
+  const fs::path& dir_ = folder_.dir();
 };
 
 const cli::Program& golf() {

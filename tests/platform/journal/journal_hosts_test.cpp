@@ -13,6 +13,7 @@
 #include "platform/pc_keyboard.h"
 #include "platform/plain_file.h"
 #include "tests/platform/journal/fake_host.h"
+#include "tests/platform/testing/temp_folder.h"
 
 using namespace platform;
 using namespace platform::journal;
@@ -56,17 +57,13 @@ ProgramRun run_program(Host& host, FakeHost* busy = nullptr) {
   return run;
 }
 
+// The test's own folder, its path as a string.
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/journal-XXXXXX";
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  const std::string& path() const { return path_; }
+  std::string path() const { return folder_.dir().string(); }
 
  private:
-  std::string path_;
+  platform_test::TempFolder folder_{"journal"};
 };
 
 std::string read_text(const std::string& path) {

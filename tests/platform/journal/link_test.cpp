@@ -8,6 +8,7 @@
 
 #include "platform/journal/journal.h"
 #include "platform/journal/journal_link.h"
+#include "tests/platform/testing/temp_folder.h"
 
 using namespace platform::journal;
 namespace fs = std::filesystem;
@@ -70,8 +71,8 @@ TEST(JournalLink, ADamagedOrOversizedLinkIsRefused) {
 }
 
 TEST(JournalLink, ReplayTakesAFileOrALink) {
-  std::string pattern = (fs::temp_directory_path() / "journal-link.XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const platform_test::TempFolder folder("journal-link");
+  const std::string pattern = folder.dir().string();
   const std::string file = pattern + "/round.journal";
   std::ofstream(file) << kJournal;
   // Even a file whose name reads like a link is the file.
@@ -83,7 +84,6 @@ TEST(JournalLink, ReplayTakesAFileOrALink) {
   EXPECT_EQ(journal_text_of(odd, error), "sports-disk journal 1\n") << error;
   EXPECT_FALSE(journal_text_of(pattern + "/none", error));
   EXPECT_EQ(error, "cannot read " + pattern + "/none: No such file or directory");
-  fs::remove_all(pattern);
 }
 
 }  // namespace

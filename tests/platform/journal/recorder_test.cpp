@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/journal/recorder.h"
+#include "tests/platform/testing/temp_folder.h"
 
 using namespace platform;
 using namespace platform::journal;
@@ -27,23 +28,15 @@ namespace {
 
 class Store : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "journal-store.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string path(const std::string& name) const { return folder_.path(name); }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(dir_ / "journals")) out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
   }
-  fs::path dir_;
+  platform_test::TempFolder folder_{"journal-store"};
+  const fs::path& dir_ = folder_.dir();
 };
 
 Header golf_header() {

@@ -17,6 +17,7 @@
 #include "platform/journal/session.h"
 #include "platform/plain_file.h"
 #include "tests/platform/journal/fake_host.h"
+#include "tests/platform/testing/temp_folder.h"
 
 using namespace platform;
 using namespace platform::journal;
@@ -27,16 +28,7 @@ namespace {
 
 class Session : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "journal-session.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string path(const std::string& name) const { return folder_.path(name); }
   std::vector<std::string> kept() const {
     std::vector<std::string> out;
     std::error_code ec;
@@ -52,7 +44,8 @@ class Session : public testing::Test {
     journal.host_kind = "terminal";
     return journal;
   }
-  fs::path dir_;
+  platform_test::TempFolder folder_{"journal-session"};
+  const fs::path& dir_ = folder_.dir();
 };
 
 // A fake host with two keys and the window's end to give, and its settings.
