@@ -114,7 +114,18 @@ void on_suspend(int) {
   sigprocmask(SIG_UNBLOCK, &tstp, &before);
   // A shell quick to continue the job (fg while the terminal was still being
   // given back) has sent its SIGCONT already: stopping now would never end.
-  if (g.continues == continues_before) raise(SIGTSTP);  // stops here until SIGCONT
+  // The rest of the group is stopped only now, the terminal given back:
+  // a shell that started us hears of the stop after the screen is its own,
+  // and its "Stopped" line is not written on our screen to vanish with it.
+  const bool group = g.stop_group != 0;
+  g.stop_group = 0;
+  if (g.continues == continues_before) {
+    if (group) {
+      kill(0, SIGTSTP);  // stops here, with the others, until SIGCONT
+    } else {
+      raise(SIGTSTP);  // stops here until SIGCONT
+    }
+  }
   sigprocmask(SIG_SETMASK, &before, nullptr);
   sigaction(SIGTSTP, &mine, nullptr);
   if (was_ours) take_terminal_back();
@@ -216,7 +227,11 @@ void remove_handlers() {
   }
 }
 
-bool suspend_handled() { return g_installed[SIGTSTP]; }
+void suspend_group() {
+  if (!g_installed[SIGTSTP]) return;
+  g.stop_group = 1;
+  raise(SIGTSTP);
+}
 
 void register_at_exit() {
   if (g_atexit_registered) return;

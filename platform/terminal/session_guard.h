@@ -34,6 +34,7 @@ struct Guard {
   volatile int64_t stopped_at_us = 0;  // when a suspend began, 0 when none
   volatile int64_t suspended_us = 0;   // time spent stopped, not yet counted
   volatile sig_atomic_t continues = 0;  // SIGCONTs seen
+  volatile sig_atomic_t stop_group = 0;  // the suspend key: the whole process group stops
   volatile sig_atomic_t mouse = 0;     // the terminal reports the mouse's button
 };
 extern Guard g;
@@ -59,8 +60,11 @@ void wake_up();
 // signal the caller chose to ignore stays ignored.
 void install_handlers();
 void remove_handlers();
-// Whether the suspend handler is ours (Ctrl+Z then stops the process group).
-bool suspend_handled();
+// The suspend key (Ctrl+Z read as a byte): the terminal goes back to the
+// shell, then the process group stops (a shell script that started us
+// too), as the terminal does with its own suspend key. Nothing where the
+// suspend handler is not ours.
+void suspend_group();
 // Gives the terminal back once at the process's end, whatever ends it.
 void register_at_exit();
 

@@ -68,11 +68,7 @@ TerminalSession::TerminalSession(const SessionSettings& settings) : impl_(std::m
   g.suspended_us = 0;
   g.leave_len = 0;
   g.enter_len = 0;
-  // As the terminal does with its suspend key: the whole process group
-  // stops (a shell script that started us too).
-  m.input.set_on_suspend([] {
-    if (suspend_handled()) kill(0, SIGTSTP);
-  });
+  m.input.set_on_suspend([] { suspend_group(); });
   // Ours before curses starts, so that it leaves these signals to us.
   install_handlers();
   g.open = 1;
