@@ -26,13 +26,13 @@ sdl=$build/sdl2
 sdl_prefix=$sdl/install
 # Static, one thread, size-optimised; its emscripten video, events, timers
 # and joysticks (the gamepad), without the parts the disk never calls (the
-# renderers and GL, haptics, sensors, power, locale, dummy drivers, and its
-# audio: the page plays the speaker through an audio worklet of its own):
-# they would only add to what a player downloads.
+# renderers and GL, haptics, sensors, power, locale, the dummy and offscreen
+# video drivers, and its audio: the page plays the speaker through an audio
+# worklet of its own): they would only add to what a player downloads.
 sdl_options=(-DCMAKE_BUILD_TYPE=MinSizeRel -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_THREADS=OFF -DSDL_TEST=OFF
              -DSDL_RENDER=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF
              -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF -DSDL_HIDAPI=OFF
-             -DSDL_AUDIO=OFF -DSDL_DUMMYVIDEO=OFF)
+             -DSDL_AUDIO=OFF -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF)
 if [ ! -f "$sdl_prefix/lib/cmake/SDL2/SDL2Config.cmake" ] ||
    [ "$(cat "$sdl_prefix/options" 2>/dev/null)" != "${sdl_options[*]}" ]; then
   started=$(date +%s)

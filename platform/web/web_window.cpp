@@ -13,6 +13,15 @@
 #include "platform/window/window.h"
 #include "platform/window/window_backend.h"
 
+// SDL's browser glue converts a colour cursor's picture with SDL's surface
+// converter, which brings in every blitter SDL has (a tenth of the page's
+// download). The disk makes no colour cursors: the link sends the glue's
+// one call here (web/CMakeLists.txt), and the converter stays out.
+extern "C" SDL_Surface* __wrap_SDL_ConvertSurfaceFormat(SDL_Surface*, Uint32, Uint32) {
+  SDL_SetError("the page makes no colour cursors");
+  return nullptr;
+}
+
 namespace platform {
 
 // clang-format off

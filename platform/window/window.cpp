@@ -417,6 +417,42 @@ void PcWindow::handle(const void* sdl_event) {
   }
 }
 
+namespace {
+
+// 0xRRGGBB pixels into the window's own format. Written here rather than
+// through SDL's converter, which brings every blitter SDL has into the
+// program (a seventh of the page's download).
+void put_rows(const SDL_PixelFormat& format, const uint32_t* from, int w, int h, uint8_t* to, int pitch) {
+  const size_t row_bytes = static_cast<size_t>(w) * sizeof(uint32_t);
+  if (format.format == SDL_PIXELFORMAT_ARGB8888 || format.format == SDL_PIXELFORMAT_RGB888) {
+    for (int y = 0; y < h; ++y) std::memcpy(to + static_cast<ptrdiff_t>(y) * pitch, from + static_cast<ptrdiff_t>(y) * w, row_bytes);
+    return;
+  }
+  for (int y = 0; y < h; ++y) {
+    uint8_t* out = to + static_cast<ptrdiff_t>(y) * pitch;
+    for (int x = 0; x < w; ++x, out += format.BytesPerPixel) {
+      const uint32_t rgb = from[static_cast<ptrdiff_t>(y) * w + x];
+      const Uint32 pixel = SDL_MapRGB(&format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+      switch (format.BytesPerPixel) {
+        case 4: std::memcpy(out, &pixel, 4); break;
+        case 3: {  // the low three bytes, in memory order
+          const Uint32 p = SDL_BYTEORDER == SDL_LIL_ENDIAN ? pixel : pixel << 8;
+          std::memcpy(out, &p, 3);
+          break;
+        }
+        case 2: {
+          const auto p = static_cast<Uint16>(pixel);
+          std::memcpy(out, &p, 2);
+          break;
+        }
+        default: *out = static_cast<uint8_t>(pixel); break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
 // The picture is scaled here, on the CPU, straight into the window's own
 // pixels, and only where it changed; only those lines go to the desktop.
 // A blinking cursor costs a few lines, not a whole frame.
@@ -447,10 +483,8 @@ void PcWindow::draw() {
     auto* target = static_cast<uint8_t*>(surface->pixels) +
                    static_cast<ptrdiff_t>(layout.dest.y + first) * surface->pitch +
                    static_cast<ptrdiff_t>(layout.dest.x) * surface->format->BytesPerPixel;
-    SDL_ConvertPixels(layout.dest.w, last - first + 1, SDL_PIXELFORMAT_ARGB8888,
-                      scaled_.data() + static_cast<ptrdiff_t>(first) * layout.dest.w,
-                      layout.dest.w * static_cast<int>(sizeof(uint32_t)), surface->format->format, target,
-                      surface->pitch);
+    put_rows(*surface->format, scaled_.data() + static_cast<ptrdiff_t>(first) * layout.dest.w, layout.dest.w,
+             last - first + 1, target, surface->pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
   if (help_shown_) draw_window_help(surface, window_help_lines(program_keys_, scale_));
