@@ -96,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Refusal{"empty", "", "an empty file, not a journal"},
         Refusal{"not_a_journal", "golf 1\n", "line 1: not a journal of the disk (it starts \"golf 1\")"},
-        Refusal{"later_version", "sports-disk journal 2\nprogram golf\n",
-                "written by a later disk: version 2 (this disk reads version 1)"},
+        Refusal{"later_version", "sports-disk journal 3\nprogram golf\n",
+                "written by a later disk: version 3 (this disk reads version 2)"},
         Refusal{"version_not_a_number", "sports-disk journal one\n", "line 1: an unknown version \"one\""},
         Refusal{"truncated_header", "sports-disk journal 1\nprogram golf\nclock 10:00:48.00\n",
                 "truncated header: the journal ends at line 3 before its events"},
