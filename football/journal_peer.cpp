@@ -78,6 +78,13 @@ std::vector<LinkEvent> RecordingPeer::take_arrived() {
   return events;
 }
 
+bool wait_for_link(console::TextConsole& console, LinkView& link, int64_t slice_us) {
+  while (!link.started()) {
+    if (console.wait_for_input(slice_us) && console.poll_key() == "\x1b") return false;
+  }
+  return true;
+}
+
 std::string link_events_error(const std::vector<LinkEvent>& events) {
   for (const LinkEvent& event : events) {
     const bool message = event.kind == LinkEvent::Kind::message || event.kind == LinkEvent::Kind::given_back;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "console/text_console.h"
 #include "football/peer.h"
 #include "platform/journal/journal.h"
 #include "platform/journal/journal_hosts.h"
@@ -63,6 +64,10 @@ class ReplayPeer : public LinkView, public platform::journal::LinkFeed {
   void send(const Message&) override {}
   void arrive(const platform::journal::LinkEvent& event) override { take(event); }
 };
+
+// Until the first of what the link brought is taken by a wait (at once,
+// when the other player is there), in waits of slice_us; false on Escape.
+bool wait_for_link(console::TextConsole& console, LinkView& link, int64_t slice_us);
 
 // Why a journal's link events cannot be replayed ("line 12: a message of the
 // link that no game sends"); empty when they can.

@@ -44,15 +44,6 @@ void start_wait_screen(TextConsole& console, const std::string& heading) {
   console.write_text("ESC ENDS THE WAIT");
 }
 
-// The link as a journal has it: until the first of what it brought is
-// taken by a wait (at once, once the other player is there), or Escape.
-bool wait_for_journal_link(TextConsole& console, LinkView& link) {
-  while (!link.started()) {
-    if (console.wait_for_input(kWaitSliceUs) && console.poll_key() == "\x1b") return false;
-  }
-  return true;
-}
-
 // The journal's link taken from the host again when the game is over.
 template <typename Host>
 struct Attached {
@@ -89,7 +80,7 @@ void replay_over_link(TextConsole& console, const cli::Parsed& parsed, FootballO
   const Attached<platform::journal::ReplayHost> attached{replay};
   start_wait_screen(console, hosting ? "GRIDMASH ON TWO SCREENS: WAITING FOR THE OTHER PLAYER"
                                      : "GRIDMASH ON TWO SCREENS: JOINING THE GAME AT " + parsed.values.at("--join"));
-  if (!wait_for_journal_link(console, peer)) return;
+  if (!wait_for_link(console, peer, kWaitSliceUs)) return;
   const NetworkedEnd end = run_networked_game(console, peer, hosting ? Seat::host : Seat::guest, options);
   say_the_end(end, peer.status(), [](const std::string&) {});
 }
@@ -227,7 +218,7 @@ void play_over_link(TextConsole& console, const cli::Parsed& parsed, FootballOpt
     RecordingPeer journal_peer(*peer);
     recording->attach_link(&journal_peer);
     const Attached<platform::journal::RecordingHost> attached{*recording};
-    if (!wait_for_journal_link(console, journal_peer)) {
+    if (!wait_for_link(console, journal_peer, kWaitSliceUs)) {
       peer->end(hosting ? "the host stopped waiting" : "the other player stopped joining");
       return;
     }
