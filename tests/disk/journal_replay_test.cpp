@@ -304,6 +304,27 @@ INSTANTIATE_TEST_SUITE_P(Table, LinkedJournal,
                          testing::Values(LinkedCase{"whole_game", 0}, LinkedCase{"drop_and_reconnect", 30}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A message of the link is read as the game reads it before the replay
+// starts: one that does not decode is named by its line.
+TEST(LinkedJournal, AMessageNoGameSendsIsRefusedByItsLine) {
+  const std::string head =
+      "sports-disk journal 2\nprogram football\narg --host\nclock 10:00:48.00\nlink host\nevents\n5 l c\n";
+  const std::string good = football::encode(football::Message::of_bye());
+  std::string hex;
+  for (unsigned char c : good) hex += "0123456789abcdef"[c >> 4], hex += "0123456789abcdef"[c & 15];
+  struct Case {
+    std::string lines, error;
+  };
+  for (const Case& c : {Case{"1 l m " + hex + "\n", ""}, Case{"1 l m " + hex + "\n2 l m 7f\n", "line 9: a message of the link that no game sends"},
+                        Case{"1 l g " + hex + "00\n", "line 8: a message of the link that no game sends"}}) {
+    const ReadOutcome outcome = read_journal(head + c.lines, "football");
+    ASSERT_TRUE(outcome.journal) << outcome.error;
+    FakeHost viewer;
+    ReplayHost replay(viewer, *outcome.journal, ReplayPace{0});
+    EXPECT_EQ(football::link_events_error(replay.link_events()), c.error) << c.lines;
+  }
+}
+
 // A new process of the guest catching up from what the other side gives
 // back, recorded and replayed.
 TEST(LinkedJournal, ACatchingUpProcessReplaysAsItCaughtUp) {
