@@ -28,6 +28,7 @@ std::optional<Message> LinkView::given_back() {
 }
 
 bool LinkView::take(const LinkEvent& event) {
+  if (given_) given_();
   switch (event.kind) {
     case LinkEvent::Kind::message:
     case LinkEvent::Kind::given_back: {
@@ -79,6 +80,7 @@ std::vector<LinkEvent> RecordingPeer::take_arrived() {
 }
 
 bool wait_for_link(console::TextConsole& console, LinkView& link, int64_t slice_us) {
+  link.on_given([&console] { console.wake(); });
   while (!link.started()) {
     if (console.wait_for_input(slice_us) && console.poll_key() == "\x1b") return false;
   }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ class LinkView : public Peer {
   std::optional<Message> given_back() override;
   // A status has come: the link was there when the game began.
   bool started() const { return started_; }
+  // Called when the game has been given something: the console's wake, so
+  // that its wait for input ends there, as the link's own wake would end it.
+  void on_given(std::function<void()> given) { given_ = std::move(given); }
 
  protected:
   // False for a message that does not decode (then nothing changes).
@@ -39,6 +43,7 @@ class LinkView : public Peer {
   std::deque<Message> inbox_, given_back_;
   LinkStatus status_;
   bool catching_ = false, started_ = false;
+  std::function<void()> given_;
 };
 
 // The real link behind the view, each thing it brings written to the
@@ -67,6 +72,7 @@ class ReplayPeer : public LinkView, public platform::journal::LinkFeed {
 
 // Until the first of what the link brought is taken by a wait (at once,
 // when the other player is there), in waits of slice_us; false on Escape.
+// From then on what the link brings ends the console's wait for input.
 bool wait_for_link(console::TextConsole& console, LinkView& link, int64_t slice_us);
 
 // Why a journal's link events cannot be replayed ("line 12: a message of the

@@ -325,6 +325,32 @@ TEST(LinkedJournal, AMessageNoGameSendsIsRefusedByItsLine) {
   }
 }
 
+// What the link brings ends the console's wait for input where it is given,
+// as the link's own wake ends it in the round: the game takes a message at
+// its time, not at the end of the wait's slice.
+TEST(LinkedJournal, WhatTheLinkBringsEndsTheWaitForInputAtItsTime) {
+  const std::string bye = football::encode(football::Message::of_bye());
+  const ReadOutcome outcome = read_journal("sports-disk journal 2\nprogram football\narg --host\nclock 10:00:48.00\n"
+                                           "start 0\nlink host\nevents\n5 l c\n500 l m 0" +
+                                               std::to_string(static_cast<int>(bye[0])) + "\n",
+                                           "football");
+  ASSERT_TRUE(outcome.journal) << outcome.error;
+  ASSERT_EQ(bye.size(), 1u);
+  FakeHost viewer;
+  ReplayHost replay(viewer, *outcome.journal, ReplayPace{0});
+  football::ReplayPeer peer;
+  replay.attach_link(&peer);
+  ConsoleOnHost screen(replay);
+  console::RecordingSpeaker speaker;
+  console::TextConsole console(screen, screen, speaker, console::BreakMode::end_program);
+  ASSERT_TRUE(football::wait_for_link(console, peer, 1'000'000));
+  EXPECT_EQ(replay.now_us(), 5'000);
+  EXPECT_FALSE(peer.receive());
+  EXPECT_FALSE(console.wait_for_input(1'000'000));
+  EXPECT_EQ(replay.now_us(), 505'000) << "the wait ended with the message";
+  EXPECT_EQ(peer.receive(), football::Message::of_bye());
+}
+
 // A new process of the guest catching up from what the other side gives
 // back, recorded and replayed.
 TEST(LinkedJournal, ACatchingUpProcessReplaysAsItCaughtUp) {
