@@ -351,8 +351,28 @@ TEST(LinkedJournal, WhatTheLinkBringsEndsTheWaitForInputAtItsTime) {
   EXPECT_EQ(peer.receive(), football::Message::of_bye());
 }
 
+// The other side giving back a process's own messages one a look: the
+// process catches up over many waits, more to come after each.
+class Trickle : public football::Peer {
+ public:
+  explicit Trickle(football::Peer& inner) : inner_(inner) {}
+  void send(const football::Message& m) override { inner_.send(m); }
+  std::optional<football::Message> receive() override { return inner_.receive(); }
+  bool wait(int64_t us) override { return inner_.wait(us); }
+  football::LinkStatus status() override { return inner_.status(); }
+  bool catching_up() override { return inner_.catching_up(); }
+  std::optional<football::Message> given_back() override {
+    if ((looks_++ % 2) == 0) return std::nullopt;
+    return inner_.given_back();
+  }
+
+ private:
+  football::Peer& inner_;
+  int looks_ = 0;
+};
+
 // A new process of the guest catching up from what the other side gives
-// back, recorded and replayed.
+// back, recorded and replayed: all given back at once, or a message a wait.
 TEST(LinkedJournal, ACatchingUpProcessReplaysAsItCaughtUp) {
   football::LoopbackPeers link;
   LinkedRound host, guest;
@@ -362,11 +382,22 @@ TEST(LinkedJournal, ACatchingUpProcessReplaysAsItCaughtUp) {
   std::vector<football::Message> given = link.sent_by(1);
   ASSERT_FALSE(given.empty());
   given.pop_back();  // its bye
-  football_play::ComingBack peer(given, link.sent_by(0));
-  const LinkedRound again = record_linked(peer, football::Seat::guest, 99, "TIGERS");
-  EXPECT_EQ(again.round.ending, ending_of({}));
-  EXPECT_NE(again.text.find(" l g "), std::string::npos) << "its own messages given back";
-  expect_replays(again, football::Seat::guest, "the guest come back");
+  for (const bool trickled : {false, true}) {
+    SCOPED_TRACE(trickled ? "a message a wait" : "all at once");
+    football_play::ComingBack peer(given, link.sent_by(0));
+    Trickle trickle(peer);
+    const LinkedRound again =
+        record_linked(trickled ? static_cast<football::Peer&>(trickle) : peer, football::Seat::guest, 99, "TIGERS");
+    EXPECT_EQ(again.round.ending, ending_of({}));
+    EXPECT_NE(again.text.find(" l g "), std::string::npos) << "its own messages given back";
+    if (trickled) {
+      // More to come while it catches up, and then no more.
+      EXPECT_NE(again.text.find(" l u\n"), std::string::npos);
+      EXPECT_NE(again.text.find(" l d\n"), std::string::npos);
+    }
+    EXPECT_EQ(peer.sent(), std::vector<football::Message>{football::Message::of_bye()}) << "it sent only its bye";
+    expect_replays(again, football::Seat::guest, trickled ? "the guest come back, a message a wait" : "the guest come back");
+  }
 }
 
 }  // namespace
