@@ -52,7 +52,8 @@ struct Attached {
 };
 
 // How the game ended, said as the program's end.
-void say_the_end(const NetworkedEnd& end, const LinkStatus& status, const std::function<void(const std::string&)>& end_link) {
+void say_the_end(const NetworkedEnd& end, const LinkStatus& status,
+                 const std::function<void(const std::string&)>& end_link) {
   switch (end.how) {
     case NetworkedEnd::How::finished:
     case NetworkedEnd::How::ended_here:
@@ -262,12 +263,15 @@ const TextProgram& football_program() {
         football::FootballOptions options;
         options.quick = parsed.has("--quick");
         if (parsed.has("--host") || parsed.has("--join")) {
-          platform::journal::ReplayHost* replay = platform::journal::ReplayHost::current();
-          if (replay != nullptr && !replay->header().link.empty()) {
+          // A replay never opens a link: the journal gives the other side.
+          if (platform::journal::ReplayHost* replay = platform::journal::ReplayHost::current()) {
+            if (replay->header().link.empty()) {
+              throw ProgramEnd{2, "football: the journal's game over a link has no link line: it cannot be replayed"};
+            }
             replay_over_link(console, parsed, options, *replay);
-          } else {
-            play_over_link(console, parsed, options);
+            return;
           }
+          play_over_link(console, parsed, options);
           return;
         }
         football::run_football(console, options);

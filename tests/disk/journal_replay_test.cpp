@@ -13,6 +13,7 @@
 
 #include "football/football.h"
 #include "football/journal_peer.h"
+#include "football/program.h"
 #include "tests/football/coming_back_peer.h"
 #include "platform/journal/journal_hosts.h"
 #include "platform/plain_file.h"
@@ -349,6 +350,45 @@ TEST(LinkedJournal, WhatTheLinkBringsEndsTheWaitForInputAtItsTime) {
   EXPECT_FALSE(console.wait_for_input(1'000'000));
   EXPECT_EQ(replay.now_us(), 505'000) << "the wait ended with the message";
   EXPECT_EQ(peer.receive(), football::Message::of_bye());
+}
+
+// A replay never opens a link: a journal of a game over a link is played
+// from its link events, and one mended by hand to --host without its link
+// line is refused with status 2.
+TEST(LinkedJournal, AReplayOfAGameOverALinkOpensNoLink) {
+  const std::string head = "sports-disk journal 1\nprogram football\nclock 10:00:48.00\nstart 0\n";
+  struct Case {
+    std::string option, text;
+    int status;
+    std::string said;
+  };
+  // The joining side's game ends where it awaits the host's setup, after
+  // the title's key, and its end's key.
+  for (const Case& c : {Case{"--host", head + "arg --host\nevents\n1000 k 7800\n", 2,
+                             "the journal's game over a link has no link line"},
+                        Case{"--join", head + "arg --join\narg h\nlink join\nevents\n5 l e the other player went%0A\n"
+                                              "1000 k 7800\n1000 k 7800\n",
+                             1, "the link to the other player ended: the other player went\n"}}) {
+    SCOPED_TRACE(c.option);
+    const ReadOutcome outcome = read_journal(c.text, "football");
+    ASSERT_TRUE(outcome.journal) << outcome.error;
+    FakeHost viewer;
+    ReplayHost replay(viewer, *outcome.journal, ReplayPace{0});
+    ConsoleOnHost screen(replay);
+    console::RecordingSpeaker speaker;
+    console::TextConsole console(screen, screen, speaker, console::BreakMode::end_program);
+    cli::Parsed parsed;
+    parsed.values[c.option] = c.option == "--join" ? "h" : "";
+    try {
+      football::football_program().body(console, parsed);
+      ADD_FAILURE() << "the replay went on";
+    } catch (const console::ProgramEnd& end) {
+      EXPECT_EQ(end.status, c.status);
+      EXPECT_NE(end.message.find(c.said), std::string::npos) << end.message;
+    } catch (const ConsoleOnHost::Ended&) {
+      ADD_FAILURE() << "the journal ran out";
+    }
+  }
 }
 
 // The other side giving back a process's own messages one a look: the
