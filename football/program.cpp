@@ -3,17 +3,20 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "football/football.h"
+#include "football/journal_peer.h"
+#include "football/screen.h"
+#include "platform/journal/journal_hosts.h"
+#include "platform/printable.h"
 #if SPORTS_FOOTBALL_LINK
 #include "football/net_peer.h"
-#include "football/screen.h"
 #include "platform/journal/recorder.h"
 #include "platform/net/connection.h"
 #include "platform/plain_file.h"
-#include "platform/printable.h"
 #endif
 
 #include "console/poison.h"
@@ -24,8 +27,6 @@ namespace football {
 namespace {
 
 [[noreturn]] void fail(const std::string& why) { throw ProgramEnd{1, "football: " + why}; }
-
-#if SPORTS_FOOTBALL_LINK
 
 // The wait for the other player: woken by the link (see the game's own wait).
 constexpr int64_t kWaitSliceUs = 1'000'000;
@@ -42,6 +43,50 @@ void start_wait_screen(TextConsole& console, const std::string& heading) {
   console.locate(23, 3);
   console.write_text("ESC ENDS THE WAIT");
 }
+
+// The journal's link taken from the host again when the game is over.
+template <typename Host>
+struct Attached {
+  Host& host;
+  ~Attached() { host.attach_link(nullptr); }
+};
+
+// How the game ended, said as the program's end.
+void say_the_end(const NetworkedEnd& end, const LinkStatus& status,
+                 const std::function<void(const std::string&)>& end_link) {
+  switch (end.how) {
+    case NetworkedEnd::How::finished:
+    case NetworkedEnd::How::ended_here:
+    case NetworkedEnd::How::ended_there: end_link("the game ended"); return;
+    case NetworkedEnd::How::link_ended: fail("the link to the other player ended: " + status.reason);
+    case NetworkedEnd::How::games_differ:
+      end_link("the two games differ");
+      fail("the two games differ: the game cannot go on");
+    case NetworkedEnd::How::bad_peer:
+      end_link("the other player's game could not take what this game sent");
+      fail(status.state == LinkStatus::State::ended ? status.reason : "the other player's game sent what this game cannot take");
+  }
+}
+
+// A journal of one side of a game over a link played back: the other
+// side's messages and the link's status from the journal, and no link.
+void replay_over_link(TextConsole& console, const cli::Parsed& parsed, FootballOptions options,
+                      platform::journal::ReplayHost& replay) {
+  const bool hosting = parsed.has("--host");
+  if (const std::string error = link_events_error(replay.link_events()); !error.empty()) {
+    throw ProgramEnd{2, "football: the journal's " + error};
+  }
+  ReplayPeer peer;
+  replay.attach_link(&peer);
+  const Attached<platform::journal::ReplayHost> attached{replay};
+  start_wait_screen(console, hosting ? "GRIDMASH ON TWO SCREENS: WAITING FOR THE OTHER PLAYER"
+                                     : "GRIDMASH ON TWO SCREENS: JOINING THE GAME AT " + parsed.values.at("--join"));
+  if (!wait_for_link(console, peer, kWaitSliceUs)) return;
+  const NetworkedEnd end = run_networked_game(console, peer, hosting ? Seat::host : Seat::guest, options);
+  say_the_end(end, peer.status(), [](const std::string&) {});
+}
+
+#if SPORTS_FOOTBALL_LINK
 
 void show_addresses(TextConsole& console, const NetPeer& peer) {
   std::vector<std::string> addresses = peer.addresses();
@@ -165,21 +210,27 @@ void play_over_link(TextConsole& console, const cli::Parsed& parsed, FootballOpt
     return;
   }
   if (!hosting) remember_token(where, peer->token());
-  const NetworkedEnd end = run_networked_game(console, *peer, hosting ? Seat::host : Seat::guest, options);
-  const LinkStatus status = peer->status();
-  if (!hosting && end.how != NetworkedEnd::How::link_ended) forget_token();
-  switch (end.how) {
-    case NetworkedEnd::How::finished:
-    case NetworkedEnd::How::ended_here:
-    case NetworkedEnd::How::ended_there: peer->end("the game ended"); return;
-    case NetworkedEnd::How::link_ended: fail("the link to the other player ended: " + status.reason);
-    case NetworkedEnd::How::games_differ:
-      peer->end("the two games differ");
-      fail("the two games differ: the game cannot go on");
-    case NetworkedEnd::How::bad_peer:
-      peer->end("the other player's game could not take what this game sent");
-      fail(status.state == LinkStatus::State::ended ? status.reason : "the other player's game sent what this game cannot take");
+  const Seat seat = hosting ? Seat::host : Seat::guest;
+  NetworkedEnd end;
+  LinkStatus status;
+  if (platform::journal::RecordingHost* recording = platform::journal::RecordingHost::current()) {
+    // The round's journal keeps what the link brings, each in the wait
+    // that took it.
+    RecordingPeer journal_peer(*peer);
+    recording->attach_link(&journal_peer);
+    const Attached<platform::journal::RecordingHost> attached{*recording};
+    if (!wait_for_link(console, journal_peer, kWaitSliceUs)) {
+      peer->end(hosting ? "the host stopped waiting" : "the other player stopped joining");
+      return;
+    }
+    end = run_networked_game(console, journal_peer, seat, options);
+    status = journal_peer.status();
+  } else {
+    end = run_networked_game(console, *peer, seat, options);
+    status = peer->status();
   }
+  if (!hosting && end.how != NetworkedEnd::How::link_ended) forget_token();
+  say_the_end(end, status, [&peer](const std::string& words) { peer->end(words); });
 }
 
 #else
@@ -212,6 +263,14 @@ const TextProgram& football_program() {
         football::FootballOptions options;
         options.quick = parsed.has("--quick");
         if (parsed.has("--host") || parsed.has("--join")) {
+          // A replay never opens a link: the journal gives the other side.
+          if (platform::journal::ReplayHost* replay = platform::journal::ReplayHost::current()) {
+            if (replay->header().link.empty()) {
+              throw ProgramEnd{2, "football: the journal's game over a link has no link line: it cannot be replayed"};
+            }
+            replay_over_link(console, parsed, options, *replay);
+            return;
+          }
           play_over_link(console, parsed, options);
           return;
         }

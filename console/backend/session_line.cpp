@@ -35,16 +35,11 @@ std::optional<int> read_session_line(const cli::Program& program, const std::str
   std::string error;
   const std::optional<cli::JournalChoice> choice = cli::read_journal_choice(options, error);
   if (!choice) return cli::usage_error(info, error);
-  // A game over a link (the football game's --host and --join) takes the
-  // other side's moves from the link, not from the host: a journal of this
-  // side alone would not play it again, and its replay would open the link.
-  if (options.has("--host") || options.has("--join")) {
-    if (choice->replaying() || !choice->record.empty())
-      return cli::usage_error(info, "a game over a link is not recorded or replayed");
-    return std::nullopt;  // and not kept in the store
-  }
   journal.program = journal_name(program.name);
   journal.arguments = cli::kept_arguments(info, argc, argv);
+  // A game over a link (the football game's --host and --join) keeps what
+  // the other side's link brought too; its journal names the side.
+  journal.link = options.has("--host") ? "host" : options.has("--join") ? "join" : "";
   journal.record_path = choice->record;
   journal.pace.speed = choice->speed;
   journal.store_folder = platform::journal::journals_folder();

@@ -21,8 +21,8 @@ namespace console {
 // journal, one of another program) or its arguments are not the program's.
 // replay_of: the program whose journals are replayed (empty: any; the
 // caller then looks at journal.replay->header.program). A game over a link
-// (--host, --join) is neither recorded nor kept, and refuses the journal's
-// options.
+// (--host, --join) is recorded and kept as any round, its journal naming
+// the side.
 std::optional<int> read_session_line(const cli::Program& program, int argc, const char* const* argv,
                                      cli::Parsed& options, platform::journal::SessionJournal& journal,
                                      const std::string& help_epilogue = "");

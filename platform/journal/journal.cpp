@@ -117,6 +117,67 @@ const char* name_of(InputEvent::Kind kind) {
   return "an event";
 }
 
+// The bytes of a message written in hex, two lower-case digits a byte.
+std::optional<std::string> bytes_of_hex(std::string_view hex) {
+  if (hex.size() % 2 != 0) return std::nullopt;
+  std::string bytes;
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    const auto b = hex_byte(hex.substr(i, 2));
+    if (!b) return std::nullopt;
+    bytes += static_cast<char>(*b);
+  }
+  return bytes;
+}
+
+constexpr struct {
+  std::string_view word;
+  LinkEvent::Kind kind;
+} kLinkWords[] = {
+    {"m", LinkEvent::Kind::message},       {"g", LinkEvent::Kind::given_back}, {"u", LinkEvent::Kind::catching_up},
+    {"d", LinkEvent::Kind::caught_up},     {"c", LinkEvent::Kind::connected},  {"w", LinkEvent::Kind::waiting},
+    {"e", LinkEvent::Kind::ended},
+};
+
+// A link event's line after its step and "l": "m HEX", "g HEX", "u", "d",
+// and "c", "w" or "e" with the status's reason after it, if any. Empty with
+// why in `error` when it cannot be read.
+std::optional<LinkEvent> parse_link_event(std::string_view rest, std::string& error) {
+  const size_t space = rest.find(' ');
+  const std::string_view word = rest.substr(0, space);
+  const std::string_view value = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+  for (const auto& [name, kind] : kLinkWords) {
+    if (word != name) continue;
+    LinkEvent event{kind, {}, 0};
+    switch (kind) {
+      case LinkEvent::Kind::message:
+      case LinkEvent::Kind::given_back: {
+        auto bytes = bytes_of_hex(value);
+        if (!bytes || bytes->empty()) {
+          error = "a message of the link that is not in hex";
+          return std::nullopt;
+        }
+        event.text = std::move(*bytes);
+        return event;
+      }
+      case LinkEvent::Kind::catching_up:
+      case LinkEvent::Kind::caught_up:
+        if (space != std::string_view::npos) break;
+        return event;
+      case LinkEvent::Kind::connected:
+      case LinkEvent::Kind::waiting:
+      case LinkEvent::Kind::ended: {
+        auto reason = unescaped(value);
+        if (!reason) break;
+        event.text = std::move(*reason);
+        return event;
+      }
+    }
+    break;
+  }
+  error = "a malformed link event";
+  return std::nullopt;
+}
+
 // One event's line after its step: "[s1|s2] k CCSS", "[s1|s2] p KP X Y N", "end".
 std::optional<Entry> parse_event(const std::vector<std::string_view>& words) {
   Entry entry;
@@ -207,14 +268,46 @@ std::string format_header(const Header& header) {
   if (header.screen) text += "size " + std::to_string(header.screen->columns) + " " + std::to_string(header.screen->rows) + "\n";
   if (!header.host.empty()) text += "host " + escaped(header.host) + "\n";
   if (header.settings) text += "settings " + escaped(*header.settings) + "\n";
+  if (!header.link.empty()) text += "link " + escaped(header.link) + "\n";
   text += "events\n";
   return text;
+}
+
+Entry link_entry(LinkEvent event, int64_t time_us) {
+  Entry entry;
+  entry.event = InputEvent::of_key(PcKey{0, 0}, time_us);
+  entry.link = std::move(event);
+  return entry;
 }
 
 std::string format_entry(const Entry& entry, int64_t previous_us) {
   static const char kHex[] = "0123456789abcdef";
   const int64_t step = entry.event.time_us > previous_us ? entry.event.time_us - previous_us : 0;
   std::string line = step_text(step);
+  if (entry.link) {
+    const LinkEvent& link = *entry.link;
+    for (const auto& [name, kind] : kLinkWords) {
+      if (kind == link.kind) line += " l " + std::string(name);
+    }
+    switch (link.kind) {
+      case LinkEvent::Kind::message:
+      case LinkEvent::Kind::given_back:
+        line += ' ';
+        for (unsigned char b : link.text) {
+          line += kHex[b >> 4];
+          line += kHex[b & 15];
+        }
+        break;
+      case LinkEvent::Kind::catching_up:
+      case LinkEvent::Kind::caught_up: break;
+      case LinkEvent::Kind::connected:
+      case LinkEvent::Kind::waiting:
+      case LinkEvent::Kind::ended:
+        if (!link.text.empty()) line += " " + escaped(link.text);
+        break;
+    }
+    return line + "\n";
+  }
   if (entry.seat == 1 || entry.seat == 2) line += entry.seat == 1 ? " s1" : " s2";
   switch (entry.event.kind) {
     case InputEvent::Kind::key: {
@@ -329,6 +422,8 @@ ReadOutcome read_journal(std::string_view text, std::string_view expected_progra
         header.host = *unescaped(value);
       } else if (keyword == "settings" && !header.settings && space != std::string_view::npos && unescaped(value)) {
         header.settings = *unescaped(value);
+      } else if (keyword == "link" && header.link.empty() && (value == "host" || value == "join")) {
+        header.link = std::string(value);
       } else if (line == "events") {
         if (!have_program) return refuse(at_line(line_number, "the events begin before the program is named"));
         if (!have_clock) return refuse(at_line(line_number, "the events begin before the clock line"));
@@ -343,10 +438,24 @@ ReadOutcome read_journal(std::string_view text, std::string_view expected_progra
     if (words.empty()) continue;
     if (words[0].starts_with('-')) return refuse(at_line(line_number, "the time goes backwards (" + quoted(words[0]) + ")"));
     const auto step = parse_step(words[0]);
-    auto entry = step ? parse_event(words) : std::nullopt;
+    std::optional<Entry> entry;
+    if (step && words.size() >= 2 && words[1] == "l") {
+      // The link's events, after the step and "l".
+      const size_t at = line.find(" l") + 2;
+      const std::string_view rest = line.substr(std::min(line.size(), at + 1));
+      std::string why;
+      std::optional<LinkEvent> link = at < line.size() && line[at] == ' ' ? parse_link_event(rest, why) : std::nullopt;
+      if (!link) return refuse(at_line(line_number, (why.empty() ? "a malformed link event" : why) + " " + quoted(line)));
+      if (header.link.empty()) return refuse(at_line(line_number, "a link event in a journal of no game over a link"));
+      link->line = line_number;
+      entry = link_entry(std::move(*link), 0);
+    } else if (step) {
+      entry = parse_event(words);
+    }
     if (!entry) return refuse(at_line(line_number, "a malformed event " + quoted(line)));
     if (journal.ended())
-      return refuse(at_line(line_number, std::string(name_of(entry->event.kind)) + " after the end of the round"));
+      return refuse(at_line(line_number, std::string(entry->link ? "a link event" : name_of(entry->event.kind)) +
+                                             " after the end of the round"));
     previous_us += *step;
     if (previous_us > kLongestStepUs * 200) return refuse(at_line(line_number, "a time too far from the start"));
     entry->event.time_us = previous_us;

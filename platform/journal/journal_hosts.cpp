@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "platform/pc_keyboard.h"
 
@@ -20,9 +21,29 @@ int64_t time_to_write(int64_t wanted_us, int64_t last_us, int64_t earliest_us, i
   return within_us;
 }
 
+namespace {
+// The session's journal hosts, found by the program that opens a link.
+thread_local RecordingHost* recording_now = nullptr;
+thread_local ReplayHost* replaying_now = nullptr;
+}  // namespace
+
+RecordingHost* RecordingHost::current() { return recording_now; }
+ReplayHost* ReplayHost::current() { return replaying_now; }
+
+RecordingHost::~RecordingHost() {
+  if (recording_now == this) recording_now = outer_current_;
+}
+
+ReplayHost::~ReplayHost() {
+  if (replaying_now == this) replaying_now = outer_current_;
+}
+
 RecordingHost::RecordingHost(Host& inner, JournalRecorder& recorder, Header header)
     : HostFilter(inner), recorder_(recorder), header_(std::move(header)) {
-  header_.version = kFormatVersion;
+  outer_current_ = std::exchange(recording_now, this);
+  // Only a game over a link needs the later version's lines; every other
+  // round stays readable by a disk that knows version 1 alone.
+  header_.version = header_.link.empty() ? kPlainVersion : kFormatVersion;
   header_.start_us = inner.now_us();
   header_.time_of_day = inner.time_of_day();
   clock_us_ = last_us_ = header_.start_us;
@@ -40,6 +61,17 @@ InputEvent RecordingHost::deliver(InputEvent event, int64_t latest_us) {
   recorder_.write(Entry{event, 0});
   ended_ = event.kind == InputEvent::Kind::end;
   return event;
+}
+
+void RecordingHost::take_link(int64_t latest_us) {
+  // As a key would be: after a wait that found nothing at this moment, and
+  // within the wait that takes it.
+  const int64_t earliest_us = std::max(last_us_, clock_us_ + (nothing_now_ ? 1 : 0));
+  const int64_t at_us = time_to_write(inner().now_us(), last_us_, earliest_us, latest_us);
+  for (LinkEvent& event : link_->take_arrived()) recorder_.write(link_entry(std::move(event), at_us));
+  clock_us_ = last_us_ = at_us;
+  // The wait ends with nothing for the program's keys at this moment.
+  nothing_now_ = true;
 }
 
 // Deviation: A recorded round's clock moves only in its waits
@@ -70,7 +102,16 @@ std::optional<InputEvent> RecordingHost::next_event(std::optional<int64_t> deadl
     held_.pop_front();
     return deliver(event, latest_us);
   }
+  // What the link brought ends the wait before it starts, or once it is woken.
+  if (link_ != nullptr && link_->arrived()) {
+    take_link(latest_us);
+    return std::nullopt;
+  }
   if (auto event = inner().next_event(deadline_us)) return deliver(*event, latest_us);
+  if (link_ != nullptr && link_->arrived()) {
+    take_link(latest_us);
+    return std::nullopt;
+  }
   // The wait ran out (or was woken): the clock is at its end.
   if (deadline_us && inner().now_us() >= *deadline_us) clock_us_ = std::max(clock_us_, *deadline_us);
   nothing_now_ = true;
@@ -88,6 +129,7 @@ TimeOfDay RecordingHost::time_of_day() {
 
 ReplayHost::ReplayHost(Host& inner, Journal journal, ReplayPace pace)
     : HostFilter(inner), journal_(std::move(journal)), pace_(pace) {
+  outer_current_ = std::exchange(replaying_now, this);
   // A journal without its end (cut off, or a round the program ended by
   // itself) ends a while after its last event: the program's own end, and
   // what the last key set going, come first.
@@ -101,6 +143,13 @@ ReplayHost::ReplayHost(Host& inner, Journal journal, ReplayPace pace)
 }
 
 int64_t ReplayHost::now_us() { return virtual_us_; }
+
+std::vector<LinkEvent> ReplayHost::link_events() const {
+  std::vector<LinkEvent> events;
+  for (const Entry& entry : journal_.entries)
+    if (entry.link) events.push_back(*entry.link);
+  return events;
+}
 
 int64_t ReplayHost::paced_us() {
   if (paused_) return pause_us_;
@@ -189,10 +238,24 @@ InputEvent ReplayHost::deliver_end() {
 // own work between them does not add up.
 std::optional<InputEvent> ReplayHost::next_event(std::optional<int64_t> deadline_us) {
   if (ended_) return end_event_;
+  // A look takes no link event: the round took each in a wait.
+  const bool only_looking = deadline_us && *deadline_us <= virtual_us_;
   for (;;) {
+    // Link events with no game to take them are passed over.
+    while (feed_ == nullptr && next_ < journal_.entries.size() && journal_.entries[next_].link) ++next_;
     // The journal run out: the round ends here.
     if (next_ >= journal_.entries.size()) return deliver_end();
     const int64_t due_us = journal_.entries[next_].event.time_us;
+    if (virtual_us_ >= due_us && journal_.entries[next_].link) {
+      if (only_looking) return std::nullopt;
+      // The wait ends here with what the link brought at this moment.
+      virtual_us_ = std::max(virtual_us_, due_us);
+      while (next_ < journal_.entries.size() && journal_.entries[next_].link &&
+             journal_.entries[next_].event.time_us <= virtual_us_) {
+        feed_->arrive(*journal_.entries[next_++].link);
+      }
+      return std::nullopt;
+    }
     if (virtual_us_ >= due_us) return deliver(next_);
     // A wait that runs out before the event is due ends first, as it did.
     if (deadline_us && virtual_us_ >= *deadline_us) return std::nullopt;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/journal/journal.h"
@@ -18,6 +19,28 @@ namespace platform::journal {
 // before it was last_us: the nearest whole millisecond from last_us within
 // the bounds, else wanted_us brought within them.
 int64_t time_to_write(int64_t wanted_us, int64_t last_us, int64_t earliest_us, int64_t latest_us);
+
+// The other side of a game over a link, as a recording takes it: what has
+// come from the link is held until a wait of the program takes it, so that
+// a replay gives it in the same wait (RecordingHost::attach_link).
+class LinkArrivals {
+ public:
+  virtual ~LinkArrivals() = default;
+  // Whether something has come from the link that the game has not been
+  // given yet (the link is looked at, never waited on).
+  virtual bool arrived() = 0;
+  // What has come, in order; from now on the game is given it.
+  virtual std::vector<LinkEvent> take_arrived() = 0;
+};
+
+// The other side of a game over a link, as a replay gives it: each link
+// event of the journal, in the wait the round took it in
+// (ReplayHost::attach_link).
+class LinkFeed {
+ public:
+  virtual ~LinkFeed() = default;
+  virtual void arrive(const LinkEvent& event) = 0;
+};
 
 // Passes everything through and writes each event next_event delivers.
 //
@@ -41,6 +64,7 @@ class RecordingHost : public HostFilter {
   // `header`; its clock and start are taken from the inner host now, and the
   // header is written at once.
   RecordingHost(Host& inner, JournalRecorder& recorder, Header header);
+  ~RecordingHost() override;
 
   std::optional<InputEvent> next_event(std::optional<int64_t> deadline_us) override;
   void drop_events() override;
@@ -51,9 +75,19 @@ class RecordingHost : public HostFilter {
   // Empty while the journal is being written; why it stopped otherwise.
   const std::string& error() const { return recorder_.error(); }
 
+  // From now on (nullptr: no more) the program's waits also end when the
+  // link has brought something: it is written, and given to the game, at
+  // the wait's end.
+  void attach_link(LinkArrivals* link) { link_ = link; }
+  // The recording host of this thread's session, if its round is recorded.
+  static RecordingHost* current();
+
  private:
   // The event given with a time in [earliest_us, latest_us], written.
   InputEvent deliver(InputEvent event, int64_t latest_us);
+  // What the link brought, written and given at a wait's end no later than
+  // latest_us.
+  void take_link(int64_t latest_us);
 
   JournalRecorder& recorder_;
   Header header_;
@@ -62,6 +96,8 @@ class RecordingHost : public HostFilter {
   bool nothing_now_ = false;    // a wait at clock_us_ has returned nothing
   std::deque<InputEvent> held_;  // taken from the inner host, not yet given
   bool ended_ = false;
+  LinkArrivals* link_ = nullptr;
+  RecordingHost* outer_current_ = nullptr;
 };
 
 struct ReplayPace {
@@ -87,6 +123,16 @@ class ReplayHost : public HostFilter {
   static constexpr int64_t kTailUs = 10'000'000;
 
   ReplayHost(Host& inner, Journal journal, ReplayPace pace);
+  ~ReplayHost() override;
+
+  // The journal's link events go to `feed` (nullptr: passed over), each in
+  // the program's wait that took it in the round.
+  void attach_link(LinkFeed* feed) { feed_ = feed; }
+  const Header& header() const { return journal_.header; }
+  // The journal's link events, in order (to check them before the game).
+  std::vector<LinkEvent> link_events() const;
+  // The replay host of this thread's session, if it replays a journal.
+  static ReplayHost* current();
 
   std::optional<InputEvent> next_event(std::optional<int64_t> deadline_us) override;
   void drop_events() override;
@@ -146,6 +192,8 @@ class ReplayHost : public HostFilter {
   bool ended_ = false;
   InputEvent end_event_{};
   int last_seat_ = 0;
+  LinkFeed* feed_ = nullptr;
+  ReplayHost* outer_current_ = nullptr;
   MovedSpeaker moved_speaker_{*this};
   SilentSpeaker silent_speaker_;
 };

@@ -96,6 +96,7 @@ std::unique_ptr<Host> journal_host(std::unique_ptr<Host> inner, const SessionJou
       header.screen = journal.screen;
       header.host = journal.host_kind;
       header.settings = settings;
+      header.link = journal.link;
       chain.filters.push_back(std::make_unique<RecordingHost>(chain.front(), *chain.recorder, std::move(header)));
     }
   }

@@ -52,6 +52,8 @@ struct SessionJournal {
   std::string store_folder;      // the store of last rounds; empty: none
   std::string host_kind;         // "terminal", "desktop", "web"
   std::optional<ScreenSize> screen;
+  // The side of a game over a link ("host", "join"); empty: none.
+  std::string link;
   // A file every distinct screen shown is appended to (a test's hook);
   // empty: none.
   std::string screen_log;

@@ -311,7 +311,7 @@ case "$scenario" in
     ;;
   refused)
     printf 'sports-disk journal 1\nprogram golf\nclock 10:00' >"$work/truncated.journal"
-    printf 'sports-disk journal 2\nprogram golf\nclock 10:00:48.00\nevents\n' >"$work/later.journal"
+    printf 'sports-disk journal 3\nprogram golf\nclock 10:00:48.00\nevents\n' >"$work/later.journal"
     printf 'sports-disk journal 1\nprogram football\nclock 10:00:48.00\nevents\n' >"$work/football.journal"
     while IFS='|' read -r name command expected; do
       # shellcheck disable=SC2086
@@ -323,7 +323,7 @@ case "$scenario" in
       echo "$name: $(cat "$work/$name.err")"
     done <<LINES
 truncated|--replay $work/truncated.journal|truncated header
-later|--replay $work/later.journal --fast|written by a later disk: version 2
+later|--replay $work/later.journal --fast|written by a later disk: version 3
 another_program|golf --replay $work/football.journal|a journal of football, not of golf
 not_on_the_disk|--replay $work/none.journal|$work/none.journal
 LINES

@@ -21,6 +21,8 @@ class FootballTypist : public console::Terminal {
  public:
   FootballTypist(console::VirtualClock& clock, uint32_t seed) : clock_(clock), rng_(seed) {}
   void attach(const console::TextConsole& console) { console_ = &console; }
+  // The name it gives its own team in a game on two screens.
+  void name_own_team(std::string name) { own_name_ = std::move(name); }
   void show(const console::ScreenModel&) override {}
   void restore(bool) override {}
   std::optional<console::TerminalEvent> next_event(int64_t timeout_us) override {
@@ -77,6 +79,7 @@ class FootballTypist : public console::Terminal {
     if (line.ends_with("KIND OF GAME? 1 TWO PLAYERS, 2 AGAINST THE COMPUTER, 3 COMPUTER ALONE:")) return "1\r";
     if (line.ends_with("NAME OF THE FIRST TEAM?")) return "HOME\r";
     if (line.ends_with("NAME OF THE SECOND TEAM?")) return "VISITORS\r";
+    if (line.ends_with("NAME OF YOUR TEAM?")) return own_name_ + "\r";
     if (line.find("DEFENSE OF ") != std::string::npos && line.ends_with("?"))
       return std::string(1, static_cast<char>('1' + pick(0, 3))) + "\r";
     if (line.ends_with("PLAY?")) return std::string(1, static_cast<char>('1' + pick(0, football::kPlayCount - 1))) + "\r";
@@ -93,6 +96,7 @@ class FootballTypist : public console::Terminal {
   console::ScreenModel last_screen_;
   int64_t last_change_us_ = 0, think_us_ = 0, last_press_us_ = 0;
   std::string typing_;
+  std::string own_name_ = "HOME";
 };
 
 }  // namespace football_play

@@ -22,9 +22,11 @@
 #include "console/testing/test_platform.h"
 #include "football/football.h"
 #include "football/screen.h"
+#include "tests/football/coming_back_peer.h"
 
 using namespace console;
 using namespace football;
+using football_play::ComingBack;
 
 namespace {
 
@@ -640,45 +642,6 @@ INSTANTIATE_TEST_SUITE_P(
         WrongCase{"link_ended", {}, "connection reset\x1b[2J", NetworkedEnd::How::link_ended,
                   "THE LINK TO THE OTHER PLAYER ENDED: connection reset\\e[2J"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// A new process of the guest coming back to a game: the other side gives
-// back what the guest's old process sent, and sends again all of its own.
-class ComingBack : public Peer {
- public:
-  ComingBack(std::vector<Message> given, std::vector<Message> theirs)
-      : given_(given.begin(), given.end()), inbox_(theirs.begin(), theirs.end()) {}
-  void send(const Message& m) override {
-    const std::lock_guard lock(mutex_);
-    sent_.push_back(m);
-  }
-  std::optional<Message> receive() override { return take(inbox_); }
-  bool wait(int64_t) override {
-    const std::lock_guard lock(mutex_);
-    return !inbox_.empty();
-  }
-  LinkStatus status() override { return {LinkStatus::State::connected, {}}; }
-  bool catching_up() override {
-    const std::lock_guard lock(mutex_);
-    return !given_.empty();
-  }
-  std::optional<Message> given_back() override { return take(given_); }
-  std::vector<Message> sent() {
-    const std::lock_guard lock(mutex_);
-    return sent_;
-  }
-
- private:
-  std::optional<Message> take(std::deque<Message>& from) {
-    const std::lock_guard lock(mutex_);
-    if (from.empty()) return std::nullopt;
-    Message m = from.front();
-    from.pop_front();
-    return m;
-  }
-  std::mutex mutex_;
-  std::deque<Message> given_, inbox_;
-  std::vector<Message> sent_;
-};
 
 // A whole game, then the guest's part played again by a new process from
 // what was sent: to the same final screen without its player typing an

@@ -75,8 +75,8 @@ layer_of() {
   esac
   if is_in "$dir" "${all_programs[@]}"; then
     case "$rest" in
-      # A program's entry, and football's Peer on the platform's connection beside it.
-      program.* | net_peer.* | main.cpp) echo "entry:$dir"; return ;;
+      # A program's entry, and football's Peers on the platform's connection and journal beside it.
+      program.* | net_peer.* | journal_peer.* | main.cpp) echo "entry:$dir"; return ;;
     esac
     if is_in "$dir" "${graphics_programs[@]}"; then
       case "$rest" in

@@ -10,7 +10,10 @@
 #            until both say it is down, then mended: the play goes on; the
 #            joining process killed mid-play and --join typed again: the new
 #            one catches up to the same board and the play goes on; Escape
-#            there ends the game on both screens, status 0, the token gone
+#            there ends the game on both screens, status 0, the token gone;
+#            the journal each side kept (the host's, the new joining
+#            process's) replayed alone, with no link, shows the same screens
+#            from the game's title on and ends with status 0
 #   hostile  a join refused, a name not found and a port taken end with one
 #            line and status 1; a host waiting is sent bytes of another protocol (refused, it
 #            waits on) and then a peer of the link's protocol whose messages
@@ -38,7 +41,7 @@ make_slow_link
 
 on_fail() {
   local n
-  for n in host guest again lone; do
+  for n in host guest again lone host-replay again-replay; do
     sock=$(sock_of "$n")
     tm has-session -t "$n" 2>/dev/null && { echo "--- $n:"; pane_text "$n"; cat "$work/$n.err" 2>/dev/null; }
   done
@@ -47,7 +50,7 @@ other=guest
 same_boards() { [ "$(board host)" = "$(board "$other")" ]; }
 
 if [ "$what" = play ]; then
-  start_on a host "$disk" football --terminal --quick --host
+  start_on a host env "SPORTS_SCREEN_LOG=$work/host.round" "$disk" football --terminal --quick --host
   wait_text host "sports-disk football --join 10.77.1.2:47811"
   wait_for 10 "the address on standard error" grep -qF -- "--join 10.77.1.2:47811" "$work/host.err"
   start_on b guest "$disk" football --terminal --join 10.77.1.2
@@ -90,7 +93,7 @@ if [ "$what" = play ]; then
   kill -KILL "$guest_pid"
   wait_text host "THE LINK IS DOWN: WAITING FOR THE OTHER PLAYER"
   [ -s "$work/state_b/sports-disk/football-join" ] || fail "the joining side kept no token to come back with"
-  start_on b again "$disk" football --terminal --join 10.77.1.2
+  start_on b again env "SPORTS_SCREEN_LOG=$work/again.round" "$disk" football --terminal --join 10.77.1.2
   other=again
   wait_for 60 "the board caught up on the new process" same_boards
   call again
@@ -114,6 +117,30 @@ if [ "$what" = play ]; then
   wait_exit host 30
   [ "$status" = 0 ] || fail "the host of a game the other player ended: status $status, not 0"
   expect_sane_terminal host
+  # Each side kept its journal of the game; each replays alone, at once, to
+  # the same screens from the game's first on (the wait for the other player
+  # before it shows no addresses in a replay).
+  from_the_game() {  # a screen log: its screens after the wait for the other player
+    awk '/^(text|picture) / { n++ } { s[n] = s[n] $0 "\n" } /GRIDMASH ON TWO SCREENS: / { w[n] = 1 }
+         END { for (t = 1; t <= n && w[t]; t++) {} for (i = t; i <= n; i++) printf "%s", s[i] }' "$1"
+  }
+  for side in host:a again:b; do
+    name=${side%:*} which=${side#*:}
+    journal=$(ls -t "$work/state_$which"/sports-disk/journals/football-*.journal 2>/dev/null | head -n 1)
+    [ -n "$journal" ] || fail "$name kept no journal of the game"
+    head -n 12 "$journal" | grep -qx "link $([ "$name" = host ] && echo host || echo join)" ||
+      fail "$name's journal does not name its side: $(head -n 12 "$journal")"
+    start_on "$which" "$name-replay" env "SPORTS_SCREEN_LOG=$work/$name.replay" "$disk" --replay "$journal" --fast --terminal
+    sock=$(sock_of "$name-replay")
+    wait_exit "$name-replay" 60
+    [ "$status" = 0 ] || fail "$name's replay: status $status, not 0: $(cat "$work/$name-replay.err")"
+    from_the_game "$work/$name.round" >"$work/$name.round.game"
+    from_the_game "$work/$name.replay" >"$work/$name.replay.game"
+    grep -q "FOOTBALL\|DOWN" "$work/$name.round.game" || fail "$name's round logged no screen of the game"
+    diff "$work/$name.round.game" "$work/$name.replay.game" >"$work/$name.diff" ||
+      fail "$name's replay shows other screens than its round: $(head -c 3000 "$work/$name.diff")"
+    echo "$name: $(grep -c '^text ' "$work/$name.round.game") screens of the game the same in its replay"
+  done
 else
   start_on a lone "$disk" football --terminal --host 4000
   wait_text lone "sports-disk football --join 10.77.1.2:4000"

@@ -84,29 +84,37 @@ TEST_F(SessionLine, TheDiskReplaysAJournalOfAnyProgramAndLeavesTheChoiceToItsCal
   EXPECT_EQ(journal.arguments, (std::vector<std::string>{"--quick"}));
 }
 
-TEST_F(SessionLine, AGameOverALinkIsNeitherRecordedNorKeptNorReplayed) {
+TEST_F(SessionLine, AGameOverALinkIsRecordedAndKeptWithItsSide) {
   const cli::Program football{
       "sports-disk football", "", "", {{"--host", "[PORT]", ""}, {"--join", "HOST", ""}}, 0};
-  cli::Parsed options;
-  SessionJournal journal;
-  EXPECT_EQ(read(football, "football", {"--host"}, options, journal), std::nullopt);
-  EXPECT_EQ(journal.store_folder, "");
-  EXPECT_EQ(journal.record_path, "");
-  for (const std::vector<std::string>& line :
-       {std::vector<std::string>{"--join", "h", "--record", "r.j"},
-        std::vector<std::string>{"--host", "--replay", journal_of("f.journal", "football", {})}}) {
-    cli::Parsed refused_options;
-    SessionJournal refused;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(read(football, "football", line, refused_options, refused), 2);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("a game over a link is not recorded or replayed"),
-              std::string::npos);
+  struct Case {
+    std::vector<std::string> line;
+    std::string side, record;
+    std::vector<std::string> kept;
+  };
+  for (const Case& c : {Case{{"--host"}, "host", "", {"--host"}},
+                        Case{{"--join", "h:47811", "--record", "r.j"}, "join", "r.j", {"--join", "h:47811"}}}) {
+    cli::Parsed options;
+    SessionJournal journal;
+    EXPECT_EQ(read(football, "football", c.line, options, journal), std::nullopt) << c.side;
+    EXPECT_EQ(journal.link, c.side);
+    EXPECT_EQ(journal.record_path, c.record);
+    EXPECT_NE(journal.store_folder, "") << c.side;
+    EXPECT_EQ(journal.arguments, c.kept);
   }
+  // The journal gives the side to a replay; the line gives nothing beside it.
+  cli::Parsed refused_options;
+  SessionJournal refused;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(read(football, "football", {"--host", "--replay", journal_of("f.journal", "football", {})},
+                 refused_options, refused),
+            2);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("--host"), std::string::npos);
 }
 
 TEST_F(SessionLine, AJournalThatCannotBeReplayedEndsWithStatusTwo) {
   std::ofstream(dir_ / "cut.journal") << "sports-disk journal 1\nprogram golf\n";
-  std::ofstream(dir_ / "later.journal") << "sports-disk journal 2\n";
+  std::ofstream(dir_ / "later.journal") << "sports-disk journal 3\n";
   struct Case {
     const char* what;
     std::vector<std::string> args;

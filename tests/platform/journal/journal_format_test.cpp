@@ -51,6 +51,39 @@ TEST(JournalFormat, EveryKindOfEventComesBackAsItWasWritten) {
   EXPECT_NE(text.find("\nsettings sound=off%0Ashow=always%0A\n"), std::string::npos) << text;
 }
 
+// A journal of one side of a game over a link: its keys and what the link
+// brought, of every kind, in the order the game took them.
+TEST(JournalFormat, AGameOverALinkComesBackWithItsLinkEvents) {
+  Journal j;
+  j.header.version = kFormatVersion;
+  j.header.program = "football";
+  j.header.arguments = {"--join", "h:47811"};
+  j.header.link = "join";
+  const auto link = [](LinkEvent::Kind kind, std::string text, int64_t at) { return link_entry({kind, std::move(text), 0}, at); };
+  j.entries = {
+      link(LinkEvent::Kind::connected, "", 5000),
+      link(LinkEvent::Kind::catching_up, "", 5000),
+      link(LinkEvent::Kind::given_back, std::string("\x01\x00\xff", 3), 5000),
+      {InputEvent::of_key({'x', 0x2d}, 6000), 0},
+      link(LinkEvent::Kind::message, "\x02", 7000),
+      link(LinkEvent::Kind::caught_up, "", 7000),
+      link(LinkEvent::Kind::waiting, "", 8000),
+      link(LinkEvent::Kind::connected, "", 9000),
+      link(LinkEvent::Kind::ended, "reset 100%\n", 9500),
+      {InputEvent::of_end(10'000), 0},
+  };
+  const std::string text = format_journal(j);
+  EXPECT_TRUE(text.starts_with("sports-disk journal 2\n")) << text;
+  EXPECT_NE(text.find("\nlink join\nevents\n5 l c\n0 l u\n0 l g 0100ff\n1 k 782d\n1 l m 02\n0 l d\n1 l w\n1 l c\n"
+                      "0.500 l e reset 100%25%0A\n0.500 end\n"),
+            std::string::npos)
+      << text;
+  const ReadOutcome back = read_journal(text, "football");
+  ASSERT_TRUE(back.journal) << back.error;
+  EXPECT_EQ(*back.journal, j);
+  EXPECT_EQ(back.journal->entries[4].link->line, 13u) << "where its errors point";
+}
+
 TEST(JournalFormat, AnEmptySettingsFileIsKeptApartFromNone) {
   for (const std::optional<std::string>& settings : {std::optional<std::string>(), std::optional<std::string>("")}) {
     Journal j = every_kind_of_event();
@@ -76,6 +109,7 @@ TEST(JournalFormat, ALineEndingInCarriageReturnsIsReadAsWell) {
 }
 
 constexpr const char* kHead = "sports-disk journal 1\nprogram golf\nclock 10:00:48.00\nstart 0\nevents\n";
+constexpr const char* kLinked = "sports-disk journal 2\nprogram golf\nclock 10:00:48.00\nstart 0\nlink host\nevents\n";
 
 struct Refusal {
   const char* name;
@@ -96,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Refusal{"empty", "", "an empty file, not a journal"},
         Refusal{"not_a_journal", "golf 1\n", "line 1: not a journal of the disk (it starts \"golf 1\")"},
-        Refusal{"later_version", "sports-disk journal 2\nprogram golf\n",
-                "written by a later disk: version 2 (this disk reads version 1)"},
+        Refusal{"later_version", "sports-disk journal 3\nprogram golf\n",
+                "written by a later disk: version 3 (this disk reads version 2)"},
         Refusal{"version_not_a_number", "sports-disk journal one\n", "line 1: an unknown version \"one\""},
         Refusal{"truncated_header", "sports-disk journal 1\nprogram golf\nclock 10:00:48.00\n",
                 "truncated header: the journal ends at line 3 before its events"},
@@ -133,6 +167,23 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 6: a malformed event \"100.5 k 6e31\""},
         Refusal{"step_too_long", std::string(kHead) + "99999999999999999 k 6e31\n",
                 "line 6: a malformed event \"99999999999999999 k 6e31\""},
+        Refusal{"link_message_not_hex", std::string(kLinked) + "100 l m 0g\n",
+                "line 7: a message of the link that is not in hex \"100 l m 0g\""},
+        Refusal{"link_message_odd_digits", std::string(kLinked) + "100 l g 012\n",
+                "line 7: a message of the link that is not in hex \"100 l g 012\""},
+        Refusal{"link_message_empty", std::string(kLinked) + "100 l m\n",
+                "line 7: a message of the link that is not in hex \"100 l m\""},
+        Refusal{"link_event_unknown", std::string(kLinked) + "100 l x\n", "line 7: a malformed link event \"100 l x\""},
+        Refusal{"link_catching_up_with_more", std::string(kLinked) + "100 l u 1\n",
+                "line 7: a malformed link event \"100 l u 1\""},
+        Refusal{"link_reason_bad_escape", std::string(kLinked) + "100 l e 5%\n",
+                "line 7: a malformed link event \"100 l e 5%\""},
+        Refusal{"link_event_without_link", std::string(kHead) + "100 l c\n",
+                "line 6: a link event in a journal of no game over a link"},
+        Refusal{"link_event_after_the_end", std::string(kLinked) + "8 end\n9 l c\n",
+                "line 8: a link event after the end of the round"},
+        Refusal{"link_of_another_side", "sports-disk journal 2\nprogram golf\nclock 10:00:48.00\nlink both\n",
+                "line 4: a malformed header line \"link both\""},
         Refusal{"control_bytes_quoted", "sports-disk journal 1\nprogram golf\n\x1b[2J\n",
                 "line 3: a malformed header line \"\\e[2J\""}),
     [](const auto& info) { return std::string(info.param.name); });

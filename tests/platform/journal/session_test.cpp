@@ -175,7 +175,7 @@ TEST_F(Session, AFileThatCannotBeRecordedToIsRefusedWithOneLine) {
 TEST_F(Session, TheJournalAReplayNamesIsReadOrRefusedWithOneLine) {
   const std::string head = "sports-disk journal 1\nprogram golf\nclock 10:00:48.00\nevents\n";
   std::ofstream(path("cut")) << "sports-disk journal 1\nprogram golf\n";
-  std::ofstream(path("later")) << "sports-disk journal 2\nprogram golf\n";
+  std::ofstream(path("later")) << "sports-disk journal 3\nprogram golf\n";
   std::ofstream(path("football")) << "sports-disk journal 1\nprogram football\nclock 10:00:48.00\nevents\n";
   std::ofstream(path("good")) << head << "100 k 6e31\n";
   struct Case {
@@ -183,13 +183,13 @@ TEST_F(Session, TheJournalAReplayNamesIsReadOrRefusedWithOneLine) {
   };
   const std::vector<Case> cases = {
       {path("cut"), "golf", path("cut") + ": truncated header: the journal ends at line 2 before its events"},
-      {path("later"), "golf", path("later") + ": written by a later disk: version 2 (this disk reads version 1)"},
+      {path("later"), "golf", path("later") + ": written by a later disk: version 3 (this disk reads version 2)"},
       {path("football"), "golf", path("football") + ": line 2: a journal of football, not of golf"},
       {path("football"), "", ""},
       {path("good"), "golf", ""},
       {link_of_journal(head + "100 k 6e31\n"), "golf", ""},
-      {link_of_journal("sports-disk journal 2\n"), "golf",
-       "the link: written by a later disk: version 2 (this disk reads version 1)"},
+      {link_of_journal("sports-disk journal 3\n"), "golf",
+       "the link: written by a later disk: version 3 (this disk reads version 2)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
