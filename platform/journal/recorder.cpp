@@ -12,7 +12,6 @@
 #include <cstring>
 #include <vector>
 
-
 namespace platform::journal {
 
 std::unique_ptr<JournalRecorder> JournalRecorder::open(const std::string& path, OwnOpen how, std::string& error) {
