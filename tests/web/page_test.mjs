@@ -890,13 +890,19 @@ try {
     await shared('after a reload');
 
     // A round going on is kept by the browser as it goes: its keys reach
-    // IndexedDB while golf waits, and after the tab crashes the page opened
-    // anew reads the round into its store.
+    // IndexedDB while golf waits, or once its tab is hidden behind another
+    // (as a phone's browser is when another app comes up, before the phone
+    // ends it), and after the tab crashes the page opened anew reads the
+    // round into its store.
     await page.click('#share-close');
     await golf_first_screens(page);
     const typed = 'nann\r10\r31';
+    const front = await b.browser.newPage();
+    await front.bringToFront();
+    await wait_for(30, 'the tab hidden', () => page.evaluate(() => document.visibilityState === 'hidden'));
     await wait_for(60, 'the round going on kept by the browser', async () =>
       (await kept_rounds(page)).some((text) => keys_of(text) === typed));
+    await front.close();
     const crashed = new Promise((resolve) => page.once('error', resolve));
     page.goto('chrome://crash').catch(() => {});
     await Promise.race([crashed, new Promise((_, reject) =>
