@@ -5,7 +5,12 @@
 // file the program writes or renames there. Module.sportsDiskSaves counts
 // the writes that have reached IndexedDB. A journal closed (or renamed) in
 // the store is a round that has ended: Module.sportsDiskRoundKept(path) is
-// told of it, and of the newest one kept once the store is read.
+// told of it, and of the newest one kept once the store is read. The
+// journal of a round still going on is written line by line: what of it is
+// not yet kept is saved a few seconds after its first line, and at once
+// when the page is hidden or left, so that a tab that crashes or is killed
+// loses no more than those seconds of the round. Nothing runs while
+// nothing is written.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(() => {
   const home = (typeof ENV !== 'undefined' && ENV.HOME) || '/home/web_user';
@@ -44,11 +49,33 @@ Module.preRun.push(() => {
       if (again) { again = false; save(); }
     });
   };
+  // A journal being written: saved once kSaveAfterMs have passed since the
+  // first line not yet kept, or when the page goes out of sight.
+  const kSaveAfterMs = 3000;
+  let unsaved = false, timer = null;
+  const save_journal = () => {
+    if (timer !== null) { clearTimeout(timer); timer = null; }
+    if (!unsaved) return;
+    unsaved = false;
+    save();
+  };
+  const write = FS.write;
+  FS.write = function (stream) {
+    const result = write.apply(this, arguments);
+    if (stream && inside(stream.path, journals)) {
+      unsaved = true;
+      if (timer === null) timer = setTimeout(save_journal, kSaveAfterMs);
+    }
+    return result;
+  };
+  document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') save_journal(); });
+  window.addEventListener('pagehide', save_journal);
   const close = FS.close;
   FS.close = function (stream) {
     const written = stream && (stream.flags & 3) !== 0 && kept_here(stream.path);
     const result = close.apply(this, arguments);
     if (written) {
+      unsaved = false;
       save();
       if (inside(stream.path, journals) && stream.path.endsWith('.journal')) kept(stream.path);
     }

@@ -226,6 +226,7 @@ std::unique_ptr<Host> open_host(DisplayChoice choice, FirstScreen first, const c
 #else
   session.host_kind = "web";
 #endif
+  session.who = who;
   // The round recorded or replayed in front of the host, for every program
   // at once; the screen log for the tests in front of that.
   return journal::journal_host(std::move(host), session, why_not);

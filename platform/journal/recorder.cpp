@@ -12,8 +12,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/printable.h"
-
 namespace platform::journal {
 
 std::unique_ptr<JournalRecorder> JournalRecorder::open(const std::string& path, OwnOpen how, std::string& error) {
@@ -35,13 +33,17 @@ bool JournalRecorder::write_line(const std::string& text) {
     const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      error_ = "cannot write " + printable_name(path_) + ": " + (n < 0 ? std::strerror(errno) : "nothing written");
+      // The line named is the first that is not whole in the file.
+      const auto whole = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(done), '\n');
+      error_ = "the journal stopped at line " + std::to_string(lines_ + whole + 1) + ": " +
+               (n < 0 ? std::strerror(errno) : "nothing written");
       ::close(fd_);
       fd_ = -1;
       return false;
     }
     done += static_cast<size_t>(n);
   }
+  lines_ += static_cast<int>(std::count(text.begin(), text.end(), '\n'));
   return true;
 }
 

@@ -22,8 +22,9 @@ class JournalRecorder {
   JournalRecorder(const JournalRecorder&) = delete;
   JournalRecorder& operator=(const JournalRecorder&) = delete;
 
-  // False once a write has failed (a full disk): the round goes on, the
-  // journal stops there, and error() says why.
+  // False once a write has failed (a full disk, a file too large): the
+  // round goes on, the journal stops there, and error() says where and why
+  // ("the journal stopped at line 12: No space left on device").
   bool write_header(const Header& header);
   bool write(const Entry& entry);
   const std::string& error() const { return error_; }
@@ -36,6 +37,7 @@ class JournalRecorder {
   std::string path_;
   std::string error_;
   int64_t previous_us_ = 0;
+  int lines_ = 0;  // whole lines written
 };
 
 // --- The disk's state folder: $XDG_STATE_HOME/sports-disk (an

@@ -1,10 +1,12 @@
 #include "platform/journal/session.h"
 
+#include <cstdio>
 #include <ctime>
 #include <utility>
 
 #include "platform/journal/recorder.h"
 #include "platform/journal/screen_log.h"
+#include "platform/printable.h"
 
 namespace platform::journal {
 
@@ -24,6 +26,9 @@ class SettingsInFront : public HostFilter {
 struct Chain {
   std::unique_ptr<Host> opened;
   std::unique_ptr<JournalRecorder> recorder;
+  // Where a --record that stops is said: "WHO: --record FILE: ..."; empty
+  // for the store, which only keeps what it can.
+  std::string said_as;
   std::vector<std::unique_ptr<Host>> filters;  // each in front of the one before
   Host& front() { return filters.empty() ? *opened : *filters.back(); }
 };
@@ -36,6 +41,13 @@ class SessionHost : private Chain, public HostFilter {
   ~SessionHost() override {
     // The filters go first, front to back, then the opened host.
     while (!filters.empty()) filters.pop_back();
+    opened.reset();
+    // A --record whose journal stopped says so once, on the player's own
+    // screen again: the round went on without it, and its status is the
+    // round's.
+    if (recorder && !recorder->error().empty() && !said_as.empty())
+      std::fprintf(stderr, "%s: --record %s: %s\n", said_as.c_str(), printable_name(recorder->path()).c_str(),
+                   recorder->error().c_str());
   }
 };
 
@@ -81,6 +93,7 @@ std::unique_ptr<Host> journal_host(std::unique_ptr<Host> inner, const SessionJou
     if (!journal.record_path.empty()) {
       chain.recorder = JournalRecorder::open(journal.record_path, OwnOpen::replace, error);
       if (!chain.recorder) return nullptr;
+      chain.said_as = journal.who.empty() ? journal.program : journal.who;
     } else if (!journal.store_folder.empty() && journals_kept(settings)) {
       const std::time_t now = std::time(nullptr);
       std::tm local{};

@@ -51,6 +51,7 @@ struct SessionJournal {
   ReplayPace pace;
   std::string store_folder;      // the store of last rounds; empty: none
   std::string host_kind;         // "terminal", "desktop", "web"
+  std::string who;               // the name the program's messages start with
   std::optional<ScreenSize> screen;
   // The side of a game over a link ("host", "join"); empty: none.
   std::string link;
@@ -76,7 +77,11 @@ std::optional<Journal> read_replay_text(const std::string& text, const std::stri
 // hosts (and the screen log when one is asked). nullptr with a one-line
 // error when the file to record to cannot be written (a link of another
 // user, a folder that cannot be made); the store failing only means the
-// round is not kept.
+// round is not kept. A --record whose writes fail during the round (a full
+// disk) lets the round go on, and says once on standard error, as the host
+// is closed and the terminal is the player's again, that the journal
+// stopped, at which line and why; a kept round that stops says nothing (its
+// whole lines still replay).
 std::unique_ptr<Host> journal_host(std::unique_ptr<Host> inner, const SessionJournal& journal, std::string& error);
 
 }  // namespace platform::journal

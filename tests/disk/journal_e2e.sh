@@ -21,6 +21,16 @@
 #                 refused with one line, status 1, the file it names as it was
 #   refused       a truncated, a later-version and another program's journal:
 #                 one line on standard error each, status 2
+#   record_full   --record to a full file system (a tmpfs of the round's own,
+#                 in a mount namespace; run by the superuser): the round goes
+#                 on to its end and its status, and then one line on the
+#                 terminal, once it is the shell's again, says the journal
+#                 stopped and why
+#   paced         a golf round replayed in tmux at --replay-speed 4: the
+#                 round's screens and its status
+#   steered       a golf round whose every step is made an hour long, replayed
+#                 in tmux at its speed: Right takes it to each next prompt,
+#                 Space and Right go on from a pause, Escape ends it there
 set -u
 disk=$1 data=$2 scenario=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -29,6 +39,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 export LC_ALL=C.UTF-8
 need_tmux
 [ "$scenario" = record_link ] && need_superuser "a link of another user"
+if [ "$scenario" = record_full ]; then
+  need_superuser "a file system of its own"
+  unshare -m true 2>/dev/null || { echo "SKIP: no mount namespace (unshare -m): $(unshare -m true 2>&1)"; exit 77; }
+fi
 default_lsan_options
 need_data "$data"
 make_work_dir journal-e2e
@@ -327,6 +341,75 @@ later|--replay $work/later.journal --fast|written by a later disk: version 3
 another_program|golf --replay $work/football.journal|a journal of football, not of golf
 not_on_the_disk|--replay $work/none.journal|$work/none.journal
 LINES
+    ;;
+  record_full)
+    # A file system of one page, filled before the round starts: the
+    # journal's first line cannot be written. The mount lives in the
+    # round's namespace and goes with it, pass or fail.
+    mkdir "$work/full"
+    # shellcheck disable=SC2016 # expanded by the namespace's shell
+    start_in_pane full 80 25 env -u DISPLAY -u WAYLAND_DISPLAY unshare -m sh -c \
+      'mount -t tmpfs -o size=4k tmpfs "$1" && { head -c 8192 /dev/zero >"$1/filler" 2>/dev/null; exec "$2" golf --record "$1/round.journal"; }' \
+      sh "$work/full" "$disk"
+    golf_to_the_first_drive full
+    golf_leave full
+    wait_exit full 60
+    [ "$status" = 0 ] || fail "golf recorded to a full disk ended with $status"
+    said=$(tm capture-pane -p -J -t full | grep -F -- "--record $work/full/round.journal")
+    [ "$said" = "sports-disk golf: --record $work/full/round.journal: the journal stopped at line 1: No space left on device" ] ||
+      fail "not one line saying why the journal stopped: $(tm capture-pane -p -J -t full)"
+    mountpoint -q "$work/full" && fail "the round's file system is mounted outside its namespace"
+    echo "record_full: $said"
+    ;;
+  paced)
+    record paced "$disk" golf
+    golf_to_the_first_drive paced
+    golf_leave paced
+    wait_exit paced 60
+    [ "$status" = 0 ] || fail "golf ended with $status"
+    start_in_pane paced-replay 80 25 env -u DISPLAY -u WAYLAND_DISPLAY "SPORTS_SCREEN_LOG=$work/paced.tmux" \
+      "$disk" --replay "$work/paced.journal" --replay-speed 4
+    wait_exit paced-replay 300
+    [ "$status" = 0 ] || fail "the replay at --replay-speed 4 ended with $status"
+    same_screens paced tmux
+    ;;
+  steered)
+    record steered "$disk" golf
+    golf_to_the_first_drive steered
+    golf_leave steered
+    wait_exit steered 60
+    [ "$status" = 0 ] || fail "golf ended with $status"
+    # Every event an hour after the one before: only the viewer's keys move
+    # the replay on in the time of a test.
+    sed -E 's/^[0-9]+(\.[0-9]+)? (k|p|end)/3600000 \2/' "$work/steered.journal" >"$work/steered-hours.journal"
+    grep -qv '^3600000 ' <(sed -n '/^events$/,$p' "$work/steered-hours.journal" | tail -n +2) &&
+      fail "a step not made an hour: $(cat "$work/steered-hours.journal")"
+    start_in_pane steered-replay 80 25 env -u DISPLAY -u WAYLAND_DISPLAY "SPORTS_SCREEN_LOG=$work/steered.tmux" \
+      "$disk" --replay "$work/steered-hours.journal"
+    shows steered-replay "Would You Like Instructions? <Y/N>"
+    tm send-keys -t steered-replay Right
+    shows steered-replay "What Is Your Name?"
+    # Paused, and on again with Right: to the next event (the name's first
+    # letter, which golf shows in capitals); the Space is the replay's, not
+    # the round's.
+    tm send-keys -t steered-replay Space
+    tm send-keys -t steered-replay Right
+    wait_for 60 "the name's first letter" pane_has_text steered-replay "What Is Your Name? A"
+    # Paused and on again with Space: the hour's wait goes on, and Right
+    # ends it.
+    tm send-keys -t steered-replay Space Space Right
+    wait_for 60 "the name's second letter" pane_has_text steered-replay "What Is Your Name? AN"
+    tm send-keys -t steered-replay Escape
+    wait_exit steered-replay 60
+    [ "$status" = 0 ] || fail "the replay ended by Escape ended with $status"
+    # Ended there: the name as far as it was given, the round's later
+    # screens not shown. (Its keys came one an hour, not in the round's
+    # burst, so the replay shows a screen for each letter the round did
+    # not: the screens are compared in the other scenarios.)
+    grep -q "What Is Your Name? AN " "$work/steered.tmux" || fail "the replay did not show the name's two letters"
+    ! grep -q "What Is Your Name? ANN\|What Is Your Handicap" "$work/steered.tmux" ||
+      fail "the replay ended by Escape went on after it"
+    echo "steered: $(grep -c '^text ' "$work/steered.tmux") screens, moved on by Right, paused by Space, ended by Escape"
     ;;
   *) echo "unknown scenario $scenario"; exit 2 ;;
 esac

@@ -48,7 +48,9 @@
 //                  chosen with Open a journal, and one dropped on the page, become the
 //                  address's #replay= link and the program's --replay file; a round's
 //                  journal closed in the store offers Share this game, whose link is
-//                  copied and shown, and the store kept by the browser across a reload
+//                  copied and shown, and the store kept by the browser across a reload;
+//                  a golf round going on kept by the browser as it goes, there after
+//                  the tab crashes
 //   replay         a golf round recorded in a terminal (page_test.sh records it to the
 //                  first tee, SPORTS_JOURNAL) opened as a #replay= link: the page
 //                  plays it at its own speed to the recorded last screen, then says
@@ -457,6 +459,33 @@ async function expect_replay_of(page, text, how) {
   console.log(`the journal ${how} is the address's link and the program's --replay file`);
 }
 
+// The text of each golf round in the store of last rounds as the browser
+// keeps it (the IndexedDB of the store's folder), not the program's copy.
+async function kept_rounds(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const opening = indexedDB.open('/home/web_user/.local/state/sports-disk/journals');
+    opening.onerror = () => reject(opening.error);
+    opening.onsuccess = () => {
+      const db = opening.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); resolve([]); return; }
+      const all = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').openCursor();
+      const texts = [];
+      all.onerror = () => reject(all.error);
+      all.onsuccess = () => {
+        const at = all.result;
+        if (!at) { db.close(); resolve(texts); return; }
+        if (/\/golf-[^/]*\.journal$/.test(at.key) && at.value.contents)
+          texts.push(new TextDecoder().decode(at.value.contents));
+        at.continue();
+      };
+    };
+  }));
+}
+// A journal's keys as the characters they type.
+function keys_of(text) {
+  return [...text.matchAll(/^[0-9.]+ k ([0-9a-f]{2})[0-9a-f]{2}$/gm)]
+    .map((m) => String.fromCharCode(parseInt(m[1], 16))).join('');
+}
 const server = await serve(page_dir);
 const b = await launch(puppeteer, { width: kCanvas.width, height: kCanvas.height + 120 });
 let failed = false;
@@ -802,7 +831,13 @@ try {
 
     // A round's journal closed in the store (written here through the
     // program's file system, as the program writes it): Share this game.
+    // The store emptied first of the rounds the pages above left, each kept
+    // by the browser as it went (which after a reload offers the newest).
     const origin = new URL(server.url).origin;
+    await page.goto('about:blank');
+    const cdp = await page.createCDPSession();
+    await cdp.send('Storage.clearDataForOrigin', { origin, storageTypes: 'indexeddb' });
+    await cdp.detach();
     await b.browser.defaultBrowserContext().overridePermissions(origin, ['clipboard-read', 'clipboard-write',
                                                                          'clipboard-sanitized-write']);
     await open('golf');
@@ -853,6 +888,38 @@ try {
       page.evaluate((before) => Module.sportsDiskSaves > before, saves));
     await open('golf');
     await shared('after a reload');
+
+    // A round going on is kept by the browser as it goes: its keys reach
+    // IndexedDB while golf waits, or once its tab is hidden behind another
+    // (as a phone's browser is when another app comes up, before the phone
+    // ends it), and after the tab crashes the page opened anew reads the
+    // round into its store.
+    await page.click('#share-close');
+    await golf_first_screens(page);
+    const typed = 'nann\r10\r31';
+    const front = await b.browser.newPage();
+    await front.bringToFront();
+    await wait_for(30, 'the tab hidden', () => page.evaluate(() => document.visibilityState === 'hidden'));
+    await wait_for(60, 'the round going on kept by the browser', async () =>
+      (await kept_rounds(page)).some((text) => keys_of(text) === typed));
+    await front.close();
+    const crashed = new Promise((resolve) => page.once('error', resolve));
+    page.goto('chrome://crash').catch(() => {});
+    await Promise.race([crashed, new Promise((_, reject) =>
+      setTimeout(() => reject(new Error('the tab did not crash in 60 s')), 60000))]);
+    const again = await b.browser.newPage();
+    again.on('pageerror', (e) => b.log.push(`page error (opened anew): ${e.message}`));
+    await again.goto(`${server.url}?program=golf`);
+    await wait_for(60, 'the crashed round in the store of the page opened anew', () => again.evaluate((journals) => {
+      if (typeof FS === 'undefined') return false;
+      let names = [];
+      try { names = FS.readdir(journals); } catch (error) { return false; }
+      return names.filter((name) => name.startsWith('golf-'))
+        .map((name) => FS.readFile(journals + '/' + name, { encoding: 'utf8' }));
+    }, '/home/web_user/.local/state/sports-disk/journals').then((texts) =>
+      texts && texts.some((text) => keys_of(text) === typed)));
+    await again.close();
+    console.log('the round going on is in the store after the tab crashed');
   } else if (scenario === 'replay') {
     const recorded = readFileSync(process.env.SPORTS_JOURNAL, 'utf8');
     await page.goto(server.url + await journal_link.toLink(recorded));

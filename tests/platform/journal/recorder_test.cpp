@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <algorithm>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/journal/recorder.h"
+#include "tests/platform/journal/file_size_limit.h"
 #include "tests/platform/testing/temp_folder.h"
 
 using namespace platform;
@@ -88,6 +90,41 @@ TEST_F(Store, AJournalKilledInTheMiddleReplaysToItsLastKey) {
   EXPECT_EQ(outcome.journal->entries.back().event.key.ch, 'e');
   EXPECT_EQ(outcome.journal->entries.back().event.time_us, 5000);
   EXPECT_FALSE(outcome.journal->ended());
+}
+
+TEST_F(Store, AJournalThatCannotBeWrittenStopsAndSaysAtWhichLineAndWhy) {
+  // Room for the header, two keys and part of a third: the third stops the
+  // journal, and nothing is written after it.
+  const Header header = golf_header();
+  const auto key = [](int k) { return Entry{InputEvent::of_key({static_cast<uint8_t>('a' + k), 0x1e}, 1000 * (k + 1))}; };
+  const std::string head = format_header(header);
+  const size_t room = head.size() + format_entry(key(0), 0).size() + format_entry(key(1), 1000).size() + 3;
+  const auto header_lines = std::count(head.begin(), head.end(), '\n');
+  const std::string file = path("full.journal");
+  const journal_test::LimitedRun run = journal_test::with_file_size_limit(room, [&] {
+    std::string error;
+    auto recorder = JournalRecorder::open(file, OwnOpen::create_new, error);
+    if (!recorder) return 10;
+    if (!recorder->write_header(header) || !recorder->error().empty()) return 11;
+    if (!recorder->write(key(0)) || !recorder->write(key(1))) return 12;
+    if (recorder->write(key(2))) return 13;
+    const std::string first = recorder->error();
+    if (recorder->write(key(3)) || recorder->error() != first) return 14;
+    std::fprintf(stderr, "%s", first.c_str());
+    return 0;
+  });
+  ASSERT_EQ(run.status, 0) << run.standard_error;
+  EXPECT_EQ(run.standard_error,
+            "the journal stopped at line " + std::to_string(header_lines + 3) + ": " + std::strerror(EFBIG));
+
+  // What was written replays: the two whole keys, the third left out.
+  std::string error;
+  const auto text = read_small_file(file, kLongestJournal, error);
+  ASSERT_TRUE(text) << error;
+  EXPECT_EQ(text->size(), room);
+  const ReadOutcome outcome = read_journal(*text, "golf");
+  ASSERT_TRUE(outcome.journal) << outcome.error;
+  EXPECT_EQ(outcome.journal->entries.size(), 2u);
 }
 
 TEST_F(Store, TheFolderFollowsTheStateHome) {

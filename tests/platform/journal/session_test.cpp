@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/journal/session.h"
 #include "platform/plain_file.h"
 #include "tests/platform/journal/fake_host.h"
+#include "tests/platform/journal/file_size_limit.h"
 #include "tests/platform/testing/temp_folder.h"
 
 using namespace platform;
@@ -170,6 +172,43 @@ TEST_F(Session, AFileThatCannotBeRecordedToIsRefusedWithOneLine) {
   EXPECT_FALSE(journal_host(player(std::nullopt), journal, error));
   EXPECT_NE(error.find(journal.record_path), std::string::npos) << error;
   EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+}
+
+TEST_F(Session, AJournalThatStopsLetsTheRoundGoOnAndARecordSaysSoOnceAtTheEnd) {
+  // Files of 30 bytes at most: the journal's first line fits, not its
+  // second. The round gets every event all the same.
+  struct Case {
+    const char* name;
+    bool record;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"--record", true,
+       "golf: --record " + path("round.journal") + ": the journal stopped at line 2: " + std::strerror(EFBIG) + "\n"},
+      {"the store", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SessionJournal journal = golf();
+    if (c.record) journal.record_path = path("round.journal");
+    const journal_test::LimitedRun run = journal_test::with_file_size_limit(30, [&] {
+      std::string error;
+      auto host = journal_host(player(std::nullopt), journal, error);
+      if (!host) return 10;
+      if (play(*host).size() != 3) return 11;
+      std::fprintf(stderr, "[round over]\n");
+      host.reset();
+      return 0;
+    });
+    ASSERT_EQ(run.status, 0) << run.standard_error;
+    // Said once, as the host closes: after the round, before the program's
+    // own last words.
+    EXPECT_EQ(run.standard_error, "[round over]\n" + c.said);
+  }
+  // Each file as far as the limit let it grow: its first line and a part.
+  EXPECT_EQ(text_of(path("round.journal")), "sports-disk journal 1\nprogram ");
+  ASSERT_EQ(kept().size(), 1u);
+  EXPECT_EQ(text_of((dir_ / "journals" / kept()[0]).string()), "sports-disk journal 1\nprogram ");
 }
 
 TEST_F(Session, TheJournalAReplayNamesIsReadOrRefusedWithOneLine) {
