@@ -28,6 +28,10 @@ namespace {
 
 [[noreturn]] void fail(const std::string& why) { throw ProgramEnd{1, "football: " + why}; }
 
+// A browser tab has no sockets of its own, and the page stays small: a game
+// over a link is neither played nor played back there.
+#if SPORTS_FOOTBALL_LINK
+
 // The wait for the other player: woken by the link (see the game's own wait).
 constexpr int64_t kWaitSliceUs = 1'000'000;
 
@@ -85,8 +89,6 @@ void replay_over_link(TextConsole& console, const cli::Parsed& parsed, FootballO
   const NetworkedEnd end = run_networked_game(console, peer, hosting ? Seat::host : Seat::guest, options);
   say_the_end(end, peer.status(), [](const std::string&) {});
 }
-
-#if SPORTS_FOOTBALL_LINK
 
 void show_addresses(TextConsole& console, const NetPeer& peer) {
   std::vector<std::string> addresses = peer.addresses();
@@ -236,6 +238,9 @@ void play_over_link(TextConsole& console, const cli::Parsed& parsed, FootballOpt
 #else
 void play_over_link(TextConsole&, const cli::Parsed&, FootballOptions) {
   fail("the game over a link is not played in a browser tab");
+}
+void replay_over_link(TextConsole&, const cli::Parsed&, FootballOptions, platform::journal::ReplayHost&) {
+  fail("a game over a link is played back by sports-disk --replay, not in a browser tab");
 }
 #endif
 
