@@ -463,7 +463,7 @@ struct Link {
 [[noreturn]] void end_linked_game(Game& g, Link& l, NetworkedEnd::How how, const std::string& line) {
   // The key wait below is no answer's. An answer's own wait that ends the
   // game here is kept whole until the game is left.
-  const auto answering = std::exchange(g.answer_key, nullptr);
+  [[maybe_unused]] const auto answering = std::exchange(g.answer_key, nullptr);
   if (how != NetworkedEnd::How::ended_there && how != NetworkedEnd::How::link_ended) l.peer.send(Message::of_bye());
   draw_game_screen(g.con, g.state);
   redraw(g);
