@@ -143,7 +143,8 @@ CASES
   pids+=($!)
   wait_text lone "Press any key to Continue."
   keys lone x
-  answer lone "NAME OF YOUR TEAM?" Bears
+  # The link has ended by the first question (the team's name): the game
+  # ends there, without an answer.
   wait_text lone "PRESS ANY KEY"
   text_of lone | grep -F "THE LINK TO THE OTHER PLAYER ENDED" || fail "the screen does not say the link ended"
   keys lone x
