@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "football/coach.h"
@@ -53,6 +55,9 @@ struct Game {
   Peer* peer = nullptr;
   // The keys of an entry played again, taken before the keyboard's.
   std::deque<std::string> replay{};
+  // While this side's player answers a question in the game on two screens:
+  // the wait for each key, which watches the link meanwhile.
+  std::function<std::string()> answer_key{};
 };
 
 // A process come back to a game plays what was played without its pauses.
@@ -88,6 +93,7 @@ std::string read_key(Game& g) {
     g.replay.pop_front();
     return key;
   }
+  if (g.answer_key) return g.answer_key();
   return wait_for_key(g.con, g.con.poll_key(), g.seeding);
 }
 
@@ -441,11 +447,23 @@ struct Link {
   Seat mine;
   bool joined = false;  // the other side has been there: a wait since is a drop
   int plays = 0;        // kickoffs, free kicks and plays from scrimmage so far
+  // Messages taken while this side's player answered, looking for a bye;
+  // the game takes them, in order, before the link's next.
+  std::deque<Message> ahead{};
   int me() const { return mine == Seat::host ? 0 : 1; }
+  std::optional<Message> receive() {
+    if (ahead.empty()) return peer.receive();
+    Message m = std::move(ahead.front());
+    ahead.pop_front();
+    return m;
+  }
 };
 
 // The game ends on both screens: the line says why, and a key goes on.
 [[noreturn]] void end_linked_game(Game& g, Link& l, NetworkedEnd::How how, const std::string& line) {
+  // The key wait below is no answer's. An answer's own wait that ends the
+  // game here is kept whole until the game is left.
+  [[maybe_unused]] const auto answering = std::exchange(g.answer_key, nullptr);
   if (how != NetworkedEnd::How::ended_there && how != NetworkedEnd::How::link_ended) l.peer.send(Message::of_bye());
   draw_game_screen(g.con, g.state);
   redraw(g);
@@ -453,6 +471,11 @@ struct Link {
   write_info(g.con, kSecondInfoRow, "PRESS ANY KEY");
   wait_for_any_key(g);
   throw LinkedGameOver{{how, line}};
+}
+
+[[noreturn]] void link_ended(Game& g, Link& l, const LinkStatus& status) {
+  end_linked_game(g, l, NetworkedEnd::How::link_ended,
+                  "THE LINK TO THE OTHER PLAYER ENDED: " + platform::printable_name(status.reason));
 }
 
 [[noreturn]] void bad_peer(Game& g, Link& l) {
@@ -466,7 +489,7 @@ Message await_message(Game& g, Link& l, Message::Kind kind) {
   std::string_view shown;
   for (;;) {
     // One at a time: what the other side sends ahead waits in the link.
-    if (std::optional<Message> m = l.peer.receive()) {
+    if (std::optional<Message> m = l.receive()) {
       l.joined = true;
       if (m->kind == Message::Kind::bye) {
         end_linked_game(g, l, NetworkedEnd::How::ended_there, "THE OTHER PLAYER ENDED THE GAME");
@@ -475,10 +498,7 @@ Message await_message(Game& g, Link& l, Message::Kind kind) {
       return std::move(*m);
     }
     const LinkStatus status = l.peer.status();
-    if (status.state == LinkStatus::State::ended) {
-      end_linked_game(g, l, NetworkedEnd::How::link_ended,
-                      "THE LINK TO THE OTHER PLAYER ENDED: " + platform::printable_name(status.reason));
-    }
+    if (status.state == LinkStatus::State::ended) link_ended(g, l, status);
     if (status.state == LinkStatus::State::connected) l.joined = true;
     const bool dropped = l.joined && status.state == LinkStatus::State::waiting;
     const std::string_view line = dropped ? kLinkDownLine : kWaitingLine;
@@ -498,13 +518,67 @@ Message await_given_back(Game& g, Link& l) {
   for (;;) {
     if (std::optional<Message> m = l.peer.given_back()) return std::move(*m);
     const LinkStatus status = l.peer.status();
-    if (status.state == LinkStatus::State::ended) {
-      end_linked_game(g, l, NetworkedEnd::How::link_ended,
-                      "THE LINK TO THE OTHER PLAYER ENDED: " + platform::printable_name(status.reason));
-    }
+    if (status.state == LinkStatus::State::ended) link_ended(g, l, status);
     if (g.con.wait_for_input(kLinkSliceUs) && g.con.poll_key() == kEscapeKey) {
       end_linked_game(g, l, NetworkedEnd::How::ended_here, "YOU ENDED THE GAME");
     }
+  }
+}
+
+// While this side's player answers a question the link is watched: a drop
+// is shown at once on the second line, over what that line said, which
+// comes back with the link; the keys typed meanwhile go on making the
+// answer, and Escape ends the game, as the line says. The other player's
+// leaving, and an end of the link for good, end the game there and then.
+struct LinkWatch {
+  bool down = false;
+  std::string covered;  // the second line under the link-down line
+};
+
+std::string info_line(const TextConsole& con, int row) {
+  std::string text = con.screen().row_text(row, kInfoColumn, kInfoColumn + kInfoWidth - 1);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+void watch_link(Game& g, Link& l, LinkWatch& w) {
+  // What the other side sent meanwhile waits, in order, for the game to take it.
+  while (std::optional<Message> m = l.peer.receive()) {
+    l.joined = true;
+    const bool bye = m->kind == Message::Kind::bye;
+    l.ahead.push_back(std::move(*m));
+    if (bye) end_linked_game(g, l, NetworkedEnd::How::ended_there, "THE OTHER PLAYER ENDED THE GAME");
+  }
+  const LinkStatus status = l.peer.status();
+  if (status.state == LinkStatus::State::ended) link_ended(g, l, status);
+  if (status.state == LinkStatus::State::connected) l.joined = true;
+  const bool down = l.joined && status.state == LinkStatus::State::waiting;
+  const std::string shown = info_line(g.con, kSecondInfoRow);
+  // The question may have written its own words over the line meanwhile
+  // (a name taken, a field goal out of range): those are what comes back.
+  if (down == w.down && (!down || shown == kLinkDownLine)) return;
+  const int row = g.con.screen().cursor_row, col = g.con.screen().cursor_col;
+  if (down) {
+    w.covered = shown;
+    write_info(g.con, kSecondInfoRow, kLinkDownLine);
+  } else {
+    write_info(g.con, kSecondInfoRow, w.covered);
+  }
+  w.down = down;
+  g.con.locate(row, col);
+}
+
+// A key of this side's own answer. The wait is woken by the link as the
+// waits for the other side are.
+std::string await_answer_key(Game& g, Link& l, LinkWatch& w) {
+  for (;;) {
+    watch_link(g, l, w);
+    if (std::string key = g.con.poll_key(); !key.empty()) {
+      // With the link up, Escape is a key of the answer as ever (refused).
+      if (w.down && key == kEscapeKey) end_linked_game(g, l, NetworkedEnd::How::ended_here, "YOU ENDED THE GAME");
+      return key;
+    }
+    g.con.wait_for_input(kLinkSliceUs);
   }
 }
 
@@ -552,13 +626,19 @@ auto ask_and_send(Game& g, Link& l, EntryKind kind, int play, Ask ask) {
     return std::pair{answer, m.seconds};
   }
   std::vector<KeyStroke> keys;
+  LinkWatch watch;
   struct Recording {
     Game& g;
-    ~Recording() { g.recording = nullptr; }
+    ~Recording() {
+      g.recording = nullptr;
+      g.answer_key = nullptr;
+    }
   } recording{g};
   g.recording = &keys;
+  g.answer_key = [&g, &l, &watch] { return await_answer_key(g, l, watch); };
   auto answer = ask();
   g.recording = nullptr;
+  g.answer_key = nullptr;
   const uint8_t seconds = day_seconds(g.con);
   l.peer.send(Message::of_entry(kind, std::move(keys), seconds, play));
   return std::pair{answer, seconds};

@@ -462,6 +462,122 @@ INSTANTIATE_TEST_SUITE_P(Table, LinkDrop,
                          testing::Values(DropCase{"resumes_when_back", false}, DropCase{"escape_ends_it", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The link changes while a player types his own answer: his screen says so
+// at once, what he types still makes the answer, and when the link is back
+// the line goes and the question is as it was; a link that ends for good,
+// Escape while it is down, or the other player's leaving ends the game there.
+struct AnswerCase {
+  const char* name;
+  const char* question;  // the question the player is at
+  const char* before;    // typed while the link is down
+  const char* rest;      // typed after it, the answer's end
+  enum Then { back, ended, escape, other_leaves } then;
+};
+
+class LinkChangesDuringAnAnswer : public testing::TestWithParam<AnswerCase> {};
+
+bool link_down(const ScreenModel& s) {
+  return info(s, kSecondInfoRow) == "THE LINK IS DOWN: WAITING FOR THE OTHER PLAYER (ESC ENDS THE GAME)";
+}
+
+TEST_P(LinkChangesDuringAnAnswer, IsShownAtOnceAndTheAnswerGoesOn) {
+  const AnswerCase& c = GetParam();
+  Match match(false);
+  const std::string question = c.question;
+  auto at_question = [question](const ScreenModel& s) { return asks(s, question); };
+  match.host.terminal.hold(at_question);
+  match.guest.terminal.hold(at_question);
+  match.start();
+  // The side whose player is asked: the host at the names, the offense at a play.
+  Side* answering = nullptr;
+  Side* other = nullptr;
+  ASSERT_TRUE(match.host.terminal.wait_for([&](const ScreenModel& s) {
+    return at_question(s) || (waits(s) && info(s, kFirstInfoRow).find("DEFENSE: ") != std::string::npos);
+  }));
+  if (at_question(match.host.terminal.screen())) {
+    answering = &match.host, other = &match.guest;
+  } else {
+    answering = &match.guest, other = &match.host;
+  }
+  // The cursor at the answer: the game waits for its first key.
+  ASSERT_TRUE(answering->terminal.wait_for([&](const ScreenModel& s) { return at_question(s) && s.cursor_visible; }));
+  const ScreenModel asked = answering->terminal.screen();
+  const int answer_row = kFirstInfoRow;
+  const int answer_col = kInfoColumn + static_cast<int>(info(asked, answer_row).size()) + 1;
+  if (c.then == AnswerCase::other_leaves) {
+    other->terminal.press_break();
+    ASSERT_TRUE(answering->terminal.wait_for(
+        [&](const ScreenModel& s) { return info(s, kFirstInfoRow) == "THE OTHER PLAYER ENDED THE GAME"; }));
+    ASSERT_TRUE(answering->wait_done() && other->wait_done());
+    EXPECT_EQ(answering->end.how, NetworkedEnd::How::ended_there);
+    return;
+  }
+  if (c.then == AnswerCase::ended) {
+    match.link.close("the cable is out");
+    const std::string line = "THE LINK TO THE OTHER PLAYER ENDED: the cable is out";
+    ASSERT_TRUE(answering->terminal.wait_for([&](const ScreenModel& s) { return info(s, kFirstInfoRow) == line; }));
+    EXPECT_EQ(info(answering->terminal.screen(), kSecondInfoRow), "PRESS ANY KEY");
+    ASSERT_TRUE(answering->wait_done() && other->wait_done());
+    EXPECT_EQ(answering->end.how, NetworkedEnd::How::link_ended);
+    EXPECT_EQ(answering->end.line, line);
+    return;
+  }
+  match.link.drop();
+  // Before any key: the link's line, and the question still asked.
+  ASSERT_TRUE(answering->terminal.wait_for([&](const ScreenModel& s) { return link_down(s) && at_question(s); }))
+      << info(answering->terminal.screen(), kFirstInfoRow) << "|" << info(answering->terminal.screen(), kSecondInfoRow);
+  answering->terminal.type(c.before);
+  const std::string typed_line = info(asked, answer_row) + " " + c.before;
+  ASSERT_TRUE(answering->terminal.wait_for([&](const ScreenModel& s) {
+    return link_down(s) && info(s, answer_row) == typed_line;
+  }));
+  if (c.then == AnswerCase::escape) {
+    answering->terminal.type("\x1b");
+    ASSERT_TRUE(answering->wait_done());
+    EXPECT_EQ(answering->end.how, NetworkedEnd::How::ended_here);
+    match.link.reconnect();
+    ASSERT_TRUE(other->wait_done());
+    EXPECT_EQ(other->end.how, NetworkedEnd::How::ended_there);
+    return;
+  }
+  match.link.reconnect();
+  // The line goes: the screen is the question's as it was, with the keys typed.
+  ScreenModel expected = asked;
+  for (size_t k = 0; k < std::string_view(c.before).size(); ++k) {
+    expected.at(answer_row, answer_col + static_cast<int>(k)).ch = static_cast<uint8_t>(c.before[k]);
+  }
+  expected.cursor_row = answer_row;
+  expected.cursor_col = answer_col + static_cast<int>(std::string_view(c.before).size());
+  expected.cursor_visible = true;
+  ASSERT_TRUE(answering->terminal.wait_for([&](const ScreenModel& s) { return s == expected; }))
+      << info(answering->terminal.screen(), kSecondInfoRow);
+  answering->terminal.type(c.rest);
+  match.host.terminal.hold({});
+  match.guest.terminal.hold({});
+  ASSERT_TRUE(match.host.wait_done() && match.guest.wait_done());
+  EXPECT_EQ(match.host.end.how, NetworkedEnd::How::finished) << match.host.end.line;
+  EXPECT_EQ(match.guest.end.how, NetworkedEnd::How::finished) << match.guest.end.line;
+  EXPECT_EQ(match.checks(0), match.checks(1));
+  // The answer sent is the keys typed before and after the drop.
+  const std::string answer = std::string(c.before) + c.rest;
+  const std::vector<Message> sent = match.link.sent_by(answering == &match.host ? 0 : 1);
+  EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [&](const Message& m) {
+    std::string keys;
+    for (const KeyStroke& k : m.keys) keys += static_cast<char>(k.key.ch);
+    return m.kind == Message::Kind::entry && keys == answer;
+  })) << answer;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LinkChangesDuringAnAnswer,
+    testing::Values(AnswerCase{"play_back", "PLAY?", "3", "\r", AnswerCase::back},
+                    AnswerCase{"play_ended", "PLAY?", "", "", AnswerCase::ended},
+                    AnswerCase{"play_escape", "PLAY?", "3", "", AnswerCase::escape},
+                    AnswerCase{"name_back", "NAME OF YOUR TEAM?", "BE", "ARS\r", AnswerCase::back},
+                    AnswerCase{"name_ended", "NAME OF YOUR TEAM?", "", "", AnswerCase::ended},
+                    AnswerCase{"name_other_leaves", "NAME OF YOUR TEAM?", "", "", AnswerCase::other_leaves}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(LinkedGame, AHostBeforeTheOtherPlayerCameSaysItWaitsNotThatTheLinkIsDown) {
   LoopbackPeers link;
   link.drop();  // nobody has joined yet

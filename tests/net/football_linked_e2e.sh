@@ -7,7 +7,8 @@
 #            called on both sides, the defense's call unseen on the offense's
 #            screen until both are in, and both screens show the same
 #            scoreboard after each; the link cut while a play is called
-#            until both say it is down, then mended: the play goes on; the
+#            until both say it is down (the offense's screen before its
+#            call is typed), then mended: the play goes on; the
 #            joining process killed mid-play and --join typed again: the new
 #            one catches up to the same board and the play goes on; Escape
 #            there ends the game on both screens, status 0, the token gone;
@@ -74,6 +75,8 @@ if [ "$what" = play ]; then
     wait_text "$d" "$called"
     # The defense's call stays on its own screen until the play is called.
     lacks "$o" "$called" || fail "play $play: the defense's call shows on the offense's screen before the play"
+    # The offense's player, still at his question, is told the link is down.
+    [ "$play" = 3 ] && wait_text "$o" "THE LINK IS DOWN: WAITING FOR THE OTHER PLAYER"
     keys "$o" 1 Enter
     if [ "$play" = 3 ]; then
       wait_text host "THE LINK IS DOWN: WAITING FOR THE OTHER PLAYER"
@@ -99,8 +102,8 @@ if [ "$what" = play ]; then
   call again
   wait_for 60 "the same screens after play 4" played
   # The new process, its call of play 5 made, ends the game with Escape while
-  # it waits: the host is told once its own call is in; both end with 0,
-  # and the token kept for coming back goes.
+  # it waits: the host is told at once, at its own question; both end with
+  # 0, and the token kept for coming back goes.
   call again
   wait_text again "WAITING FOR THE OTHER PLAYER"
   keys again Escape
@@ -110,7 +113,6 @@ if [ "$what" = play ]; then
   wait_exit again 30
   [ "$status" = 0 ] || fail "the player who ended the game: status $status, not 0"
   [ ! -e "$work/state_b/sports-disk/football-join" ] || fail "the token of a game that ended is kept"
-  call host
   wait_text host "THE OTHER PLAYER ENDED THE GAME"
   keys host x
   sock=$sock_a
@@ -168,7 +170,8 @@ CASES
   pids+=($!)
   wait_text lone "Press any key to Continue."
   keys lone x
-  answer lone "NAME OF YOUR TEAM?" Bears
+  # The link has ended by the first question (the team's name): the game
+  # ends there, without an answer.
   wait_text lone "PRESS ANY KEY"
   text_of lone | grep -F "THE LINK TO THE OTHER PLAYER ENDED" || fail "the screen does not say the link ended"
   keys lone x
