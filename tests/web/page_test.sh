@@ -32,7 +32,7 @@ if [ "$scenario" = replay ]; then
   if ! { "$disk" --help; "$disk" golf --help; } 2>&1 | grep -q -- '--record'; then
     echo "SKIP: this build's disk records no journal yet (sports-disk golf --record)"; exit 77
   fi
-  private_tmux web-replay
+  private_tmux "web-replay-$$"
   journal=$work/golf.journal
   # The store of last rounds and the settings in the test's own folder.
   start_in_pane rec 80 25 env -u DISPLAY -u WAYLAND_DISPLAY XDG_STATE_HOME="$work/state" \
