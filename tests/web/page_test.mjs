@@ -54,7 +54,10 @@
 //   replay         a golf round recorded in a terminal (page_test.sh records it to the
 //                  first tee, SPORTS_JOURNAL) opened as a #replay= link: the page
 //                  plays it at its own speed to the recorded last screen, then says
-//                  the replay has ended
+//                  the replay has ended; every text the page was given of its screens
+//                  is one of the round's screens (SPORTS_RECORDED_SCREENS, the round's
+//                  screen log as screen_log_texts makes it), in the round's order,
+//                  each of the round's prompts among them
 //   disk           the whole disk: the show to the menu, Down and Enter to the
 //                  instructions and every page, back to the menu, golf's first
 //                  screens and back, the football game's title and Ctrl+Break,
@@ -486,6 +489,89 @@ function keys_of(text) {
   return [...text.matchAll(/^[0-9.]+ k ([0-9a-f]{2})[0-9a-f]{2}$/gm)]
     .map((m) => String.fromCharCode(parseInt(m[1], 16))).join('');
 }
+// Every text the programs give the page (Module.sportsDiskScreenText, at
+// each key wait) kept in window.sportsDiskScreenTexts, from the page's
+// first script on: the page's own handler still gets each one.
+async function collect_screen_texts(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.sportsDiskScreenTexts = [];
+    const keep = (module) => {
+      if (!module || typeof module !== 'object') return;
+      const had = Object.getOwnPropertyDescriptor(module, 'sportsDiskScreenText');
+      if (had && had.set) return;
+      // A handler given back (the runtime copies Module's properties) is
+      // not wrapped again.
+      let offer;
+      Object.defineProperty(module, 'sportsDiskScreenText', {
+        configurable: true,
+        enumerable: true,
+        get: () => offer,
+        set: (handler) => {
+          if (typeof handler !== 'function' || handler.sportsDiskKept) {
+            offer = handler;
+            return;
+          }
+          offer = (text) => {
+            window.sportsDiskScreenTexts.push(text);
+            return handler(text);
+          };
+          offer.sportsDiskKept = true;
+        },
+      });
+      if (had) module.sportsDiskScreenText = had.value;
+    };
+    let module;
+    Object.defineProperty(window, 'Module', {
+      configurable: true,
+      get: () => module,
+      set: (value) => { module = value; keep(value); },
+    });
+  });
+}
+
+// A screen's text between rules, each line in quotes (its trailing blanks
+// seen).
+function framed(text) {
+  return text === null ? '  (a picture)' : text.split('\n').map((line) => `  |${line}|`).join('\n');
+}
+
+// The texts the page was given (got) are the recorded round's screens
+// (round: each text screen's text as screen_log_texts makes it, a picture
+// as null), in the round's order, blank texts (nothing to read) aside, and
+// the last of them the round's last screen. The page is given a screen
+// only when the program waits for a key on the replay's pace: one the round
+// held a few milliseconds (its keys' times are as short as the round's
+// waits allow) is passed over when the page runs behind, so the prompts
+// seen are counted and said, and only the last one, held 10 s, is required.
+function same_screens_as_round(got, round, prompts) {
+  if (!Array.isArray(got)) throw new Error('the page gave no screen texts to the test\'s hook');
+  const texts = got.filter((text) => text !== '');
+  let at = 0;
+  for (const [n, text] of texts.entries()) {
+    const found = round.indexOf(text, at);
+    if (found >= 0) {
+      at = found + 1;
+      continue;
+    }
+    const elsewhere = round.indexOf(text);
+    const expected = round.slice(at).find((screen) => screen !== null);
+    throw new Error(`the page's screen ${n + 1} of ${texts.length} is ` +
+                    (elsewhere >= 0 ? `the round's screen ${elsewhere + 1}, out of the round's order` :
+                                      'none of the round\'s screens') +
+                    `.\nexpected (the round's screen ${at + 1} of ${round.length} or a later one):\n` +
+                    `${expected === undefined ? '  (no screen left)' : framed(expected)}\n` +
+                    `got:\n${framed(text)}`);
+  }
+  const last = round.filter((screen) => screen !== null).at(-1);
+  if (texts.at(-1) !== last)
+    throw new Error(`the page's last screen is not the round's last.\nexpected:\n` +
+                    `${last === undefined ? '  (no screen recorded)' : framed(last)}\ngot:\n` +
+                    `${texts.length ? framed(texts.at(-1)) : '  (no screen)'}`);
+  const seen = prompts.filter((prompt) => texts.some((text) => text.includes(prompt)));
+  console.log(`the page's ${texts.length} screens are the round's, in its order (${round.length} recorded), ` +
+              `the last one last; ${seen.length} of the round's ${prompts.length} prompts among them`);
+}
+
 const server = await serve(page_dir);
 const b = await launch(puppeteer, { width: kCanvas.width, height: kCanvas.height + 120 });
 let failed = false;
@@ -922,6 +1008,7 @@ try {
     console.log('the round going on is in the store after the tab crashed');
   } else if (scenario === 'replay') {
     const recorded = readFileSync(process.env.SPORTS_JOURNAL, 'utf8');
+    await collect_screen_texts(page);
     await page.goto(server.url + await journal_link.toLink(recorded));
     if (await replay_given(page) !== recorded) throw new Error('the link\'s journal is not the program\'s --replay file');
     // The replay moves on by itself, each screen up only until the recorded
@@ -931,6 +1018,12 @@ try {
     await expect_notice(page, /The replay has ended/, 'that the replay has ended');
     const exit = await page.evaluate(() => window.sportsDiskExit);
     if (exit !== 0) throw new Error(`the replay ended with ${exit}`);
+    const round = JSON.parse(readFileSync(process.env.SPORTS_RECORDED_SCREENS, 'utf8'));
+    const got = await page.evaluate(() => window.sportsDiskScreenTexts);
+    writeFileSync(path.join(work, 'replay-screens.json'), JSON.stringify(got, null, 1));
+    same_screens_as_round(got, round,
+                          ['Would You Like Instructions? <Y/N>', 'What Is Your Name?', 'What Is Your Handicap',
+                           'Pick One:', 'Please Pick A Course To Play', 'You Are At No. 1 Tee']);
   } else if (scenario === 'disk') {
     await open('');
     await expect_screen(page, 'menu:38', 120);

@@ -3,10 +3,12 @@
 # page into WEB_BUILD (SDL2 for the web is built there once and reused),
 # installs puppeteer-core there, and runs the scenario in headless chromium.
 # The replay scenario first records a golf round with the native disk in
-# tmux (SPORTS_DISK, the disk's command of this build).
-#   page_test.sh SCENARIO WEB_BUILD CANVAS_EXPECTED DATA_DIR [SPORTS_DISK]
+# tmux (SPORTS_DISK, the disk's command of this build), its screens logged
+# (SPORTS_SCREEN_LOG) and turned into the texts the page is given of them
+# (SCREEN_LOG_TEXTS, tests/web/screen_log_texts.cpp).
+#   page_test.sh SCENARIO WEB_BUILD CANVAS_EXPECTED DATA_DIR [SPORTS_DISK [SCREEN_LOG_TEXTS]]
 set -u
-scenario=$1 web_build=$2 canvas_expected=$3 data_dir=$4 disk=${5:-}
+scenario=$1 web_build=$2 canvas_expected=$3 data_dir=$4 disk=${5:-} screen_log_texts=${6:-}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=../e2e_lib.sh
@@ -24,19 +26,21 @@ fail_case=$scenario
 
 # A round of golf recorded in a terminal to its first tee, its journal cut
 # off there by SIGKILL: the page replays it to its last key and shows that
-# screen until the replay's end.
+# screen until the replay's end. Every text the page is given during the
+# replay must be one of the round's screens, in the round's order.
 if [ "$scenario" = replay ]; then
   need_tmux
   default_lsan_options
   [ -x "$disk" ] || { echo "SKIP: no disk's command given"; exit 77; }
+  [ -x "$screen_log_texts" ] || { echo "SKIP: no screen_log_texts given"; exit 77; }
   if ! { "$disk" --help; "$disk" golf --help; } 2>&1 | grep -q -- '--record'; then
     echo "SKIP: this build's disk records no journal yet (sports-disk golf --record)"; exit 77
   fi
-  private_tmux "web-replay-$$"
+  private_tmux "web_replay_$$"
   journal=$work/golf.journal
   # The store of last rounds and the settings in the test's own folder.
   start_in_pane rec 80 25 env -u DISPLAY -u WAYLAND_DISPLAY XDG_STATE_HOME="$work/state" \
-    XDG_CONFIG_HOME="$work/config" "$disk" golf --record "$journal"
+    XDG_CONFIG_HOME="$work/config" SPORTS_SCREEN_LOG="$work/golf.round" "$disk" golf --record "$journal"
   wait_for_text rec "Would You Like Instructions? <Y/N>" 120
   tm send-keys -t rec n
   wait_for_text rec "What Is Your Name?" 30
@@ -55,6 +59,8 @@ if [ "$scenario" = replay ]; then
   wait_exit rec 30
   if grep -q ' end$' "$journal"; then fail "the journal cut off by SIGKILL has an end"; fi
   export SPORTS_JOURNAL=$journal
+  "$screen_log_texts" "$work/golf.round" > "$work/golf.round.json" || fail "the round's screen log cannot be read"
+  export SPORTS_RECORDED_SCREENS=$work/golf.round.json
 fi
 
 "$root/web/build.sh" --one-file "$web_build" > "$work/build.log" 2>&1 || { tail -30 "$work/build.log"; fail "the page did not build"; }
