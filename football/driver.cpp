@@ -495,6 +495,12 @@ Message await_message(Game& g, Link& l, Message::Kind kind) {
         end_linked_game(g, l, NetworkedEnd::How::ended_there, "THE OTHER PLAYER ENDED THE GAME");
       }
       if (m->kind != kind) bad_peer(g, l);
+      // What the wait said goes with it: the next question has the line.
+      if (!shown.empty()) {
+        const int row = g.con.screen().cursor_row, col = g.con.screen().cursor_col;
+        write_info(g.con, kSecondInfoRow, "");
+        g.con.locate(row, col);
+      }
       return std::move(*m);
     }
     const LinkStatus status = l.peer.status();

@@ -295,6 +295,39 @@ bool waits(const ScreenModel& s) { return info(s, kSecondInfoRow) == "WAITING FO
 bool at_toss(const ScreenModel& s) { return shows(s, "COIN TOSS"); }
 bool called_and_waits(const ScreenModel& s) { return waits(s) && info(s, kFirstInfoRow).find("PLAY: ") != std::string::npos; }
 
+// The second line's "WAITING FOR THE OTHER PLAYER" goes when what it waited
+// for has come: a question asked after it does not still say it waits. The
+// link holds everything a moment, so that the games wait again and again.
+TEST(LinkedGame, TheWaitingLineGoesWhenWhatItWaitedForCame) {
+  Match match(false);
+  match.link.hold(true);
+  match.start();
+  auto questions_with_the_line = [](Side& side) {
+    std::vector<std::string> stale;
+    for (const std::string& line : side.terminal.lines()) {
+      const bool question = line.find("PLAY?|") != std::string::npos || line.find("YOUR DEFENSE?|") != std::string::npos;
+      if (question && line.size() >= 28 && line.compare(line.size() - 28, 28, "WAITING FOR THE OTHER PLAYER") == 0)
+        stale.push_back(line);
+    }
+    return stale;
+  };
+  auto questions = [](Side& side) {
+    const std::vector<std::string> lines = side.terminal.lines();
+    return std::count_if(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.find("PLAY?|") != std::string::npos; });
+  };
+  const auto until = std::chrono::steady_clock::now() + kPatience;
+  while (questions(match.host) + questions(match.guest) < 12 && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    match.link.deliver();
+  }
+  match.link.hold(false);
+  ASSERT_GE(questions(match.host) + questions(match.guest), 12) << "the game went on";
+  for (Side* side : {&match.host, &match.guest}) {
+    for (const std::string& line : questions_with_the_line(*side)) ADD_FAILURE() << "a question still says it waits: " << line;
+  }
+}
+
 TEST(LinkedGame, NamesAndLevelsAreUnseenByTheOtherPlayer) {
   Match match(false);
   Side& host = match.host;
