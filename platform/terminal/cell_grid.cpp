@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/screen_size.h"
+
 using namespace platform;
 
 namespace platform {
 
 namespace {
 
-constexpr int kWidthPixels = 320;
-constexpr int kHeightLines = 200;
 constexpr uint8_t kNoPriority = 0xFF;
 
 // Palette 1's colours, to tell which of two colours a third is nearer to.
@@ -60,8 +60,8 @@ namespace {
 // How many pixels of each colour the box holds.
 std::array<int, 4> colour_counts(const CgaMemory& memory, const PixelBox& box) {
   std::array<int, 4> count{};
-  for (int y = std::max(box.y, 0); y < std::min(box.y + box.height, kHeightLines); ++y)
-    for (int x = std::max(box.x, 0); x < std::min(box.x + box.width, kWidthPixels); ++x) ++count[pixel_at(memory, x, y)];
+  for (int y = std::max(box.y, 0); y < std::min(box.y + box.height, kGraphicsPixelsHigh); ++y)
+    for (int x = std::max(box.x, 0); x < std::min(box.x + box.width, kGraphicsPixelsWide); ++x) ++count[pixel_at(memory, x, y)];
   return count;
 }
 
@@ -77,19 +77,19 @@ struct Runs {
 
 Runs runs_of(const std::vector<uint8_t>& pixels) {
   Runs runs{std::vector<uint16_t>(pixels.size()), std::vector<uint16_t>(pixels.size())};
-  for (int y = 0; y < kHeightLines; ++y) {
-    for (int x = 0; x < kWidthPixels;) {
+  for (int y = 0; y < kGraphicsPixelsHigh; ++y) {
+    for (int x = 0; x < kGraphicsPixelsWide;) {
       int end = x + 1;
-      while (end < kWidthPixels && pixels[y * kWidthPixels + end] == pixels[y * kWidthPixels + x]) ++end;
-      for (int i = x; i < end; ++i) runs.across[y * kWidthPixels + i] = static_cast<uint16_t>(end - x);
+      while (end < kGraphicsPixelsWide && pixels[y * kGraphicsPixelsWide + end] == pixels[y * kGraphicsPixelsWide + x]) ++end;
+      for (int i = x; i < end; ++i) runs.across[y * kGraphicsPixelsWide + i] = static_cast<uint16_t>(end - x);
       x = end;
     }
   }
-  for (int x = 0; x < kWidthPixels; ++x) {
-    for (int y = 0; y < kHeightLines;) {
+  for (int x = 0; x < kGraphicsPixelsWide; ++x) {
+    for (int y = 0; y < kGraphicsPixelsHigh;) {
       int end = y + 1;
-      while (end < kHeightLines && pixels[end * kWidthPixels + x] == pixels[y * kWidthPixels + x]) ++end;
-      for (int i = y; i < end; ++i) runs.down[i * kWidthPixels + x] = static_cast<uint16_t>(end - y);
+      while (end < kGraphicsPixelsHigh && pixels[end * kGraphicsPixelsWide + x] == pixels[y * kGraphicsPixelsWide + x]) ++end;
+      for (int i = y; i < end; ++i) runs.down[i * kGraphicsPixelsWide + x] = static_cast<uint16_t>(end - y);
       y = end;
     }
   }
@@ -125,14 +125,14 @@ CellGrid map_to_cells(const CgaMemory& memory, const PictureScale& scale,
                       std::span<const PixelBox> priority_boxes) {
   // Each pixel's colour, and where a box marks it as part of a thin shape,
   // that shape's colour.
-  std::vector<uint8_t> pixels(kWidthPixels * kHeightLines);
-  for (int y = 0; y < kHeightLines; ++y) {
-    for (int x = 0; x < kWidthPixels; ++x) pixels[y * kWidthPixels + x] = static_cast<uint8_t>(pixel_at(memory, x, y));
+  std::vector<uint8_t> pixels(kGraphicsPixelsWide * kGraphicsPixelsHigh);
+  for (int y = 0; y < kGraphicsPixelsHigh; ++y) {
+    for (int x = 0; x < kGraphicsPixelsWide; ++x) pixels[y * kGraphicsPixelsWide + x] = static_cast<uint8_t>(pixel_at(memory, x, y));
   }
   std::vector<uint8_t> priority(pixels.size(), kNoPriority);
   for (const PixelBox& box : priority_boxes) {
-    const int x0 = std::max(box.x, 0), x1 = std::min(box.x + box.width, kWidthPixels);
-    const int y0 = std::max(box.y, 0), y1 = std::min(box.y + box.height, kHeightLines);
+    const int x0 = std::max(box.x, 0), x1 = std::min(box.x + box.width, kGraphicsPixelsWide);
+    const int y0 = std::max(box.y, 0), y1 = std::min(box.y + box.height, kGraphicsPixelsHigh);
     const std::array<int, 4> count = colour_counts(memory, box);
     if (colours_in(count) != 2) continue;
     int shape = -1, ground = -1;
@@ -143,20 +143,20 @@ CellGrid map_to_cells(const CgaMemory& memory, const PictureScale& scale,
     if (count[shape] > count[ground]) std::swap(shape, ground);
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x)
-        if (pixels[y * kWidthPixels + x] == shape) priority[y * kWidthPixels + x] = static_cast<uint8_t>(shape);
+        if (pixels[y * kGraphicsPixelsWide + x] == shape) priority[y * kGraphicsPixelsWide + x] = static_cast<uint8_t>(shape);
   }
   mark_lines(pixels, scale, priority);
 
   auto sub_cell = [&](int sub_column, int sub_row) {
     const int x0 = sub_column * scale.sub_width_pixels, y0 = sub_row * scale.sub_height_lines;
-    const int x1 = std::min(x0 + scale.sub_width_pixels, kWidthPixels);
-    const int y1 = std::min(y0 + scale.sub_height_lines, kHeightLines);
+    const int x1 = std::min(x0 + scale.sub_width_pixels, kGraphicsPixelsWide);
+    const int y1 = std::min(y0 + scale.sub_height_lines, kGraphicsPixelsHigh);
     std::array<int, 4> count{};
     std::array<int, 4> first_seen{};
     int seen = 0;
     for (int y = y0; y < y1; ++y) {
       for (int x = x0; x < x1; ++x) {
-        const size_t i = static_cast<size_t>(y) * kWidthPixels + x;
+        const size_t i = static_cast<size_t>(y) * kGraphicsPixelsWide + x;
         if (priority[i] != kNoPriority) return SubCell{priority[i], true};
         const uint8_t c = pixels[i];
         if (count[c]++ == 0) first_seen[c] = seen++;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/cga_picture.h"
+#include "platform/screen_size.h"
 #include "platform/terminal/cell_grid.h"
 
 using namespace platform;
@@ -15,8 +16,6 @@ namespace platform {
 
 namespace {
 
-constexpr int kScreenWidth = 320;
-constexpr int kScreenHeight = 200;
 // The smallest picture worth sending: a tenth of the screen across.
 constexpr int kSmallestWidthPx = 32;
 // Base64 characters in one kitty chunk: the protocol's limit.
@@ -98,13 +97,13 @@ std::vector<uint8_t> scale_picture(const CgaMemory& memory, const PicturePlace& 
   const int w = layout.width_px, h = layout.height_px;
   std::vector<uint8_t> pixels(static_cast<size_t>(w) * h);
   std::vector<int> source_x(static_cast<size_t>(w));
-  for (int x = 0; x < w; ++x) source_x[x] = static_cast<int>(int64_t{x} * kScreenWidth / w);
-  std::vector<uint8_t> line(kScreenWidth);
+  for (int x = 0; x < w; ++x) source_x[x] = static_cast<int>(int64_t{x} * kGraphicsPixelsWide / w);
+  std::vector<uint8_t> line(kGraphicsPixelsWide);
   int line_y = -1;
   for (int y = 0; y < h; ++y) {
-    const int sy = static_cast<int>(int64_t{y} * kScreenHeight / h);
+    const int sy = static_cast<int>(int64_t{y} * kGraphicsPixelsHigh / h);
     if (sy != line_y) {
-      for (int x = 0; x < kScreenWidth; ++x) line[x] = static_cast<uint8_t>(pixel_at(memory, x, sy));
+      for (int x = 0; x < kGraphicsPixelsWide; ++x) line[x] = static_cast<uint8_t>(pixel_at(memory, x, sy));
       line_y = sy;
     }
     uint8_t* out = &pixels[static_cast<size_t>(y) * w];
